@@ -1,0 +1,11 @@
+# velm_add_test(NAME SOURCES... [LIBS libs...])
+# Builds one GoogleTest binary, links it with the test-support library and the
+# given project libraries, and registers its tests with ctest.
+include(GoogleTest)
+function(velm_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE velm_test_support ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  velm_warnings(${name})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,35 @@
+# Shared by scripts/run and scripts/test: installs what is missing and
+# configures a build directory. Sourced, not run.
+set -euo pipefail
+
+VELM_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VELM_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libncurses-dev libsdl2-dev
+  clang libclang-rt-dev
+  tmux xvfb x11-utils xdotool
+  console-setup-linux
+)
+
+velm_install_packages() {
+  local missing=() p
+  for p in "${VELM_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# velm_configure DIR [cmake options...]: configures once, then only builds.
+velm_configure() {
+  local dir=$1
+  shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$VELM_ROOT" -B "$dir" -G Ninja "$@"
+  fi
+}

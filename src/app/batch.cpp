@@ -1,0 +1,38 @@
+#include "app/batch.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace velm {
+
+BatchReply batchReply(const CoilResults& r) {
+    const long double ratio =
+        static_cast<long double>(r.angularFrequency) *
+        std::sqrt(static_cast<long double>(r.modelInductance) * static_cast<long double>(r.modelCapacitance));
+    const float values[7] = {
+        r.effectiveInductance,
+        r.qualityFactor,
+        static_cast<float>(ratio),
+        r.modelInductance,
+        r.modelCapacitance,
+        r.modelResistance,
+        static_cast<float>(4.0L / static_cast<long double>(r.strandSkinRatioSquared)),
+    };
+    BatchReply reply;
+    std::memcpy(reply.data(), values, sizeof values);
+    return reply;
+}
+
+int runBatch(FileSystem& files, const std::string& path, const std::uint8_t* request, const Tables& t,
+             const Calibration& cal) {
+    // The last three bytes (entry and plot choices) are not part of a
+    // request and stay 0; the values are evaluated as they are, unclamped.
+    CoilDesign design = designFromBytes(request, kRequestBytes);
+    CoilResults results{};
+    evaluateCoil(design, ModelContext{&t, &cal, false}, results);
+    const BatchReply reply = batchReply(results);
+    files.replaceFile(path, reply);  // a failed write still ends with the error code
+    return results.errorCode;
+}
+
+}  // namespace velm

@@ -1,0 +1,28 @@
+// Batch mode: another program writes the first 36 bytes of a design to a
+// file and names it as the only argument; the file is replaced by seven
+// float32 results and the error code becomes the exit code.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/coil_model.h"
+#include "platform/files.h"
+
+namespace velm {
+
+inline constexpr std::size_t kReplyBytes = 28;
+using BatchReply = std::array<std::uint8_t, kReplyBytes>;
+
+// The seven values of the reply from the results of one evaluation:
+// inductance, Q, frequency / self-resonance, model L, C and R, and the
+// strand-per-bundle limit (infinite for anything but valid Litz wire).
+BatchReply batchReply(const CoilResults& results);
+
+// Evaluates the request and writes the reply over path through a temporary
+// file; returns the exit code, the evaluation's error code.
+int runBatch(FileSystem& files, const std::string& path, const std::uint8_t* request, const Tables& t,
+             const Calibration& cal);
+
+}  // namespace velm

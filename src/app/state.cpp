@@ -1,0 +1,12 @@
+#include "app/state.h"
+
+namespace velm {
+
+AppState app;
+
+void evaluateCurrentDesign() {
+    const ModelContext context{&tables, &app.calibration, app.loop.rlcView != 0};
+    evaluateCoil(app.design, context, app.results);
+}
+
+}  // namespace velm

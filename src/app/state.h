@@ -1,0 +1,79 @@
+// The program's state: one current design with its results, the calibration
+// factors and the settings block. It lives for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "design/coil_design.h"
+#include "design/tables.h"
+#include "model/coil_model.h"
+
+namespace velm {
+
+#pragma pack(push, 1)
+struct SettingsBlock {
+    std::int32_t consolePosition = 0;     // top edge << 16 | left edge (both signed)
+    std::int32_t plotWindowPosition = 0;  // packed the same way
+    std::int32_t kindAndMode = 0;         // saved curve: plot kind and size code
+    std::int32_t lowMHz = 0;              // saved curve: frequency axis start
+    std::int32_t highMHz = 0;             // saved curve: frequency axis end
+    float minValue = 0;                   // saved curve: smallest plotted value
+    float maxValue = 0;                   // saved curve: largest plotted value
+    std::int32_t imageLength = 0;         // bytes of the saved picture; 0 = none
+    std::uint8_t resultsResolution = 0;   // 0, 1 or 2
+    std::uint8_t showSrf = 0;             // 0 Freq/SRF, nonzero SRF in MHz
+    std::uint8_t plotScreenMode = 19;     // 12, 16, 19 or 20
+    std::uint8_t plotGrid = 0;            // 0, 2 or 5
+};
+#pragma pack(pop)
+static_assert(sizeof(SettingsBlock) == 36);
+
+inline constexpr const char* kVersionText = "4.90";
+
+// One event from the console's wait: a key (keyCode nonzero) or a mouse
+// event. Mouse cells are 0-based; screen row = mouseRow + 1.
+struct InputEvent {
+    std::int32_t keyCode = 0;  // extended keys negative: -72 Up, -80 Down, ...
+    std::string keyText;
+    std::int32_t leftClick = 0;
+    std::int32_t rightClick = 0;
+    std::int32_t middleClick = 0;
+    std::int32_t wheelStep = 0;  // -1, 0, +1; +1 turns away from the user
+    std::int32_t mouseColumn = 0;
+    std::int32_t mouseRow = 0;
+};
+
+// The main loop's state, initialised at the end of start-up.
+struct LoopState {
+    std::int32_t currentField = 1;    // parameter receiving typed input
+    std::string entryText;            // non-empty while an entry is in progress
+    std::int32_t variedField = 0;     // parameter whose digit the wheel varies
+    std::int32_t variedDigit = 0;     // from the right end of the value field
+    std::int32_t variedWirePart = 0;  // wire line: 0 whole, <0 strand count, >0 strand size
+    std::int32_t variationSteps = 0;
+    float variationStart = 0;
+    std::int32_t rlcView = 0;         // results panel shows the RLC model; read by the model
+    std::int32_t rlcViewUsed = 0;     // -1 once rlcView was first switched on
+    std::int32_t showFormDetails = 0;
+    std::int32_t showMetalDetails = 0;
+    std::int8_t optimizeSelected[4] = {0, 0, 0, 0};  // parameters 2 to 5
+    std::int32_t historyState = 0;    // undo or redo offered
+};
+
+struct AppState {
+    CoilDesign design{};
+    CoilResults results{};
+    Calibration calibration{};
+    SettingsBlock settings{};
+    std::int32_t savedCurveState = 0;  // plot window's view of the saved picture
+    InputEvent event;
+    LoopState loop;
+};
+
+extern AppState app;
+
+// Evaluates the current design into the current results.
+void evaluateCurrentDesign();
+
+}  // namespace velm

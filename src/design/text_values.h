@@ -1,0 +1,51 @@
+// The comma-separated text values of the customisation files, and the three
+// files applied to the tables and calibration factors. No I/O: the caller
+// hands over the file's bytes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "design/tables.h"
+
+namespace velm {
+
+struct Calibration;
+
+// Reads values one after another. Values are separated by a comma or a line
+// end (LF, CR LF or a lone CR); blanks before a value are skipped; a name
+// containing a comma is written in double quotes. Records may span or share
+// lines: only the order of the values counts.
+class TextValueReader {
+public:
+    explicit TextValueReader(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    // The next value as a number: an optional sign, digits, an optional "."
+    // with digits and an optional exponent. Empty or not a number reads as 0;
+    // an empty value gives nullopt so that callers can tell it was absent.
+    std::optional<double> readNumberIfPresent();
+    double readNumber() { return readNumberIfPresent().value_or(0.0); }
+    std::string readName();
+
+private:
+    std::string_view nextField();  // up to the separator, which is consumed
+    void skipBlanks();
+    void skipSeparator();
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// "Form.txt": records of row, name, permittivity, loss tangent at 1 MHz, loss
+// tangent at the second frequency, second frequency in MHz.
+void applyFormFile(Tables& t, std::string_view text);
+// "Wire.txt": records of row, name, resistivity in ohm metre.
+void applyWireFile(Tables& t, std::string_view text);
+// "Cal.txt": up to five factors in order; a value that is absent (an empty
+// value, such as a trailing blank line gives) leaves its factor at 1.0.
+void applyCalibrationFile(Calibration& cal, std::string_view text);
+
+}  // namespace velm

@@ -1,0 +1,394 @@
+// evaluateCoil: one pass of closed-form approximations from a design to every
+// result, in nine stages. Map of this file:
+//   1  effective turns and pitch (error 2)
+//   2  wire diameters, with the Litz bundle interpolation
+//   3  overlap and radius checks (errors 1 and 3)
+//   4  frequency, skin depth (error 4 for Litz)
+//   5  internal-inductance factor, diameters, Nagaoka coefficient, inductance
+//   6  winding resistance (skin, proximity, short coil; Litz), radiation
+//   7  form permittivity, helix resonance, lossy self-capacitance, tank
+//   8  the leads as a lossy two-wire line, input impedance
+//   9  inductive check (error 5), values seen from the leads, RLC model
+// Quantities that CoilResults stores are rounded to float32 when written and
+// later stages read the stored value; everything else stays in double.
+#include <cmath>
+
+#include "model/coil_model.h"
+
+namespace velm {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kTwoPi = 6.28318530717958;
+constexpr double kHalfPi = 1.570796326794895;
+constexpr double kSpeedOfLight = 299792458.0;
+constexpr double kTwoOverMu0 = 1591549.4300525526;
+constexpr double kHalfMu0 = 6.2831853106e-07;
+constexpr double kMu0Over2Pi = 2.0000000010887533e-07;
+constexpr double kMu0OverPi = 4.0000000021775066e-07;
+constexpr double kPiEpsilon0 = 2.7816251386197947e-11;
+constexpr int kMaxNewtonSteps = 100;
+
+// Equivalent round diameter per unit corner diagonal, by formShape 1..3.
+constexpr double kPolygonFactor[4] = {1.0, 0.96681, 0.938598, 0.859978};
+
+struct LitzBundle {
+    double outerDiameter;
+    double dcResistancePerMetre;
+    double strandingFactor;
+};
+
+// Interpolates the Litz catalogue in strand size (between the segments s-1
+// and s) and in strand count (between neighbouring constructions).
+LitzBundle litzBundle(const Tables& t, double strandDiameter, int strandCount, double resistivity,
+                      double litzDcCal) {
+    const int s = findLitzSegment(t, strandDiameter);
+    const double thin = t.litzSegment[s].strandDiameter;
+    const double thick = t.litzSegment[s - 1].strandDiameter;
+    const double dw2 = strandDiameter * strandDiameter;
+    const double wA = ((dw2 - thin * thin) * (thick * thick)) / (dw2 * (thick * thick - thin * thin));
+    const double wD = (strandDiameter - thin) / (thick - thin);
+
+    auto inverseArea = [&](int row) { return static_cast<double>(t.litzRow[row].inverseStrandArea); };
+    const double f0 = (1.0 - wA) * inverseArea(t.litzSegment[s].firstRow) + wA * inverseArea(t.litzSegment[s - 1].firstRow);
+    const int ia = findLitzRow(t, s, strandCount);
+    const int ib = findLitzRow(t, s - 1, strandCount);
+    const double f = (1.0 - wA) * inverseArea(std::abs(ia) - 1) + wA * inverseArea(std::abs(ib) - 1);
+
+    // Outside diameter linear in strand count between rows j-1 and j; past the
+    // last row it extrapolates along the segment's last two rows.
+    auto outside = [&](int i) {
+        const int j = i > 0 ? i : std::abs(i) - 1;
+        const LitzRow& lo = t.litzRow[j - 1];
+        const LitzRow& hi = t.litzRow[j];
+        return lo.outerDiameter + (strandCount - lo.strands) / static_cast<double>(hi.strands - lo.strands) *
+                                      (static_cast<double>(hi.outerDiameter) - lo.outerDiameter);
+    };
+    return LitzBundle{(1.0 - wD) * outside(ia) + wD * outside(ib), f * resistivity * litzDcCal / strandCount,
+                      f / f0};
+}
+
+// Internal inductance of a round wire relative to its DC value, for the ratio
+// x of diameter to skin depth: 1 as x -> 0, tending to 4/x for large x.
+double internalInductanceFactor(double x) {
+    const double y = x * 0.7071067811865475;
+    const double z = 0.38691 * y;
+    const double a = velm::pow(z, 1.2652) - velm::pow(z, -0.39709);
+    const double b = velm::pow(1.0 + 0.25741 * a * a, 2.62343);
+    const double f = (4.0 / x) * (1.0 + 0.01209 / (1.0 + y) + 0.16476 / (1.0 + y * y * y) - 0.63523 / (1.0 + y * y));
+    return f * velm::pow(1.0 - velm::exp(-velm::pow(f, -1.5819)), 0.6321512105695682) * (1.0 + 0.198584 / b);
+}
+
+// Lundin's closed form of the Nagaoka coefficient, r = diameter / length.
+double nagaoka(double r) {
+    if (r <= 1.0) {
+        const double u = r * r;
+        return (1.0 + u * (0.383901 + 0.017108 * u)) / (1.0 + 0.258952 * u) - 0.424413181578388 * r;
+    }
+    const double s = 1.0 / r;
+    const double u = s * s;
+    return 0.636619772367582 * s *
+           ((std::log(4.0 * r) - 0.5) * (1.0 + u * (0.383901 + 0.017108 * u)) / (1.0 + 0.258952 * u) +
+            u * (0.093842 + u * (0.002029 - 0.000801 * u)));
+}
+
+// Skin-effect resistance per metre of an isolated round wire.
+double skinResistancePerMetre(double resistivity, double wireDiameter, double skinDepth, double x) {
+    const double z = 0.31003 * x;
+    const double de = (1.0 - velm::exp(-x * 0.5)) * skinDepth;
+    const double fit = velm::pow(z, 1.82938) - velm::pow(z, -0.99457);
+    return resistivity /
+           (kPi * de * (wireDiameter - de) * (1.0 + 0.189774 * velm::pow(1.0 + 0.272481 * fit * fit, -1.0941)));
+}
+
+// Permittivity that the form adds to the field region, by the form type.
+double addedPermittivity(const CoilDesign& design, int formShape, double dEq, double dOuter, double epsForm,
+                         double epsAmbient) {
+    const int formType = validFormType(design.formType);
+    const double wall = design.formWall;
+    const int rods = formShape == 0 ? validRodCount(design.rodCount) : 10 - 2 * formShape;
+    const double sn = std::sin(kPi / rods);
+    const double g = dEq - dOuter;  // circle on which the wire rests
+    double a, b, p, w = 0.0;
+    if (formType == 0) {
+        a = g / dEq;
+        b = std::fmax(0.0, (g - 2.0 * wall) / dEq);
+        p = 0.5;
+    } else if (formType <= 2) {
+        w = wall < dEq * sn ? wall : dEq * sn;
+        a = 1.0;
+        b = 1.0 - 0.7071067811865476 * w / dEq;
+        p = rods * w / (kPi * dEq);
+    } else {
+        w = wall < (g - wall) * sn ? wall : sn * g / (sn + 1.0);
+        a = g / dEq;
+        b = (g - 2.0 * w) / dEq;
+        p = rods * 0.125 * w / (g - w);
+    }
+    if (formType == 2 || formType == 4) p *= w <= 0.010287 ? 0.666109 : 0.06756 / std::sqrt(w);
+    return ((velm::pow(a, 5.6) + a * a) - (velm::pow(b, 5.6) + b * b)) * (epsForm - epsAmbient) * p;
+}
+
+// The helix resonance parameter theta from theta = M atan2(Y, theta), by
+// Newton's method from theta0. A step whose change compares false with 1e-9
+// (NaN included) ends it; the step count is capped.
+double solveHelixTheta(double theta0, double m, double y) {
+    double theta = theta0;
+    for (int step = 0; step < kMaxNewtonSteps; ++step) {
+        const double next = m * std::atan2(y, theta);
+        if (!(std::fabs(next - theta) >= 1e-9)) return next;
+        theta += (next - theta) / (1.0 + m * y / (theta * theta + y * y));
+    }
+    return theta;
+}
+
+Complex lossyReactance(double reactance, double lossTangent) {
+    return {static_cast<float>(-lossTangent * reactance), static_cast<float>(reactance)};
+}
+
+}  // namespace
+
+void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& r) {
+    const Tables& t = *context.tables;
+    const Calibration& cal = *context.calibration;
+    const double turns = design.turns;
+    const double len = design.coilLength;
+    const double diam = design.coilDiameter;
+    const double dw = design.wireDiameter;
+    const int strands = design.strands;
+
+    // Stage 1: turns and pitch.
+    r.effectiveTurns = static_cast<float>(turns >= 0.0 ? turns : -(turns * len));
+    const double n = r.effectiveTurns;
+    if (n < 2.0) {
+        r.errorCode = kFewerThanTwoTurns;
+        return;
+    }
+    const double pitch = len / n;
+    const double len2 = len * len;
+
+    // Stage 2: outside and conductor diameters.
+    const double rho = t.metal[validMetalRow(design.metalIndex)].resistivity;
+    double conductor = dw;
+    double strandingFactor = 1.0;
+    double litzDcPerMetre = 0.0;
+    if (strands == 0) {
+        r.wireOuterDiameter = static_cast<float>(dw);
+    } else if (strands < 0) {
+        r.wireOuterDiameter = static_cast<float>(magnetWireOuterDiameter(t, dw, validMagnetBuild(design.strands)));
+    } else {
+        const LitzBundle bundle = litzBundle(t, dw, strands, rho, cal.litzDcCal);
+        r.wireOuterDiameter = static_cast<float>(bundle.outerDiameter);
+        strandingFactor = bundle.strandingFactor;
+        litzDcPerMetre = bundle.dcResistancePerMetre;
+        conductor = r.wireOuterDiameter - 0.00006;
+    }
+    const double dOuter = r.wireOuterDiameter;
+
+    // Stage 3: buildability, with the raw diameter (the diagonal of a polygon).
+    const double circumference2 = (kPi * diam) * (kPi * diam);
+    if (circumference2 * pitch * pitch < dOuter * dOuter * (circumference2 + pitch * pitch)) {
+        r.errorCode = kTurnsOverlap;
+        return;
+    }
+    if (diam * 0.5 < conductor) {
+        r.errorCode = kWireThickerThanRadius;
+        return;
+    }
+
+    // Stage 4: frequency and skin depth.
+    r.frequencyHz = static_cast<float>(static_cast<double>(design.frequency) * 1000000.0);
+    r.angularFrequency = static_cast<float>(r.frequencyHz * kTwoPi);
+    const double f = r.frequencyHz;
+    const double omega = r.angularFrequency;
+    r.skinDepth = static_cast<float>(std::sqrt(kTwoOverMu0 * rho / omega));
+    const double delta = r.skinDepth;
+    const double x = dw / delta;
+    if (strands > 0) {
+        if (x > 1.0) {
+            r.errorCode = kStrandThickerThanSkinDepth;
+            return;
+        }
+        r.strandSkinRatioSquared = static_cast<float>(x * x);
+    }
+
+    // Stage 5: internal inductance, current diameter, Nagaoka, inductance.
+    const double kL = internalInductanceFactor(x);
+    const int formShape = validFormShape(design.formShape);
+    const double dEq = formShape == 0 ? diam : diam * kPolygonFactor[formShape] * cal.polygonCal;
+    const double d1 = dEq - conductor * conductor / dEq;
+    const double kc = conductor * (0.009 * cal.proximityCal) / (pitch - conductor);
+    const double d2 = (d1 + kc * ((dEq - conductor) * (n - 2.0) + 2.0 * d1) / n) / (1.0 + kc);
+    const double dm = d2 + (d1 - d2) * kL;
+    const double wireLen = std::sqrt((kPi * dm * n) * (kPi * dm * n) + len2);
+    const double k = nagaoka(dEq / len);
+
+    const double rp = pitch / dm;
+    const double logRatio = std::log(8.0 * dm / conductor);
+    const double gamma = 1.7635630412089605 * rp * rp + 3.437 * rp + 2.3003754019194247 -
+                         0.47 * velm::pow(1.0 / rp + 0.755, -1.44);
+    const double ga = std::log(kPi / (2.0 * rp) + 1.0) + 2.0 - logRatio -
+                      (kL / 4.0) * std::sqrt(1.0 + rp * rp * 0.10132118364233798);
+    const double ratio = dm / conductor;
+    const double gb = 1.0 / gamma - (1.0 / 3.0 + logRatio) / (8.0 * ratio * ratio);
+    const double n2 = 1.0 / (n * n);
+    const double h = (n2 * (((0.000507 * n2 - 0.0011925) * n2 + 0.001984126984126984) * n2 - 0.008333333333333333) -
+                      0.33084236 - std::log(n) / 6.0) / n +
+                     0.33787706640934445;
+    r.coilInductance = static_cast<float>(kHalfMu0 * n * dm * (k * kHalfPi * dm / pitch - (ga + gb + h)));
+    const double inductance = r.coilInductance;
+    const double xL = inductance * omega;
+
+    // Stage 6: winding resistance and the lead pair's resistance per metre.
+    double rw, leadResistancePerMetre;
+    if (strands <= 0) {
+        const double rPrime = skinResistancePerMetre(rho, dw, delta, x);
+        const double s = dw / pitch;
+        const double tt = ((0.058337 * s + 0.339878) * s - 0.02901243) * s + 0.002507672;
+        const double u = s / (1.0 + (1.0 - std::cos(kTwoPi / (1.0 + tt))) * s / n);
+        const double crowd = (1.0 + 0.05 * dm / len) * dm * k;
+        const double t1 = ((1.0 - k) * n + ((1.0 - k) * n - 1.0) * 2.0 * tt) * dm * 157.91367041742942 * s *
+                          (crowd * crowd) * u / (4.0 * dm * dm + len2);
+        const double t2 = (4.0 * (n - 1.0) * tt * (2.0 - s) / n + 2.0 / (2.0 - s) - 1.0) * wireLen * k * k;
+        rw = (0.88 * (t1 + t2) + 1.1105 * wireLen) * rPrime * cal.skinResistanceCal;
+        const double shortness = len / dEq;
+        if (shortness < 0.5) {
+            const double e = (0.5 - shortness) * s;
+            rw *= 1.0 + 7.0 * e * e * e;
+        }
+        leadResistancePerMetre = 2.0 * rPrime;
+    } else {
+        const double x2 = r.strandSkinRatioSquared;
+        const double proximity = strands * dw * x2 / pitch;
+        rw = litzDcPerMetre * wireLen * (1.0 + 0.05140418958900697 * k * proximity * proximity);
+        const double fill = strands * dw / conductor;
+        leadResistancePerMetre =
+            litzDcPerMetre * (2.0 + (x2 * x2) * ((2.0 - 1.4 / strands) * fill * fill + 1.0 / 3.0) * 0.0078125);
+    }
+    const double rw0 = rw;
+    if (design.radiationMode & 1) {
+        const double loop = kPi * f / kSpeedOfLight * dm;
+        const double term = n * loop * loop;
+        rw += 197.39208802178675 * term * term;
+    }
+    if (design.radiationMode & 2) {
+        const double dipole = f / kSpeedOfLight * len;
+        rw += 789.568352087147 * dipole * dipole;
+    }
+    r.radiationResistance = static_cast<float>(rw - rw0);
+    r.coilImpedance = {static_cast<float>(rw), static_cast<float>(xL)};
+
+    // Stage 7: self-capacitance from the helix resonance.
+    const int dielectric = validDielectricRow(design.dielectricIndex);
+    const int ambientRow = t.lowestPermittivityIndex;
+    const double epsA = t.dielectric[ambientRow].permittivity;
+    double epsI = epsA, epsO = epsA;
+    if (dielectric != ambientRow) {
+        const double added =
+            addedPermittivity(design, formShape, dEq, dOuter, t.dielectric[dielectric].permittivity, epsA);
+        epsI = epsA + added;
+        const double y = velm::pow(3.292145662013065e-08 * f * dEq * dEq / pitch, 1.1);
+        epsO = 0.5 * (epsA + ((k * added + epsA) * y + 4.2 * epsA) / (y + 4.2));
+    }
+    const double rL = len / dEq;
+    const double z = dEq / len * kHalfPi + 0.117 * velm::exp(-22.0 * velm::exp(-0.75 * rL));
+    const BesselProducts bessel = besselProducts(static_cast<float>(z));
+    const double e = (1.0 - bessel.a) * epsI + (1.0 + bessel.a) * epsA;
+    const double g = 0.7071067811865475 / std::sqrt(e);
+    const double theta0 = g * bessel.b;
+    const double m = 1.273239544735164 * theta0;
+    const double u = rL * rL + 1.015;
+    const double yh = (rL * 0.7071067815714798) /
+                      ((e / (1.0 + std::log(rL + 1.0)) + (epsI + epsA) / std::log(u + std::sqrt(u * u - 1.0))) *
+                       bessel.a * g);
+    const double theta = solveHelixTheta(theta0, m, yh);
+    const double helixLen = std::sqrt((kPi * n * dEq) * (kPi * n * dEq) + len2);
+    const double fh = theta * 110923209.46 * cal.resonanceCal / (helixLen * strandingFactor);
+    const double xC = -39.478417604357354 * inductance * fh * fh / omega;
+
+    const double tanA = lossTangentAt(t, ambientRow, design.frequency);
+    if (epsO > epsA) {
+        const double tanF = lossTangentAt(t, dielectric, design.frequency);
+        Complex zc = lossyReactance(xC * epsO / epsA, tanA);
+        parallel(zc, lossyReactance(xC * epsO / (epsO - epsA), tanF));
+        r.selfCapImpedance = zc;
+    } else {
+        r.selfCapImpedance = lossyReactance(xC, tanA);
+    }
+    Complex tank = r.coilImpedance;
+    parallel(tank, r.selfCapImpedance);
+    r.tankImpedance = tank;
+
+    // Stage 8: the two leads as a lossy two-wire line with end corrections.
+    const double lead = design.leadLength;
+    double leadSusceptance = 0.0;
+    if (!(lead > 0.0)) {
+        r.inputImpedance = r.tankImpedance;
+    } else {
+        const double chord = diam * std::sin(kPi * n);
+        const double spacing = std::sqrt(chord * chord + len2);
+        const double gap = spacing - conductor;
+        const double cz = std::sqrt(spacing * spacing - conductor * conductor);
+        const double bTerm = (cz + gap) * 0.5 / lead;
+        const double dTerm = (cz - gap) * 0.5 / lead;
+        const double cB = std::sqrt(1.0 + bTerm * bTerm);
+        const double cD = std::sqrt(1.0 + dTerm * dTerm);
+        const double xEnd = (lead * (cB + std::log((cD + 1.0) / (cB + 1.0)) - cD) - gap) * kMu0Over2Pi * omega;
+        const double w = spacing / conductor;
+        const double acosh = std::log(w + std::sqrt(w * w - 1.0));
+        const double xLine = (acosh + kL / 4.0) * kMu0OverPi * omega;
+        leadSusceptance = omega * kPiEpsilon0 * epsA / acosh;
+
+        Complex z0{static_cast<float>(xLine / leadSusceptance),
+                   static_cast<float>(-leadResistancePerMetre / leadSusceptance)};
+        Complex propagation{static_cast<float>(-xLine * leadSusceptance),
+                            static_cast<float>(leadResistancePerMetre * leadSusceptance)};
+        complexSqrt(z0);
+        complexSqrt(propagation);
+        r.leadImpedance = z0;
+        r.leadSinh = sinhCosh(propagation, lead);
+        r.leadCosh = propagation;
+        Complex tanh;
+        complexDiv(tanh, r.leadSinh, r.leadCosh);
+
+        const Complex loaded{r.tankImpedance.re, static_cast<float>(r.tankImpedance.im + xEnd)};
+        Complex num, den, zin;
+        complexMulAdd(num, tanh, z0, loaded);
+        complexMulAdd(den, tanh, loaded, z0);
+        complexDiv(zin, num, den);
+        complexMul(zin, zin, z0);
+        zin.im = static_cast<float>(zin.im + xEnd);
+        r.inputImpedance = zin;
+    }
+
+    // Stage 9: inductive check, then the values seen from the lead ends.
+    const double rin = r.inputImpedance.re;
+    const double xin = r.inputImpedance.im;
+    if (!(xin > 0.0) || !std::isfinite(xin) || !std::isfinite(rin)) {
+        r.errorCode = kNotInductive;
+        return;
+    }
+    const double xs = r.selfCapImpedance.im;
+    const double leadShunt = lead > 0.0 ? lead * xs * leadSusceptance : 0.0;
+    const double xc2 = xs / (1.0 - leadShunt);
+    r.modelCapacitance = static_cast<float>(-1.0 / (omega * xc2));
+    const Complex num{static_cast<float>((xc2 - xin) * xL - xin * xc2), static_cast<float>(rin * (xL + xc2))};
+    const Complex den{static_cast<float>(-rin), static_cast<float>(xc2 - xin)};
+    Complex q;
+    complexDiv(q, num, den);
+    r.modelResistance = q.re;
+    r.modelInductance = static_cast<float>(q.im / omega + inductance);
+    r.effectiveInductance = static_cast<float>(xin / omega);
+    r.qualityFactor = static_cast<float>(xin / rin);
+    if (context.rlcView) {
+        r.optimizerInductance = r.modelInductance;
+        r.optimizerMerit = static_cast<float>(1.0 / r.modelResistance);
+    } else {
+        r.optimizerInductance = r.effectiveInductance;
+        r.optimizerMerit = r.qualityFactor;
+    }
+    r.errorCode = kValid;
+}
+
+}  // namespace velm

@@ -1,0 +1,156 @@
+// Map: powers and exponentials, floor and ceiling, complex arithmetic, then
+// the Bessel products with their coefficient tables at the end.
+#include "model/kernels.h"
+
+#include <cmath>
+
+namespace velm {
+
+namespace {
+
+// 2^t with the exponent rule of the x87 power-of-two sequence: n = t rounded
+// to nearest even as a 16-bit integer (the integer-indefinite -32768 when t
+// is not finite or does not fit); the biased exponent n + 16383, formed in 16
+// bits, must be non-negative or the result is 0. This makes every power of
+// zero, of a negative or NaN base, every underflow and every result beyond
+// the 16-bit range come out as 0. Within the range the value is plain 2^t
+// (double precision overflows to infinity where extended precision would
+// still hold the number; both round to infinity in float32).
+double powerOfTwo(double t) {
+    // n in [-16383, 16384] is exactly t in (-16383.5, 16384.5] under
+    // round-to-nearest-even; NaN fails both comparisons.
+    if (t > -16383.5 && t <= 16384.5) return std::exp2(t);
+    return 0.0;
+}
+
+}  // namespace
+
+double pow(double x, double y) {
+    // log2 of 0 is -inf, of a negative or NaN base NaN: the product is then
+    // not finite (or NaN for y = 0) and the exponent rule yields 0.
+    return powerOfTwo(y * std::log2(x));
+}
+
+double exp(double x) { return powerOfTwo(x * 1.4426950408889634); }
+
+std::int32_t floorToInt(float x) {
+    const float a = std::nearbyint(x);
+    return static_cast<std::int32_t>(x < a ? a - 1.0f : a);
+}
+
+std::int32_t ceilToInt(float x) {
+    const float a = std::nearbyint(x);
+    return static_cast<std::int32_t>(a < x ? a + 1.0f : a);
+}
+
+void complexMul(Complex& out, Complex a, Complex b) {
+    const double re = static_cast<double>(a.re) * b.re - static_cast<double>(a.im) * b.im;
+    const double im = static_cast<double>(a.re) * b.im + static_cast<double>(a.im) * b.re;
+    out = {static_cast<float>(re), static_cast<float>(im)};
+}
+
+void complexMulAdd(Complex& out, Complex a, Complex b, Complex c) {
+    const double re = static_cast<double>(a.re) * b.re - static_cast<double>(a.im) * b.im + c.re;
+    const double im = static_cast<double>(a.re) * b.im + static_cast<double>(a.im) * b.re + c.im;
+    out = {static_cast<float>(re), static_cast<float>(im)};
+}
+
+void complexDiv(Complex& out, Complex a, Complex b) {
+    // No scaling against overflow; division by zero gives non-finite parts.
+    const double m = 1.0 / (static_cast<double>(b.re) * b.re + static_cast<double>(b.im) * b.im);
+    const double re = (static_cast<double>(a.re) * b.re + static_cast<double>(a.im) * b.im) * m;
+    const double im = (static_cast<double>(a.im) * b.re - static_cast<double>(a.re) * b.im) * m;
+    out = {static_cast<float>(re), static_cast<float>(im)};
+}
+
+void parallel(Complex& a, Complex b) {
+    Complex product;
+    complexMul(product, a, b);
+    const Complex sum{static_cast<float>(static_cast<double>(a.re) + b.re),
+                      static_cast<float>(static_cast<double>(a.im) + b.im)};
+    complexDiv(a, product, sum);
+}
+
+void complexSqrt(Complex& z) {
+    // Principal root; the imaginary part takes the sign bit of z.im, so
+    // (-4, -0.0) gives (0, -2).
+    const double r = z.re;
+    const double m = std::sqrt(r * r + static_cast<double>(z.im) * z.im);
+    const double re = std::sqrt(m + r) * 0.70710677f;
+    const double im = std::copysign(std::sqrt(m - r) * 0.70710677f, static_cast<double>(z.im));
+    z = {static_cast<float>(re), static_cast<float>(im)};
+}
+
+Complex sinhCosh(Complex& z, double s) {
+    const double e = velm::exp(z.re * s);
+    const double inverse = 1.0 / e;
+    const double theta = z.im * s;
+    const double c = std::cos(theta) * 0.5;
+    const double h = std::sin(theta) * 0.5;
+    const Complex sinh{static_cast<float>(c * (e - inverse)), static_cast<float>(h * (e + inverse))};
+    z = {static_cast<float>(c * (e + inverse)), static_cast<float>(h * (e - inverse))};
+    return sinh;
+}
+
+// Modified Bessel functions I0, I1, K0, K1 by the polynomial approximations of
+// Abramowitz and Stegun, Handbook of Mathematical Functions, 9.8.1 to 9.8.8,
+// with the published coefficients, evaluated by Horner's rule in double.
+//   x < 2:          I0, I1 by 9.8.1, 9.8.3 in (x/3.75)^2; K0 by 9.8.5 and x K1
+//                   by 9.8.7 in (x/2)^2, with -ln(x/2) I0 and x ln(x/2) I1 added.
+//   2 <= x <= 3.75: I0, I1 as above; K0, K1 by 9.8.6, 9.8.8 in 2/x, times e^-x/sqrt x.
+//   x > 3.75:       I0, I1 by 9.8.2, 9.8.4 in 3.75/x, times e^x/sqrt x; K as above.
+// The limits compare x as float32, so 2 and 3.75 both take the middle branch.
+// x <= 0 gives non-finite products; a very large x makes e^x 0 by the
+// power-of-two rule and the products 0 or NaN. Nobody tests them.
+namespace {
+
+constexpr double kI0Small[7] = {1.0, 3.5156229, 3.0899424, 1.2067492, 0.2659732, 0.0360768, 0.0045813};
+constexpr double kI1Small[7] = {0.5, 0.87890594, 0.51498869, 0.15084934, 0.02658733, 0.00301532, 0.00032411};
+constexpr double kK0Small[7] = {-0.57721566, 0.42278420, 0.23069756, 0.03488590, 0.00262698, 0.00010750, 0.00000740};
+constexpr double kK1Small[7] = {1.0, 0.15443144, -0.67278579, -0.18156897, -0.01919402, -0.00110404, -0.00004686};
+constexpr double kK0Large[7] = {1.25331414, -0.07832358, 0.02189568, -0.01062446, 0.00587872, -0.00251540, 0.00053208};
+constexpr double kK1Large[7] = {1.25331414, 0.23498619, -0.03655620, 0.01504268, -0.00780353, 0.00325614, -0.00068245};
+constexpr double kI0Large[9] = {0.39894228, 0.01328592, 0.00225319, -0.00157565, 0.00916281,
+                                -0.02057706, 0.02635537, -0.01647633, 0.00392377};
+constexpr double kI1Large[9] = {0.39894228, -0.03988024, -0.00362018, 0.00163801, -0.01031555,
+                                0.02282967, -0.02895312, 0.01787654, -0.00420059};
+
+template <int N>
+double horner(const double (&c)[N], double t) {
+    double sum = c[N - 1];
+    for (int i = N - 2; i >= 0; --i) sum = sum * t + c[i];
+    return sum;
+}
+
+}  // namespace
+
+BesselProducts besselProducts(float xf) {
+    const double x = xf;
+    double i0, i1, k0, k1;
+    if (xf <= 3.75f) {
+        const double t2 = x * x * 0.07111111111111111;  // (x/3.75)^2
+        i0 = horner(kI0Small, t2);
+        i1 = x * horner(kI1Small, t2);
+    } else {
+        const double t = 3.75 / x;
+        const double scale = velm::exp(x) / std::sqrt(x);
+        i0 = horner(kI0Large, t) * scale;
+        i1 = horner(kI1Large, t) * scale;
+    }
+    if (xf < 2.0f) {
+        const double h2 = x * x * 0.25;  // (x/2)^2
+        const double logHalf = std::log(x * 0.5);
+        k0 = horner(kK0Small, h2) - logHalf * i0;
+        k1 = (horner(kK1Small, h2) + x * logHalf * i1) / x;
+    } else {
+        const double u = 2.0 / x;
+        const double scale = velm::exp(-x) / std::sqrt(x);
+        k0 = horner(kK0Large, u) * scale;
+        k1 = horner(kK1Large, u) * scale;
+    }
+    const double p0 = i0 * k0;
+    const double p1 = i1 * k1;
+    return {std::sqrt(p0 * p1), std::sqrt(p0 / p1)};
+}
+
+}  // namespace velm
