@@ -93,4 +93,6 @@ void drawHelpPage(ConsoleScreen& screen, int page) {
     }
 }
 
+void drawHelpPage(int page) { drawHelpPage(consoleScreen, page); }
+
 }  // namespace velm

@@ -11,6 +11,7 @@ namespace velm {
 namespace {
 
 constexpr int kPanelColumn = 18;
+constexpr int kPanelLastColumn = 45;
 constexpr int kMarkerColumn = 33;
 constexpr double kInchesPerMetre = 39.37007874015748;
 
@@ -160,9 +161,11 @@ std::string inputLineText(AppState& state, int p) {
 // Marks the varied digit in black on yellow. Left of the number's first
 // digit the cells are blanks: the digit and every blank up to the number
 // then show as zeros, the digit itself yellow, the rest white on blue.
+// Only cells of the line itself are marked, so a digit position that lies
+// off the line cannot paint zeros across the neighbouring list.
 void markVariedDigit(ConsoleScreen& screen, int row, int digit) {
     int column = 41 - digit;
-    if (column < 1 || column > kScreenColumns) return;
+    if (column < kPanelColumn || column > kPanelLastColumn) return;
     screen.setColor(kVariedDigitColours);
     screen.moveCursor(row, column);
     const std::uint8_t shown = screen.readCell(row, column);
@@ -172,7 +175,7 @@ void markVariedDigit(ConsoleScreen& screen, int row, int digit) {
     }
     screen.printText("0");
     screen.setColor(kInputColours);
-    for (++column; column <= kScreenColumns && screen.readCell(row, column) == ' '; ++column) screen.printText("0");
+    for (++column; column <= kPanelLastColumn && screen.readCell(row, column) == ' '; ++column) screen.printText("0");
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ void drawResultsPanel();
 void drawDielectricList(int first);
 void drawMetalList(int first);
 void drawMainScreen();
+void drawHelpPage(int page);
 
 // The masks of the first three result lines: 14 unit ranges by three
 // resolutions, 17 characters each (range 0 unused).

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
 #include <string>
 
 #include "panel_fixture.h"
@@ -101,6 +104,37 @@ TEST(MainScreen, DefaultDesignWithBothDetailLines) {
     for (int r = 0; r < kScreenRows - 1; ++r) text[r] = kDefaultText[r];
     text[17] = "  " "2.88 0.015599" "  " "         " "          " "           " "100.0%      0.70 mil" "  ";
     expectScreen(s, text, kDefaultForeground, kDefaultBackground);
+}
+
+// A design file is read without any check: every float NaN and every byte
+// choice out of range must still draw each panel row in its own width.
+TEST(MainScreen, DamagedDesignStaysInsideThePanels) {
+    AppState state = test::defaultState();
+    std::uint8_t bytes[kDesignBytes];
+    std::fill(std::begin(bytes), std::end(bytes), std::uint8_t{0xFF});
+    state.design = designFromBytes(bytes, kDesignBytes);
+    state.results = test::evaluate(state.design);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    state.results = CoilResults{};
+    state.results.effectiveInductance = nan;
+    state.results.inputImpedance = {nan, nan};
+    state.results.qualityFactor = nan;
+    state.results.modelInductance = nan;
+    state.results.modelCapacitance = nan;
+    state.results.skinDepth = nan;
+    state.loop.showFormDetails = 1;
+    state.loop.showMetalDetails = 1;
+    state.loop.variedField = 4;
+    state.loop.variedDigit = 40;  // off the left edge of the screen
+    ConsoleScreen s = test::markedScreen();
+    drawMainScreen(s, state, tables);
+    for (int row = 2; row <= 17; ++row) {
+        EXPECT_EQ(screenText(s, row, 16, 2), "  ") << row;
+        EXPECT_EQ(screenText(s, row, 46, 2), "  ") << row;
+    }
+    EXPECT_EQ(screenText(s, 11, 18, 28), " Frequency     >    NaN MHz ");
+    EXPECT_EQ(screenText(s, 13, 18, 28), " Mag1 Diameter      NaN mm  ");
+    EXPECT_EQ(screenText(s, 2, 18, 28), " Inductance         NaN mH  ");  // NaN is below no bound
 }
 
 // The program's own overloads draw the global state into the global screen.
