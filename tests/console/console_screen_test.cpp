@@ -122,5 +122,17 @@ TEST(ConsoleScreen, ClearUsesTheCurrentColours) {
     EXPECT_EQ(s.cursorRow(), 1);
 }
 
+TEST(ScreenText, DescribeShowsEachRowWithItsColours) {
+    ConsoleScreen s;
+    s.setColor(kWhite, kRed);
+    s.moveCursor(2, 3);
+    s.printText("\xEA\x01");
+    const std::string picture = describeScreen(s);
+    const std::string blank(69, ' ');
+    EXPECT_NE(picture.find(" 2 |  \xCE\xA9\\x01" + blank.substr(4) + "|\n"), std::string::npos);
+    EXPECT_NE(picture.find("  f 77FF" + std::string(65, '7') + "\n"), std::string::npos);
+    EXPECT_NE(picture.find("  b 0044" + std::string(65, '0') + "\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velm
