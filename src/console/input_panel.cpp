@@ -219,15 +219,16 @@ void drawActionBar(ConsoleScreen& screen, const AppState& state) {
     const LoopState& loop = state.loop;
     int selected = 0;
     for (const std::int8_t s : loop.optimizeSelected) selected += s;
+    // A design error blanks the bar whatever is selected or offered.
     const char* text = "          ";
-    if (state.results.errorCode != 0)
-        text = "          ";
-    else if (selected < -1)
-        text = loop.rlcView != 0 ? "Optimize R" : "Optimize Q";
-    else if (loop.historyState == -1)
-        text = "   Undo   ";
-    else if (loop.historyState == 1)
-        text = "   Redo   ";
+    if (state.results.errorCode == 0) {
+        if (selected < -1)
+            text = loop.rlcView != 0 ? "Optimize R" : "Optimize Q";
+        else if (loop.historyState == -1)
+            text = "   Undo   ";
+        else if (loop.historyState == 1)
+            text = "   Redo   ";
+    }
     screen.setColor(kPlainColours);
     screen.moveCursor(18, 27);
     screen.printText(text);

@@ -27,6 +27,16 @@ void drawRows(ConsoleScreen& screen, const Row (&rows)[17], int chosen, int firs
     }
 }
 
+// Positions the detail line under a list; a hidden one is written as blanks
+// here and the caller has nothing more to print.
+bool startDetailLine(ConsoleScreen& screen, int column, std::int32_t shown, const char* blank) {
+    screen.moveCursor(kDetailRow, column);
+    screen.setColor(kDetailColours);
+    if (shown != 0) return true;
+    screen.printText(blank);
+    return false;
+}
+
 }  // namespace
 
 void drawDielectricList(ConsoleScreen& screen, const AppState& state, const Tables& t, int first) {
@@ -34,12 +44,7 @@ void drawDielectricList(ConsoleScreen& screen, const AppState& state, const Tabl
     const CoilDesign& d = state.design;
     const int chosen = validDielectricRow(d.dielectricIndex);
     drawRows(screen, t.dielectric, chosen, first, kDielectricColumn, kDielectricColours);
-    screen.moveCursor(kDetailRow, kDielectricColumn);
-    screen.setColor(kDetailColours);
-    if (state.loop.showFormDetails == 0) {
-        screen.printText("             ");
-        return;
-    }
+    if (!startDetailLine(screen, kDielectricColumn, state.loop.showFormDetails, "             ")) return;
     const float lossTangent = static_cast<float>(lossTangentAt(t, chosen, d.frequency));
     screen.printMasked(kDielectricDetailMask, {t.dielectric[chosen].permittivity, lossTangent});
 }
@@ -49,12 +54,7 @@ void drawMetalList(ConsoleScreen& screen, const AppState& state, const Tables& t
     const CoilDesign& d = state.design;
     const int chosen = validMetalRow(d.metalIndex);
     drawRows(screen, t.metal, chosen, first, kMetalColumn, kMetalColours);
-    screen.moveCursor(kDetailRow, kMetalColumn);
-    screen.setColor(kDetailColours);
-    if (state.loop.showMetalDetails == 0) {
-        screen.printText("                    ");
-        return;
-    }
+    if (!startDetailLine(screen, kMetalColumn, state.loop.showMetalDetails, "                    ")) return;
     // Conductivity in percent of annealed copper: 100 x 1.7241e-8 ohm metre / resistivity.
     const float conductivity = static_cast<float>(1.7241e-6 / static_cast<double>(t.metal[chosen].resistivity));
     const double skinDepth = state.results.skinDepth;
