@@ -1,0 +1,399 @@
+// Mouse actions on the main screen. The areas are tested in a fixed order,
+// and one event acts in more than one area only where that order lets it:
+//   1  results panel: resolution, radiation terms, SRF, the RLC view
+//   2  material lists: wheel and clicks choose, right click shows details
+//   3  input panel: wheel (digit variation or the ">" marker), clicks on
+//      labels (modes, forms), values (the input field) and units (inch/mm)
+//   4  input panel: right click marks for the optimizer, middle click
+//      selects the digit the wheel varies
+//   5  top row (plot) and bottom row (action bar, help pages)
+// Positions are the 0-based mouse cells; screen cells are one more.
+#include "console/panels.h"
+#include "interaction/digit_variation.h"
+#include "interaction/handlers.h"
+
+namespace velm {
+
+InteractionActions interactionActions;
+
+namespace {
+
+constexpr int kTopRow = 0;
+constexpr int kBottomRow = 17;
+constexpr int kPanelFirstColumn = 17;
+constexpr int kPanelLastColumn = 44;
+constexpr int kLabelFirstColumn = 18;
+constexpr int kLabelLastColumn = 30;
+constexpr int kValueFirstColumn = 32;
+constexpr int kValueLastColumn = 39;
+constexpr int kUnitFirstColumn = 41;
+constexpr int kUnitLastColumn = 44;
+constexpr int kDigitLastColumn = 42;     // middle clicks reach the second decimal of a strand gauge
+constexpr int kDigitOriginColumn = 40;   // digit 1 is the last value column
+constexpr int kActionBarFirstColumn = 26;
+constexpr int kActionBarLastColumn = 35;
+
+bool between(int x, int low, int high) { return x >= low && x <= high; }
+bool inDielectricList(int column) { return between(column, 2, 14); }
+bool inMetalList(int column) { return between(column, 47, 66); }
+
+// Flags are 0 or -1 (all bits set); any other value read as set turns to 0.
+std::int32_t notFlag(std::int32_t flag) { return flag == 0 ? -1 : 0; }
+
+std::uint8_t wrapRow(int row) {
+    if (row < 1) return 16;
+    if (row > 16) return 1;
+    return static_cast<std::uint8_t>(row);
+}
+
+// The cycle of rod counts of a round form: 2, 3, 4, 6, 8, 2.
+std::uint8_t nextRodCount(int count) {
+    if (count <= 3) return static_cast<std::uint8_t>(count + 1);
+    if (count < 8) return static_cast<std::uint8_t>(count + 2);
+    return 2;
+}
+
+bool twoOrMoreSelected(const LoopState& loop) {
+    int sum = 0;
+    for (const std::int8_t s : loop.optimizeSelected) sum += s;
+    return sum < -1;
+}
+
+class MouseHandler {
+public:
+    MouseHandler(ConsoleScreen& screen, AppState& state, const Tables& t, const InteractionActions& actions)
+        : screen_(screen), state_(state), t_(t), actions_(actions), e_(state.event) {}
+
+    unsigned handle() {
+        // A terminal larger than the screen reports cells beside it: they hit nothing.
+        if (!between(e_.mouseRow, 0, kScreenRows - 1) || !between(e_.mouseColumn, 0, kScreenColumns - 1))
+            return kHandled;
+        if (valid() && inResultsPanel()) resultsPanel();
+        if (between(e_.mouseRow, 1, 16)) {
+            if (inDielectricList(e_.mouseColumn) && dielectricList()) return kHandled;
+            if (inMetalList(e_.mouseColumn) && metalList()) return kHandled;
+        }
+        if (between(e_.mouseRow, 10, 16) && between(e_.mouseColumn, kPanelFirstColumn, kPanelLastColumn)) {
+            if (inputPanel()) return kHandled;
+            selections();
+        }
+        return topAndBottomRows();
+    }
+
+private:
+    bool valid() const { return state_.results.errorCode == 0; }
+
+    bool inResultsPanel() const {
+        const int lastRow = state_.design.strands > 0 ? 9 : 8;
+        return between(e_.mouseRow, 1, lastRow) && between(e_.mouseColumn, kPanelFirstColumn, kPanelLastColumn);
+    }
+
+    // Step 1.
+    void resultsPanel() {
+        LoopState& loop = state_.loop;
+        if (e_.rightClick) {
+            std::int32_t& kind = plotKindOf(state_);
+            loop.rlcView = notFlag(loop.rlcView);
+            if (loop.rlcView != 0) {
+                // The first RLC view of a run plots the model's resistance.
+                if (loop.rlcViewUsed == 0)
+                    kind = 5;
+                else if (kind <= 2)
+                    kind += 3;
+                loop.rlcViewUsed = -1;
+            } else if (kind > 2) {
+                kind -= 3;
+            }
+            // The model computes the RLC values either way: no evaluation.
+            drawResultsPanel(screen_, state_);
+            drawActionBar(screen_, state_);
+        }
+        if (e_.leftClick) {
+            SettingsBlock& settings = state_.settings;
+            switch (e_.mouseRow) {
+            case 1:
+            case 2:
+            case 3:  // the lines above Q
+                settings.resultsResolution = static_cast<std::uint8_t>((settings.resultsResolution + 1) % 3);
+                drawResultsPanel(screen_, state_);
+                break;
+            case 6: {  // the loss line: 0 -> 3 -> 2 -> 1 -> 0
+                CoilDesign& d = state_.design;
+                d.radiationMode = static_cast<std::uint8_t>((d.radiationMode - 1) & 3);
+                evaluateState(state_, t_);
+                drawResultsPanel(screen_, state_);
+                break;
+            }
+            case 7:
+                // Any nonzero byte shows the SRF, so a stored 1 must turn off too.
+                settings.showSrf = settings.showSrf == 0 ? 0xFF : 0;
+                drawResultsPanel(screen_, state_);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // Step 2, dielectric column. Returns true when the event is used up.
+    bool dielectricList() {
+        CoilDesign& d = state_.design;
+        if (const int row = chosenRow(validDielectricRow(d.dielectricIndex))) {
+            d.dielectricIndex = static_cast<std::uint8_t>(row);
+            evaluateState(state_, t_);
+            drawDielectricList(screen_, state_, t_, 1);
+            materialChanged();
+            return true;
+        }
+        if (e_.rightClick) {
+            state_.loop.showFormDetails = notFlag(state_.loop.showFormDetails);
+            drawDielectricList(screen_, state_, t_, 17);
+        }
+        return false;
+    }
+
+    bool metalList() {
+        CoilDesign& d = state_.design;
+        if (const int row = chosenRow(validMetalRow(d.metalIndex))) {
+            d.metalIndex = static_cast<std::uint8_t>(row);
+            evaluateState(state_, t_);
+            drawMetalList(screen_, state_, t_, 1);
+            materialChanged();
+            return true;
+        }
+        if (e_.rightClick) {
+            state_.loop.showMetalDetails = notFlag(state_.loop.showMetalDetails);
+            drawMetalList(screen_, state_, t_, 17);
+        }
+        return false;
+    }
+
+    // The row a list event chooses, 0 for none. The wheel comes first: away
+    // from the user is the row above.
+    int chosenRow(int current) const {
+        if (e_.wheelStep > 0) return wrapRow(current - 1);
+        if (e_.wheelStep < 0) return wrapRow(current + 1);
+        if (e_.leftClick) return e_.mouseRow;
+        return 0;
+    }
+
+    void materialChanged() {
+        drawResultsPanel(screen_, state_);
+        state_.loop.historyState = 0;
+        drawActionBar(screen_, state_);
+    }
+
+    // Step 3. Returns true when the event is used up.
+    bool inputPanel() {
+        LoopState& loop = state_.loop;
+        const int p = e_.mouseRow - 9;
+        if (e_.wheelStep != 0 && loop.variedField != 0) {
+            if (varyDigit(state_, e_.wheelStep)) redrawVaried();
+        } else if (e_.wheelStep != 0) {
+            // Away from the user moves the ">" marker up.
+            loop.currentField = loop.currentField - e_.wheelStep;
+            if (loop.currentField < 1) loop.currentField = 7;
+            if (loop.currentField > 7) loop.currentField = 1;
+            drawInputRowsAndBar(screen_, state_, 1);
+            return true;
+        }
+        if (!e_.leftClick) return false;
+
+        const int column = e_.mouseColumn;
+        if (between(column, kLabelFirstColumn, kLabelLastColumn)) return labelClick(p);
+        if (between(column, kValueFirstColumn, kValueLastColumn)) {
+            loop.currentField = p;
+            loop.variedField = 0;
+            drawInputRowsAndBar(screen_, state_, 1);
+        } else if (between(column, kUnitFirstColumn, kUnitLastColumn)) {
+            unitClick(p);
+        }
+        return false;
+    }
+
+    void redrawVaried() {
+        LoopState& loop = state_.loop;
+        const int f = loop.variedField;
+        drawInputLine(screen_, state_, f);
+        evaluateState(state_, t_);
+        drawResultsPanel(screen_, state_);
+        if (f == kFrequency) {  // loss tangent and skin depth follow the frequency
+            drawDielectricList(screen_, state_, t_, 17);
+            drawMetalList(screen_, state_, t_, 17);
+        } else {
+            loop.historyState = 0;
+        }
+        drawActionBar(screen_, state_);
+    }
+
+    bool labelClick(int p) {
+        CoilDesign& d = state_.design;
+        LoopState& loop = state_.loop;
+        const int column = e_.mouseColumn;
+        switch (p) {
+        case kTurns: {
+            // Between a turn count and turns per length, keeping the count.
+            const double turns = d.turns;
+            const double length = d.coilLength;
+            d.turns = static_cast<float>(turns >= 0 ? -turns / length : -turns * length);
+            updateParameterBounds(d);
+            if (loop.variedField == kTurns) loop.variedField = 0;
+            drawInputLine(screen_, state_, kTurns);
+            return false;
+        }
+        case kWireDiameter:
+            if (column >= (d.strands > 0 ? 26 : 23)) {  // "Gauge" or "Diameter"
+                d.wireByDiameter ^= 1;
+                if (loop.variedField == kWireDiameter) loop.variedField = 0;
+            } else if (column <= 21 && d.strands <= 0) {  // "Wire" or "MagN": plain, builds 1 to 4, plain
+                d.strands = static_cast<std::int16_t>(d.strands <= -4 ? 0 : d.strands - 1);
+                evaluateState(state_, t_);
+                drawResultsPanel(screen_, state_);
+                loop.historyState = 0;
+                drawActionBar(screen_, state_);
+            }
+            drawInputLine(screen_, state_, kWireDiameter);
+            return false;
+        case kCoilDiameter:  // round, octagon, hexagon, square
+            d.formShape = static_cast<std::uint8_t>((d.formShape + 1) % 4);
+            formChanged();
+            return true;
+        case kFormWall:
+            if (d.formType != 0 && column == 18) {  // the rod count's digit
+                if (validFormShape(d.formShape) == 0) d.rodCount = nextRodCount(validRodCount(d.rodCount));
+            } else if (!(d.formType != 0 && column == 19)) {  // wall, rods, tubes, inner rods, inner tubes
+                d.formType = static_cast<std::uint8_t>((d.formType + 1) % 5);
+            }
+            formChanged();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void formChanged() {
+        state_.loop.historyState = 0;
+        fullRefresh(screen_, state_, t_);
+    }
+
+    void unitClick(int p) {
+        CoilDesign& d = state_.design;
+        LoopState& loop = state_.loop;
+        // Column 41 of a Litz diameter belongs to its wider value.
+        const bool wireUnit = p == kWireDiameter && d.wireByDiameter != 0 && !(d.strands > 0 && e_.mouseColumn == 41);
+        if (p < kCoilDiameter && !wireUnit) return;
+        d.metricUnits ^= 1;
+        if (loop.variedField >= 4 - (d.wireByDiameter != 0 ? 1 : 0)) loop.variedField = 0;
+        drawInputRowsAndBar(screen_, state_, 1);
+        drawResultsPanel(screen_, state_);
+        drawMetalList(screen_, state_, t_, 17);
+    }
+
+    // Step 4.
+    void selections() {
+        LoopState& loop = state_.loop;
+        const int p = e_.mouseRow - 9;
+        if (e_.rightClick && valid() && between(p, kTurns, kCoilLength)) {
+            std::int8_t& mark = loop.optimizeSelected[p - kTurns];
+            mark = static_cast<std::int8_t>(mark == 0 ? -1 : 0);
+            drawInputLine(screen_, state_, p);
+            drawActionBar(screen_, state_);
+        }
+        if (e_.middleClick && between(e_.mouseColumn, kValueFirstColumn, kDigitLastColumn)) selectDigit(p);
+    }
+
+    void selectDigit(int p) {
+        LoopState& loop = state_.loop;
+        const CoilDesign& d = state_.design;
+        const int row = e_.mouseRow + 1;
+        const int d0 = kDigitOriginColumn - e_.mouseColumn;
+        // The digits of a fractional thick gauge ("0+") are no steps of it.
+        if (p == kWireDiameter && d.wireByDiameter == 0 && loop.shownGauge < 0 && loop.gaugeIsWhole == 0) return;
+        if (loop.variedField == p && loop.variedDigit == d0) {  // the same digit again ends the variation
+            loop.variedField = 0;
+            drawInputLine(screen_, state_, p);
+            return;
+        }
+        const std::uint8_t shown = screen_.readCell(row, e_.mouseColumn + 1);
+        if (shown < '0' || shown > '9') return;
+        const int old = loop.variedField;
+        loop.variedField = p;
+        loop.variedDigit = d0;
+        if (old != 0) drawInputLine(screen_, state_, old);
+        if (p == kWireDiameter) {
+            loop.variedWirePart = 0;
+            for (int column = kValueFirstColumn; column <= 41; ++column)
+                if (screen_.readCell(row, column + 1) == '/') {
+                    loop.variedWirePart = e_.mouseColumn - column;
+                    break;
+                }
+        }
+        drawInputLine(screen_, state_, p);
+        loop.variationSteps = 0;
+        loop.variationStart = getParameter(state_.design, p);
+    }
+
+    // Step 5.
+    unsigned topAndBottomRows() {
+        if (!e_.leftClick) return kHandled;
+        if (e_.mouseRow == kTopRow) {
+            if (valid() && actions_.runPlot != nullptr) actions_.runPlot();
+            return kHandled;
+        }
+        if (e_.mouseRow != kBottomRow) return kHandled;
+        if (valid() && between(e_.mouseColumn, kActionBarFirstColumn, kActionBarLastColumn)) {
+            if (twoOrMoreSelected(state_.loop)) {
+                if (actions_.optimizeDesign != nullptr) actions_.optimizeDesign();
+                return kHandled;
+            }
+            if (state_.loop.historyState != 0) {
+                if (actions_.undoRedo != nullptr) actions_.undoRedo();
+                return kHandled;
+            }
+        }
+        const int page = helpPageAtColumn(e_.mouseColumn);
+        if (page == 0) return kHandled;
+        if (actions_.showHelpPage != nullptr) actions_.showHelpPage(page);
+        return kRedrawScreen;
+    }
+
+    ConsoleScreen& screen_;
+    AppState& state_;
+    const Tables& t_;
+    const InteractionActions& actions_;
+    const InputEvent& e_;
+};
+
+std::int32_t plotKindStandIn = 0;
+
+}  // namespace
+
+int helpPageAtColumn(int mouseColumn) {
+    if (inDielectricList(mouseColumn)) return 1;
+    if (between(mouseColumn, kPanelFirstColumn, kPanelLastColumn)) return 2;
+    if (inMetalList(mouseColumn)) return 3;
+    return 0;
+}
+
+std::int32_t& plotKindOf(AppState&) { return plotKindStandIn; }
+
+void evaluateState(AppState& state, const Tables& t) {
+    const ModelContext context{&t, &state.calibration, state.loop.rlcView != 0};
+    evaluateCoil(state.design, context, state.results);
+}
+
+void fullRefresh(ConsoleScreen& screen, AppState& state, const Tables& t) {
+    evaluateState(state, t);
+    drawInputRowsAndBar(screen, state, 1);
+    drawResultsPanel(screen, state);
+    drawDielectricList(screen, state, t, 17);
+    drawMetalList(screen, state, t, 17);
+}
+
+unsigned handleMouse(ConsoleScreen& screen, AppState& state, const Tables& t, const InteractionActions& actions) {
+    return MouseHandler(screen, state, t, actions).handle();
+}
+
+unsigned handleMouse() { return handleMouse(consoleScreen, app, tables, interactionActions); }
+
+}  // namespace velm

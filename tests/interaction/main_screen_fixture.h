@@ -1,0 +1,106 @@
+// The main screen as the program shows it after start-up, driven by keys
+// and mouse events through the handlers: built-in tables, the default design
+// evaluated with its bounds, the whole screen drawn, and the outside actions
+// (plot, optimizer, Undo/Redo, help pages) recorded instead of run.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/state.h"
+#include "console/console_screen.h"
+#include "console/panels.h"
+#include "console/screen_text.h"
+#include "interaction/handlers.h"
+#include "support/test_support.h"
+
+namespace velm::test {
+
+// What the outside actions were asked to do.
+struct ActionLog {
+    int plots = 0;
+    int optimizations = 0;
+    int undoRedos = 0;
+    int helpPage = 0;  // the last page shown
+};
+
+inline ActionLog actionLog;
+
+enum Button : int { kLeft = 1, kRight = 2, kMiddle = 4 };
+
+class MainScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+
+    // The start-up state of a design: changes applied to the default one.
+    void start(const std::function<void(CoilDesign&)>& change = nullptr) {
+        state = AppState{};
+        state.design = defaultDesign();
+        if (change) change(state.design);
+        resetParameterBounds();
+        evaluateState(state, t);
+        updateParameterBounds(state.design);
+        drawMainScreen(screen, state, t);
+        actionLog = ActionLog{};
+        actions.runPlot = [] { ++actionLog.plots; };
+        actions.optimizeDesign = [] { ++actionLog.optimizations; };
+        actions.undoRedo = [] { ++actionLog.undoRedos; };
+        actions.showHelpPage = [](int page) { actionLog.helpPage = page; };
+    }
+
+    // Puts the ">" marker on line p as the user would, with the redraw.
+    void field(int p) {
+        state.loop.currentField = p;
+        drawInputRowsAndBar(screen, state, 1);
+    }
+
+    unsigned key(int code) {
+        state.event = InputEvent{};
+        state.event.keyCode = code;
+        return handleKey(screen, state, t);
+    }
+
+    // Keys as typed: letters in upper case as the event wait delivers them,
+    // '\r' Enter, '\b' Backspace, '\x1b' Escape.
+    unsigned type(std::string_view keys) {
+        unsigned result = kHandled;
+        for (const char c : keys) result |= key(c >= 'a' && c <= 'z' ? c - 32 : static_cast<unsigned char>(c));
+        return result;
+    }
+
+    // A mouse event at a 0-based cell: buttons pressed and a wheel step.
+    unsigned mouse(int row, int column, int buttons, int wheel = 0) {
+        state.event = InputEvent{};
+        state.event.mouseRow = row;
+        state.event.mouseColumn = column;
+        state.event.leftClick = buttons & kLeft;
+        state.event.rightClick = buttons & kRight;
+        state.event.middleClick = buttons & kMiddle;
+        state.event.wheelStep = wheel;
+        return handleMouse(screen, state, t, actions);
+    }
+    unsigned click(int row, int column, int buttons = kLeft) { return mouse(row, column, buttons); }
+    unsigned wheel(int row, int column, int step) { return mouse(row, column, 0, step); }
+
+    // Input line p as shown, the 28 cells of the panel.
+    std::string line(int p) const { return screenText(screen, p + 10, 18, 28); }
+    // A row of the results panel (screen rows 2 to 10).
+    std::string resultRow(int row) const { return screenText(screen, row, 18, 28); }
+    std::string actionBar() const { return screenText(screen, 18, 27, 10); }
+
+    // The screen as a fresh full drawing of the same state shows it.
+    std::vector<std::string> redrawn() {
+        ConsoleScreen fresh;
+        AppState copy = state;
+        drawMainScreen(fresh, copy, t);
+        return screenText(fresh);
+    }
+
+    const Tables& t = builtInTables();
+    ConsoleScreen screen;
+    AppState state;
+    InteractionActions actions;
+};
+
+}  // namespace velm::test
