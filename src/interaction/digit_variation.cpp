@@ -23,7 +23,10 @@ double powerOfTen(int e) {
     return std::pow(10.0, e);
 }
 
-double round(double x) { return std::nearbyint(x); }  // to nearest, ties to even
+// To the nearest whole number, ties to even. A whole number has no sign, so
+// a result of zero is +0: a -0 would read as negative in the bit-pattern
+// bounds test and turn a lead length stepped down to 0 into a refused step.
+double round(double x) { return std::nearbyint(x) + 0.0; }
 
 // The digit position counts from the right end of the value field; the
 // decimal point takes one position, which the exponent skips.
