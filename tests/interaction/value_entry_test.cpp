@@ -232,6 +232,53 @@ TEST_F(Entry, FrequencyKeepsTheHistoryOtherFieldsClearIt) {
     EXPECT_EQ(state.loop.historyState, 1);
 }
 
+TEST_F(Entry, NavigationAndMaterialKeys) {
+    struct Case {
+        int code;
+        int field, dielectric, metal;
+    };
+    // From the start: field 1, PVC (11), annealed copper (4).
+    const Case cases[] = {
+        {13, 2, 11, 4},   // Enter without an entry: next field
+        {-80, 3, 11, 4},  // Down
+        {-72, 2, 11, 4},  // Up
+        {-72, 1, 11, 4},
+        {-72, 7, 11, 4},  // 1 wraps to 7
+        {-80, 1, 11, 4},  // 7 wraps to 1
+        {-71, 1, 10, 4},  // Home: previous dielectric
+        {-79, 1, 11, 4},  // End: next
+        {-73, 1, 11, 3},  // Page Up: previous metal
+        {-81, 1, 11, 4},  // Page Down: next
+        {'I', 1, 11, 4},  // prefixes outside their fields: ignored
+        {'O', 1, 11, 4},
+        {'-', 1, 11, 4},
+        {'A', 1, 11, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        state.loop.historyState = -1;
+        drawActionBar(screen, state);
+        EXPECT_EQ(key(c.code), kHandled);
+        EXPECT_EQ(state.loop.currentField, c.field);
+        EXPECT_EQ(state.design.dielectricIndex, c.dielectric);
+        EXPECT_EQ(state.design.metalIndex, c.metal);
+        EXPECT_TRUE(state.loop.entryText.empty());
+        const bool materialKey = c.code == -71 || c.code == -79 || c.code == -73 || c.code == -81;
+        EXPECT_EQ(state.loop.historyState, materialKey ? 0 : -1);
+        EXPECT_EQ(screenText(screen), redrawn());
+    }
+
+    start([](CoilDesign& d) { d.dielectricIndex = 16, d.metalIndex = 1; });
+    key(-79);
+    key(-73);
+    EXPECT_EQ(state.design.dielectricIndex, 1);
+    EXPECT_EQ(state.design.metalIndex, 16);
+    // A row outside the list, as a file may hold, steps from its nearest row.
+    start([](CoilDesign& d) { d.dielectricIndex = 200; });
+    key(-71);
+    EXPECT_EQ(state.design.dielectricIndex, 15);
+}
+
 TEST_F(Entry, LeadingNumber) {
     const struct {
         const char* text;
