@@ -9,7 +9,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <string_view>
 
 #include "platform/graphics_window.h"
 
@@ -22,7 +24,7 @@ namespace {
     X(SDL_SetWindowTitle) X(SDL_SetWindowPosition) X(SDL_GetWindowPosition) X(SDL_GetWindowSurface)    \
     X(SDL_UpdateWindowSurface) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_MapRGB) X(SDL_PollEvent)  \
     X(SDL_WaitEventTimeout) X(SDL_GetMouseState) X(SDL_GetMouseFocus) X(SDL_GetWindowID)               \
-    X(SDL_StartTextInput) X(SDL_RaiseWindow) X(SDL_PumpEvents)
+    X(SDL_StartTextInput) X(SDL_RaiseWindow) X(SDL_GetCurrentVideoDriver) X(SDL_QuitSubSystem)
 
 struct SdlApi {
 #define VELM_SDL_POINTER(name) decltype(&::name) name = nullptr;
@@ -50,14 +52,31 @@ struct SdlApi {
         return true;
     }
 
-    // The video subsystem once per process; fails without a display.
+    // The video subsystem once per process; fails without a desktop
+    // display. Over a plain terminal login SDL would otherwise fall back to
+    // drivers that draw nowhere a user sees (or take over the text console),
+    // and the plot would wait for input that never comes.
     bool initVideo() {
         if (videoReady) return true;
+        if (!hasDesktopSession()) return false;
         if (!load()) return false;
         // The terminal side owns the signals; SDL must not install handlers.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        return videoReady;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string_view name = driver ? driver : "";
+        if (name != "x11" && name != "wayland") {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        videoReady = true;
+        return true;
+    }
+
+    static bool hasDesktopSession() {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        return (x11 && *x11) || (wayland && *wayland);
     }
 };
 
