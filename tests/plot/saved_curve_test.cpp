@@ -45,6 +45,16 @@ TEST_F(SavedCurve, SaveStoresThePictureWithItsNoticeAndRecallShowsItAgain) {
     EXPECT_TRUE(textShown(size().noticeX, 464, "Saved", kNoticeColour));
 }
 
+TEST_F(SavedCurve, InTheRlcViewTheNoticeGoesBelowTheGreyedTag) {
+    app.plot.plotKind = 5;
+    window.pushKey("S");
+    run();
+    const PlotSize& s = size();
+    EXPECT_TRUE(textShown(s.noticeX + s.tagOffset(), 464, "RLC", kNoticeColour));
+    EXPECT_TRUE(textShown(s.noticeX, 464 - s.noticeDrop(), "Saved", kNoticeColour));
+    EXPECT_EQ(app.settings.kindAndMode, 5 + 256 * 19);
+}
+
 TEST_F(SavedCurve, CompatibleOnlyWithTheSameQuantityAndWindowSize) {
     struct Case {
         int savedKind, savedMode, kind;
