@@ -89,6 +89,11 @@ struct AppState {
 
 extern AppState app;
 
+// The saved plot picture stored after the settings block: a 4-byte header
+// and one byte per pixel, at most the size of the largest plot window.
+inline constexpr std::size_t kSavedCurveImageBytes = 786436;
+extern std::uint8_t savedCurveImage[kSavedCurveImageBytes];
+
 // Evaluates the current design into the current results.
 void evaluateCurrentDesign();
 

@@ -181,8 +181,8 @@ void saveCurve(GraphicsWindow& window) {
     if (kind > 2) r.text(size.noticeX + size.tagOffset(), 464, "RLC", kNoticeColour);
     r.text(size.noticeX, kind > 2 ? 464 - size.noticeDrop() : 464.0, "Saved", kNoticeColour);
     const std::vector<std::uint8_t> image = r.captureImage();
-    if (image.size() <= savedCurveImage.size()) {
-        std::copy(image.begin(), image.end(), savedCurveImage.begin());
+    if (image.size() <= kSavedCurveImageBytes) {
+        std::copy(image.begin(), image.end(), savedCurveImage);
         app.settings.kindAndMode = kind + 256 * size.mode;
         app.settings.lowMHz = latest.axis.lowMHz;
         app.settings.highMHz = latest.axis.highMHz;
@@ -195,7 +195,7 @@ void saveCurve(GraphicsWindow& window) {
 }
 
 bool putSavedImage(Raster& r) {
-    return r.putImage({savedCurveImage.data(), static_cast<std::size_t>(app.settings.imageLength)});
+    return r.putImage({savedCurveImage, static_cast<std::size_t>(app.settings.imageLength)});
 }
 
 void recallCurve(GraphicsWindow& window) {

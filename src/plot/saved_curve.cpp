@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace velm {
-
-std::array<std::uint8_t, kSavedImageCapacity> savedCurveImage{};
 
 bool savedImageValid(const SettingsBlock& settings, const std::uint8_t* image) {
     const std::int32_t length = settings.imageLength;
@@ -28,12 +27,12 @@ bool savedCurveCompatible(const SettingsBlock& settings, std::int32_t savedCurve
     // The picture itself must be of this size too (the record and the pixels
     // could disagree in a damaged file).
     const PlotSize* size = findPlotSize(settings.plotScreenMode);
-    return size && settings.imageLength == size->imageBytes && savedImageValid(settings, savedCurveImage.data());
+    return size && settings.imageLength == size->imageBytes && savedImageValid(settings, savedCurveImage);
 }
 
 void readSettings(FileSystem& files, const std::string& path) {
     app.settings = SettingsBlock{};
-    savedCurveImage.fill(0);
+    std::fill(std::begin(savedCurveImage), std::end(savedCurveImage), std::uint8_t{0});
     app.savedCurveState = 0;
     const auto bytes = files.readFile(path, sizeof(SettingsBlock) + kSavedImageCapacity);
     if (!bytes) return;
@@ -43,11 +42,11 @@ void readSettings(FileSystem& files, const std::string& path) {
     const std::int32_t length = block.imageLength;
     if (length > 0 && length <= kSavedImageCapacity && bytes->size() > sizeof block) {
         const std::size_t available = std::min(bytes->size() - sizeof block, static_cast<std::size_t>(length));
-        std::memcpy(savedCurveImage.data(), bytes->data() + sizeof block, available);
+        std::memcpy(savedCurveImage, bytes->data() + sizeof block, available);
     }
-    if (!savedImageValid(app.settings, savedCurveImage.data())) {
+    if (!savedImageValid(app.settings, savedCurveImage)) {
         app.settings.imageLength = 0;
-        savedCurveImage.fill(0);
+        std::fill(std::begin(savedCurveImage), std::end(savedCurveImage), std::uint8_t{0});
     }
     app.savedCurveState = app.settings.imageLength != 0 ? 1 : 0;
 }
@@ -58,7 +57,7 @@ std::vector<std::uint8_t> settingsFileBytes() {
     SettingsBlock block = app.settings;
     block.imageLength = length;
     std::memcpy(out.data(), &block, sizeof block);
-    std::copy_n(savedCurveImage.begin(), length, out.begin() + sizeof block);
+    std::copy_n(savedCurveImage, length, out.begin() + sizeof block);
     return out;
 }
 

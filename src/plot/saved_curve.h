@@ -3,7 +3,6 @@
 // runs.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,8 +13,7 @@
 
 namespace velm {
 
-// Exactly the bytes of the largest window's image.
-extern std::array<std::uint8_t, kSavedImageCapacity> savedCurveImage;
+static_assert(kSavedCurveImageBytes == kSavedImageCapacity);
 
 // Whether imageLength and the image header describe a whole picture of one of
 // the four window sizes.

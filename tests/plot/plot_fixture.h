@@ -22,7 +22,7 @@ protected:
         app.design = defaultDesign();
         updateParameterBounds(app.design);
         evaluateCurrentDesign();
-        savedCurveImage.fill(0);
+        std::fill(std::begin(savedCurveImage), std::end(savedCurveImage), std::uint8_t{0});
         flushCount = 0;
     }
 

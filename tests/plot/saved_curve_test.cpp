@@ -13,7 +13,7 @@ namespace {
 using SavedCurve = PlotTest;
 
 std::vector<std::uint8_t> savedPixels() {
-    return {savedCurveImage.begin() + 4, savedCurveImage.begin() + app.settings.imageLength};
+    return {savedCurveImage + 4, savedCurveImage + app.settings.imageLength};
 }
 
 TEST_F(SavedCurve, SaveStoresThePictureWithItsNoticeAndRecallShowsItAgain) {
