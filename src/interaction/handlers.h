@@ -48,10 +48,6 @@ unsigned handleMouse(ConsoleScreen& screen, AppState& state, const Tables& t, co
 // list; 0 elsewhere.
 int helpPageAtColumn(int mouseColumn);
 
-// The plot window's quantity, which follows the RLC view of the results
-// panel: 0 to 2 Q, L, R; 3 to 5 the RLC model's C, L, R.
-std::int32_t& plotKindOf(AppState& state);
-
 // Evaluates the design in the state against the tables.
 void evaluateState(AppState& state, const Tables& t);
 

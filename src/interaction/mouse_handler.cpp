@@ -92,7 +92,9 @@ private:
     void resultsPanel() {
         LoopState& loop = state_.loop;
         if (e_.rightClick) {
-            std::int32_t& kind = plotKindOf(state_);
+            // The plot's quantity follows the view: 0 to 2 are Q, L, R, 3 to
+            // 5 the model's C, L, R.
+            std::int32_t& kind = state_.plot.plotKind;
             loop.rlcView = notFlag(loop.rlcView);
             if (loop.rlcView != 0) {
                 // The first RLC view of a run plots the model's resistance.
@@ -364,8 +366,6 @@ private:
     const InputEvent& e_;
 };
 
-std::int32_t plotKindStandIn = 0;
-
 }  // namespace
 
 int helpPageAtColumn(int mouseColumn) {
@@ -374,8 +374,6 @@ int helpPageAtColumn(int mouseColumn) {
     if (inMetalList(mouseColumn)) return 3;
     return 0;
 }
-
-std::int32_t& plotKindOf(AppState&) { return plotKindStandIn; }
 
 void evaluateState(AppState& state, const Tables& t) {
     const ModelContext context{&t, &state.calibration, state.loop.rlcView != 0};

@@ -20,7 +20,7 @@ using Mouse = MainScreenTest;
 void overlapping(CoilDesign& d) { d.turns = 500; }
 
 TEST_F(Mouse, RightClickOnResultsSwitchesTheRlcViewAndThePlotKind) {
-    std::int32_t& kind = plotKindOf(state);
+    std::int32_t& kind = state.plot.plotKind;
     kind = 1;
     click(3, 20, kRight);
     EXPECT_NE(state.loop.rlcView, 0);
