@@ -8,6 +8,8 @@
 //      selects the digit the wheel varies
 //   5  top row (plot) and bottom row (action bar, help pages)
 // Positions are the 0-based mouse cells; screen cells are one more.
+#include <cmath>
+
 #include "console/panels.h"
 #include "interaction/digit_variation.h"
 #include "interaction/handlers.h"
@@ -237,7 +239,11 @@ private:
             // Between a turn count and turns per length, keeping the count.
             const double turns = d.turns;
             const double length = d.coilLength;
-            d.turns = static_cast<float>(turns >= 0 ? -turns / length : -turns * length);
+            const auto switched = static_cast<float>(turns >= 0 ? -turns / length : -turns * length);
+            // A coil length of 0 (only a design file can hold one) has no
+            // turns per length; switching would lose the turn count for good.
+            if (!std::isfinite(switched)) return false;
+            d.turns = switched;
             updateParameterBounds(d);
             if (loop.variedField == kTurns) loop.variedField = 0;
             drawInputLine(screen_, state_, kTurns);

@@ -143,6 +143,13 @@ TEST_F(Mouse, TurnsLabelSwitchesToTurnsPerLengthKeepingTheCount) {
     EXPECT_TRUE(test::sameBits(parameterMin[kTurns], 2.0f));
 }
 
+TEST_F(Mouse, TurnsStayACountOnACoilOfNoLength) {
+    start([](CoilDesign& d) { d.coilLength = 0; });  // as a design file may hold it
+    click(11, 20);
+    EXPECT_TRUE(test::sameBits(state.design.turns, 19.0f));
+    EXPECT_EQ(line(2), " Turns            19.00     ");
+}
+
 TEST_F(Mouse, WireLabel) {
     const char* const lines[] = {" Mag1 Gauge          12     ", " Mag2 Gauge          12     ", " Mag3 Gauge          12     ",
                                  " Mag4 Gauge          12     ", " Wire Gauge          12     "};
