@@ -25,8 +25,9 @@ enum HandlerResult : unsigned {
 struct InteractionActions {
     // Shows help page 1, 2 or 3 and returns once the user dismissed it.
     void (*showHelpPage)(int page) = nullptr;
-    // Opens the plot window and returns when it is closed.
-    void (*runPlot)() = nullptr;
+    // Opens the plot window and returns when it is closed; false when no
+    // window could be opened.
+    bool (*runPlot)() = nullptr;
     // Optimize Q or R over the marked dimensions (two or more are marked).
     void (*optimizeDesign)() = nullptr;
     // Undo or Redo of the last optimization, whichever is offered.

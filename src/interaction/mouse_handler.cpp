@@ -9,10 +9,13 @@
 //   5  top row (plot) and bottom row (action bar, help pages)
 // Positions are the 0-based mouse cells; screen cells are one more.
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "console/panels.h"
 #include "interaction/digit_variation.h"
 #include "interaction/handlers.h"
+#include "plot/plot_window.h"
 
 namespace velm {
 
@@ -341,11 +344,23 @@ private:
         loop.variationStart = getParameter(state_.design, p);
     }
 
+    // The top row is empty but for the notice of a plot window that could
+    // not be opened, which stays until the next click there.
+    void plot() {
+        screen_.setColor(kPlainColours);
+        screen_.moveCursor(1, 1);
+        screen_.printText(std::string(kScreenColumns, ' '));
+        if (actions_.runPlot()) return;
+        const std::string_view notice = kNoDisplayNotice;
+        screen_.moveCursor(1, 1 + (kScreenColumns - static_cast<int>(notice.size())) / 2);
+        screen_.printText(notice);
+    }
+
     // Step 5.
     unsigned topAndBottomRows() {
         if (!e_.leftClick) return kHandled;
         if (e_.mouseRow == kTopRow) {
-            if (valid() && actions_.runPlot != nullptr) actions_.runPlot();
+            if (valid() && actions_.runPlot != nullptr) plot();
             return kHandled;
         }
         if (e_.mouseRow != kBottomRow) return kHandled;

@@ -20,6 +20,7 @@ namespace velm::test {
 // What the outside actions were asked to do.
 struct ActionLog {
     int plots = 0;
+    bool plotOpens = true;  // what the plot window reports
     int optimizations = 0;
     int undoRedos = 0;
     int helpPage = 0;  // the last page shown
@@ -43,7 +44,10 @@ protected:
         updateParameterBounds(state.design);
         drawMainScreen(screen, state, t);
         actionLog = ActionLog{};
-        actions.runPlot = [] { ++actionLog.plots; };
+        actions.runPlot = [] {
+            ++actionLog.plots;
+            return actionLog.plotOpens;
+        };
         actions.optimizeDesign = [] { ++actionLog.optimizations; };
         actions.undoRedo = [] { ++actionLog.undoRedos; };
         actions.showHelpPage = [](int page) { actionLog.helpPage = page; };

@@ -281,6 +281,15 @@ TEST_F(Mouse, TopRowOpensThePlotOnlyForAValidDesign) {
     EXPECT_EQ(actionLog.plots, 1);
     click(0, 40, kRight);
     EXPECT_EQ(actionLog.plots, 1);
+    EXPECT_EQ(screenText(screen, 1, 1, 69), std::string(69, ' '));
+
+    actionLog.plotOpens = false;
+    click(0, 5);
+    EXPECT_EQ(screenText(screen, 1, 1, 69), std::string(20, ' ') + "No graphics display available" + std::string(20, ' '));
+    actionLog.plotOpens = true;
+    click(0, 5);
+    EXPECT_EQ(screenText(screen, 1, 1, 69), std::string(69, ' '));
+
     start(overlapping);
     click(0, 40);
     EXPECT_EQ(actionLog.plots, 0);
