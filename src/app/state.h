@@ -2,6 +2,7 @@
 // factors and the settings block. It lives for the whole run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -61,6 +62,12 @@ struct LoopState {
     std::int32_t historyState = 0;    // undo or redo offered
 };
 
+// The poll state of the console's event wait, kept between waits.
+struct PollState {
+    std::int32_t previousWheel = 0;  // wheel position at the last poll
+    std::int32_t wheelArmed = -1;    // set to 0 when the plot window opens: its first wheel reading is ignored
+};
+
 struct AppState {
     CoilDesign design{};
     CoilResults results{};
@@ -69,9 +76,15 @@ struct AppState {
     std::int32_t savedCurveState = 0;  // plot window's view of the saved picture
     InputEvent event;
     LoopState loop;
+    PollState poll;
 };
 
 extern AppState app;
+
+// The saved plot picture stored after the settings block: a 4-byte header
+// and one byte per pixel, at most the size of the largest plot window.
+inline constexpr std::size_t kSavedCurveImageBytes = 786436;
+extern std::uint8_t savedCurveImage[kSavedCurveImageBytes];
 
 // Evaluates the current design into the current results.
 void evaluateCurrentDesign();

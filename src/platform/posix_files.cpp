@@ -101,6 +101,16 @@ public:
     bool directoryWritable(const std::string& directory) override {
         return ::access(directory.c_str(), W_OK | X_OK) == 0;
     }
+
+    bool makeDirectories(const std::string& directory) override {
+        for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+            const std::string part = directory.substr(0, slash);
+            if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+            if (slash == std::string::npos) break;
+        }
+        struct stat st{};
+        return ::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
 };
 
 }  // namespace

@@ -1,0 +1,33 @@
+// Console control events: the user interrupts the program (Ctrl+C), the
+// system asks it to terminate, or its terminal goes away. They arrive on a
+// thread of their own, never inside an asynchronous signal handler, so the
+// handler may take locks and write files. A change of the terminal's size
+// travels the same way.
+#pragma once
+
+#include <functional>
+
+namespace velm {
+
+enum class ControlEvent {
+    kInterrupt,  // Ctrl+C
+    kTerminate,  // asked to end
+    kHangUp,     // the terminal went away
+    kResize,     // the terminal changed its size
+};
+
+class ControlEvents {
+public:
+    virtual ~ControlEvents() = default;
+
+    // Starts delivering events to handler, each on the control thread.
+    virtual void start(std::function<void(ControlEvent)> handler) = 0;
+};
+
+// The POSIX backend: takes SIGINT, SIGTERM, SIGHUP and SIGWINCH with
+// sigwait on one thread. blockControlSignals() must run in main before any
+// other thread exists, so that no thread receives them asynchronously.
+void blockControlSignals();
+ControlEvents& posixControlEvents();
+
+}  // namespace velm
