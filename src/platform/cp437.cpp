@@ -11,7 +11,7 @@ char32_t cp437ToUnicode(unsigned char byte) { return kCp437[byte]; }
 
 int unicodeToCp437(char32_t code) {
     if (code >= 0x20 && code < 0x7F) return static_cast<int>(code);
-    if (code == 0x00B5) return 0xE6;  // micro sign, the same glyph as Greek mu
+    if (code == 0x03BC) return 0xE6;  // Greek mu, the same glyph as the micro sign
     if (code == 0x2126) return 0xEA;  // ohm sign, the same glyph as capital omega
     for (int b = 0x80; b < 0x100; ++b)
         if (kCp437[b] == code) return b;
