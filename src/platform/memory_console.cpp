@@ -22,7 +22,7 @@ std::string MemoryTextScreen::rowText(int row) const {
 MemoryConsoleInput& MemoryConsoleInput::key(const std::string& text) { return keys({text}); }
 
 MemoryConsoleInput& MemoryConsoleInput::keys(const std::vector<std::string>& texts) {
-    script.push_back({texts, {}, std::nullopt});
+    script.push_back({texts, {}, std::nullopt, {}});
     return *this;
 }
 
@@ -38,12 +38,12 @@ MouseEvent mouseEvent(MouseEvent::Kind kind, unsigned button, int column, int ro
 }  // namespace
 
 MemoryConsoleInput& MemoryConsoleInput::press(unsigned button, int column, int row) {
-    script.push_back({{}, {mouseEvent(MouseEvent::kPress, button, column, row)}, std::nullopt});
+    script.push_back({{}, {mouseEvent(MouseEvent::kPress, button, column, row)}, std::nullopt, {}});
     return *this;
 }
 
 MemoryConsoleInput& MemoryConsoleInput::release(unsigned button, int column, int row) {
-    script.push_back({{}, {mouseEvent(MouseEvent::kRelease, button, column, row)}, std::nullopt});
+    script.push_back({{}, {mouseEvent(MouseEvent::kRelease, button, column, row)}, std::nullopt, {}});
     return *this;
 }
 
@@ -51,7 +51,7 @@ MemoryConsoleInput& MemoryConsoleInput::click(unsigned button, int column, int r
     script.push_back({{},
                       {mouseEvent(MouseEvent::kPress, button, column, row),
                        mouseEvent(MouseEvent::kRelease, button, column, row)},
-                      std::nullopt});
+                      std::nullopt, {}});
     return *this;
 }
 
@@ -67,7 +67,12 @@ MemoryConsoleInput& MemoryConsoleInput::wheel(int notches, int column, int row) 
 }
 
 MemoryConsoleInput& MemoryConsoleInput::control(ControlEvent event) {
-    script.push_back({{}, {}, event});
+    script.push_back({{}, {}, event, {}});
+    return *this;
+}
+
+MemoryConsoleInput& MemoryConsoleInput::happen(std::function<void()> action) {
+    script.push_back({{}, {}, std::nullopt, std::move(action)});
     return *this;
 }
 
@@ -94,6 +99,7 @@ void MemoryConsoleInput::waitForInput(int) {
     script.pop_front();
     for (auto& text : arrival.keys) pendingKeys_.push_back(std::move(text));
     for (const auto& e : arrival.mouse) mouse_.add(e);
+    if (arrival.action) arrival.action();
     if (arrival.control && controlHandler) controlHandler(*arrival.control);
 }
 

@@ -44,6 +44,7 @@ public:
         std::vector<std::string> keys;
         std::vector<MouseEvent> mouse;
         std::optional<ControlEvent> control;
+        std::function<void()> action;  // something that happens outside the program
     };
     std::deque<Arrival> script;
     bool mouseInstalled = true;
@@ -58,6 +59,7 @@ public:
     MemoryConsoleInput& click(unsigned button, int column, int row);  // press and release together
     MemoryConsoleInput& wheel(int notches, int column, int row);      // several notches together
     MemoryConsoleInput& control(ControlEvent event);
+    MemoryConsoleInput& happen(std::function<void()> action);
 
     bool readKey(std::string& text) override;
     bool readMouse(MouseReading& reading) override;
