@@ -71,14 +71,14 @@ int startUp(const std::vector<std::string>& arguments, const StartUpEnvironment&
     }
 
     padTableNames(tables);
-    environment.panels->prepare();
+    if (environment.panels != nullptr) environment.panels->prepare();
     initialiseLoopState();
     evaluateCurrentDesign();
     updateParameterBounds(app.design);
     sanitiseWindowPositions(app.settings);
 
     Console console;
-    if (!environment.openConsole || !environment.openConsole(console)) {
+    if (environment.panels == nullptr || !environment.openConsole || !environment.openConsole(console)) {
         std::fputs("velm: the interactive program needs a terminal (a 36-byte request file runs without one)\n",
                    stderr);
         return 1;
@@ -95,6 +95,13 @@ int startUp(const std::vector<std::string>& arguments, const StartUpEnvironment&
     session.resize = console.resize;
     setUpConsoleWindow(app.settings.consolePosition, kVersionText, console, environment.seedRandom);
     runMainLoop();
+}
+
+int startUp(const std::vector<std::string>& arguments, FileSystem& files, const std::string& stateDirectory) {
+    StartUpEnvironment environment;
+    environment.files = &files;
+    environment.stateDirectory = stateDirectory;
+    return startUp(arguments, environment);
 }
 
 }  // namespace velm

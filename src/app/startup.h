@@ -57,6 +57,9 @@ struct StartUpEnvironment {
 // interactive program ends in the main loop and does not return.
 int startUp(const std::vector<std::string>& arguments, const StartUpEnvironment& environment);
 
+// Start-up without a console and without panels: batch mode, or exit code 1.
+int startUp(const std::vector<std::string>& arguments, FileSystem& files, const std::string& stateDirectory);
+
 // The console window as start-up leaves it: title, position, mouse input,
 // the control handler.
 void setUpConsoleWindow(std::int32_t position, const char* title, Console& console,

@@ -37,6 +37,7 @@ struct LitzBundle {
     double outerDiameter;
     double dcResistancePerMetre;
     double strandingFactor;
+    int segment;
 };
 
 // Interpolates the Litz catalogue in strand size (between the segments s-1
@@ -66,15 +67,16 @@ LitzBundle litzBundle(const Tables& t, double strandDiameter, int strandCount, d
                                       (static_cast<double>(hi.outerDiameter) - lo.outerDiameter);
     };
     return LitzBundle{(1.0 - wD) * outside(ia) + wD * outside(ib), f * resistivity * litzDcCal / strandCount,
-                      f / f0};
+                      f / f0, s};
 }
 
 // Internal inductance of a round wire relative to its DC value, for the ratio
 // x of diameter to skin depth: 1 as x -> 0, tending to 4/x for large x.
 double internalInductanceFactor(double x) {
     const double y = x * 0.7071067811865475;
-    const double z = 0.38691 * y;
-    const double a = velm::pow(z, 1.2652) - velm::pow(z, -0.39709);
+    // Both powers of z share one logarithm: x^y is 2^(y log2 x) throughout.
+    const double log2z = std::log2(0.38691 * y);
+    const double a = powerOfTwo(1.2652 * log2z) - powerOfTwo(-0.39709 * log2z);
     const double b = velm::pow(1.0 + 0.25741 * a * a, 2.62343);
     const double f = (4.0 / x) * (1.0 + 0.01209 / (1.0 + y) + 0.16476 / (1.0 + y * y * y) - 0.63523 / (1.0 + y * y));
     return f * velm::pow(1.0 - velm::exp(-velm::pow(f, -1.5819)), 0.6321512105695682) * (1.0 + 0.198584 / b);
@@ -95,9 +97,9 @@ double nagaoka(double r) {
 
 // Skin-effect resistance per metre of an isolated round wire.
 double skinResistancePerMetre(double resistivity, double wireDiameter, double skinDepth, double x) {
-    const double z = 0.31003 * x;
+    const double log2z = std::log2(0.31003 * x);
     const double de = (1.0 - velm::exp(-x * 0.5)) * skinDepth;
-    const double fit = velm::pow(z, 1.82938) - velm::pow(z, -0.99457);
+    const double fit = powerOfTwo(1.82938 * log2z) - powerOfTwo(-0.99457 * log2z);
     return resistivity /
            (kPi * de * (wireDiameter - de) * (1.0 + 0.189774 * velm::pow(1.0 + 0.272481 * fit * fit, -1.0941)));
 }
@@ -133,10 +135,12 @@ double addedPermittivity(const CoilDesign& design, int formShape, double dEq, do
 // The helix resonance parameter theta from theta = M atan2(Y, theta), by
 // Newton's method from theta0. A step whose change compares false with 1e-9
 // (NaN included) ends it; the step count is capped.
-double solveHelixTheta(double theta0, double m, double y) {
+double solveHelixTheta(double theta0, double m, double y, int& steps) {
     double theta = theta0;
-    for (int step = 0; step < kMaxNewtonSteps; ++step) {
-        const double next = m * std::atan2(y, theta);
+    for (steps = 0; steps < kMaxNewtonSteps; ++steps) {
+        // For theta > 0 the angle of (theta, y) is atan(y / theta), which
+        // is cheaper than the general two-argument form.
+        const double next = m * (theta > 0.0 ? std::atan(y / theta) : std::atan2(y, theta));
         if (!(std::fabs(next - theta) >= 1e-9)) return next;
         theta += (next - theta) / (1.0 + m * y / (theta * theta + y * y));
     }
@@ -183,6 +187,11 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
         strandingFactor = bundle.strandingFactor;
         litzDcPerMetre = bundle.dcResistancePerMetre;
         conductor = r.wireOuterDiameter - 0.00006;
+        if (context.trace) {
+            context.trace->litzSegment = bundle.segment;
+            context.trace->strandingFactor = strandingFactor;
+            context.trace->litzDcPerMetre = litzDcPerMetre;
+        }
     }
     const double dOuter = r.wireOuterDiameter;
 
@@ -302,10 +311,24 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
     const double yh = (rL * 0.7071067815714798) /
                       ((e / (1.0 + std::log(rL + 1.0)) + (epsI + epsA) / std::log(u + std::sqrt(u * u - 1.0))) *
                        bessel.a * g);
-    const double theta = solveHelixTheta(theta0, m, yh);
+    int newtonSteps = 0;
+    const double theta = solveHelixTheta(theta0, m, yh, newtonSteps);
     const double helixLen = std::sqrt((kPi * n * dEq) * (kPi * n * dEq) + len2);
     const double fh = theta * 110923209.46 * cal.resonanceCal / (helixLen * strandingFactor);
     const double xC = -39.478417604357354 * inductance * fh * fh / omega;
+    if (ModelTrace* trace = context.trace) {
+        trace->internalInductanceFactor = kL;
+        trace->equivalentDiameter = dEq;
+        trace->currentDiameter = dm;
+        trace->windingWireLength = wireLen;
+        trace->nagaoka = k;
+        trace->epsilonInner = epsI;
+        trace->epsilonOuter = epsO;
+        trace->theta = theta;
+        trace->newtonSteps = newtonSteps;
+        trace->helixResonance = fh;
+        trace->selfCapReactance = xC;
+    }
 
     const double tanA = lossTangentAt(t, ambientRow, design.frequency);
     if (epsO > epsA) {
@@ -328,6 +351,7 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
     } else {
         const double chord = diam * std::sin(kPi * n);
         const double spacing = std::sqrt(chord * chord + len2);
+        if (context.trace) context.trace->leadSpacing = spacing;
         const double gap = spacing - conductor;
         const double cz = std::sqrt(spacing * spacing - conductor * conductor);
         const double bTerm = (cz + gap) * 0.5 / lead;
