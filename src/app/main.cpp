@@ -25,8 +25,13 @@ void endProcess(int exitCode) {
     ::_exit(exitCode);
 }
 
-void resizeTerminal() {
-    if (terminal != nullptr) terminal->notifyResize();
+void consoleNotice(velm::ControlEvent event) {
+    if (terminal == nullptr) return;
+    if (event == velm::ControlEvent::kSuspend) {
+        terminal->notifySuspend();
+    } else {
+        terminal->notifyResize();
+    }
 }
 
 const char* environmentValue(const char* name) {
@@ -53,8 +58,6 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before any thread exists: the control signals are taken on one thread.
-    velm::blockControlSignals();
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");  // numbers in files and on screen use "."
 
@@ -78,13 +81,16 @@ int main(int argc, char** argv) {
                                                       environmentValue("XDG_STATE_HOME"), environmentValue("HOME"));
     environment.panels = &velm::placeholderPanels();
     environment.openConsole = [](velm::Console& c) {
+        // Before any thread exists: the control signals are taken on one
+        // thread. (Batch mode keeps their default actions.)
+        velm::blockControlSignals();
         if (!terminal->open()) return false;
         c.screen = terminal;
         c.input = terminal;
         c.window = terminal;
         c.controlEvents = &velm::posixControlEvents();
         c.endProcess = endProcess;
-        c.resize = resizeTerminal;
+        c.consoleNotice = consoleNotice;
         return true;
     };
     return velm::startUp(arguments, environment);

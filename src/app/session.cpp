@@ -42,8 +42,8 @@ bool onConsoleControl(ControlEvent) {
 }
 
 void handleControlEvent(ControlEvent event) {
-    if (event == ControlEvent::kResize) {
-        if (session.resize != nullptr) session.resize();
+    if (event == ControlEvent::kResize || event == ControlEvent::kSuspend) {
+        if (session.consoleNotice != nullptr) session.consoleNotice(event);
         return;
     }
     stateLock().lock();  // kept: the program ends under it

@@ -33,8 +33,9 @@ struct Session {
     // Restores the console and ends the process with the code; must not
     // return. (The scenario tests unwind instead.)
     void (*endProcess)(int exitCode) = nullptr;
-    // Called on the control thread when the terminal changed its size.
-    void (*resize)() = nullptr;
+    // Called on the control thread with the events the console handles
+    // itself: a change of size, the suspend key.
+    void (*consoleNotice)(ControlEvent event) = nullptr;
 };
 
 extern Session session;
@@ -57,8 +58,8 @@ std::int32_t consoleWindowPosition();
 // program then ends. The caller holds the state lock.
 bool onConsoleControl(ControlEvent event);
 
-// What the control thread does with an event: a resize goes to the
-// console; anything else saves and ends the program with exit code 0.
+// What the control thread does with an event: a resize or a suspend goes
+// to the console; anything else saves and ends the program with exit code 0.
 void handleControlEvent(ControlEvent event);
 
 // Shows the screen model on the console.

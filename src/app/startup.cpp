@@ -92,7 +92,7 @@ int startUp(const std::vector<std::string>& arguments, const StartUpEnvironment&
     session.window = console.window;
     session.panels = environment.panels;
     session.endProcess = console.endProcess;
-    session.resize = console.resize;
+    session.consoleNotice = console.consoleNotice;
     setUpConsoleWindow(app.settings.consolePosition, kVersionText, console, environment.seedRandom);
     runMainLoop();
 }

@@ -37,7 +37,7 @@ struct Console {
     ConsoleWindow* window = nullptr;
     ControlEvents* controlEvents = nullptr;
     void (*endProcess)(int exitCode) = nullptr;  // restores the console, ends the process
-    void (*resize)() = nullptr;                  // the terminal changed its size
+    void (*consoleNotice)(ControlEvent event) = nullptr;  // resize and suspend, from the control thread
 };
 
 struct StartUpEnvironment {

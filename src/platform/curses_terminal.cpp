@@ -80,7 +80,7 @@ struct CrashRestore {
 };
 CrashRestore crashRestore;
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 
 extern "C" void onCrashSignal(int signal) {
     if (crashRestore.armed) {
@@ -166,12 +166,8 @@ public:
         closeWake();
     }
 
-    void notifyResize() override {
-        const char byte = 'r';
-        if (wake_[1] >= 0) {
-            [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
-        }
-    }
+    void notifyResize() override { wake('r'); }
+    void notifySuspend() override { wake('s'); }
 
     // --- TextScreen ---------------------------------------------------------
 
@@ -221,6 +217,7 @@ public:
         for (char c : title)
             if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) text += c;
         text += "\x07";
+        titleSequence_ = text;
         writeText(text);
     }
 
@@ -243,6 +240,25 @@ private:
         }
     }
 
+    void wake(char reason) {
+        if (wake_[1] >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(wake_[1], &reason, 1);
+        }
+    }
+
+    // Ctrl+Z: the terminal as the shell had it, the process stopped; on
+    // continuing, everything as open() left it and the screen repainted.
+    void suspend() {
+        writeText(std::string(kMouseOff) + kTitlePop);
+        ::curs_set(1);
+        ::endwin();
+        ::kill(::getpid(), SIGSTOP);
+        ::refresh();
+        ::curs_set(0);
+        writeText(std::string(kTitlePush) + titleSequence_ + kMouseOn);
+        applySize();
+    }
+
     void sendMove(std::int32_t packed) {
         writeText("\x1b[3;" + std::to_string(windowLeft(packed)) + ";" + std::to_string(windowTop(packed)) + "t");
         position_ = packed;
@@ -251,10 +267,16 @@ private:
     // Reads what the terminal has sent without waiting.
     void pump() {
         if (!open_) return;
-        char byte[64];
+        char reasons[64];
         bool resized = false;
-        while (::read(wake_[0], byte, sizeof byte) > 0) resized = true;
-        if (resized) applySize();
+        bool suspended = false;
+        for (ssize_t n; (n = ::read(wake_[0], reasons, sizeof reasons)) > 0;)
+            for (ssize_t i = 0; i < n; ++i) (reasons[i] == 's' ? suspended : resized) = true;
+        if (suspended) {
+            suspend();
+        } else if (resized) {
+            applySize();
+        }
 
         std::vector<DecodedInput> decoded;
         while (!inputClosed_) {
@@ -403,6 +425,7 @@ private:
     std::optional<std::int32_t> position_;
     std::optional<std::int32_t> pendingMove_;
     std::uint64_t lastQuery_ = 0;
+    std::string titleSequence_;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Control events on POSIX: SIGINT, SIGTERM, SIGHUP and SIGWINCH are blocked
+// Control events on POSIX: SIGINT, SIGTERM, SIGHUP, SIGWINCH and SIGTSTP are blocked
 // in every thread and taken with sigwait on one thread of their own, so
 // that their handling runs as ordinary code (locks, files, the terminal)
 // and never inside an asynchronous signal handler.
@@ -20,6 +20,7 @@ sigset_t controlSignals() {
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGHUP);
     sigaddset(&set, SIGWINCH);
+    sigaddset(&set, SIGTSTP);
     return set;
 }
 
@@ -38,6 +39,7 @@ public:
                 case SIGTERM: handler(ControlEvent::kTerminate); break;
                 case SIGHUP: handler(ControlEvent::kHangUp); break;
                 case SIGWINCH: handler(ControlEvent::kResize); break;
+                case SIGTSTP: handler(ControlEvent::kSuspend); break;
                 default: break;
                 }
             }

@@ -22,8 +22,10 @@ public:
     // terminal cannot be set up; nothing is changed then.
     virtual bool open() = 0;
     virtual void close() = 0;
-    // Called from any thread when the terminal's size changed.
+    // Called from any thread: the terminal's size changed, or the user
+    // asked to suspend the program. Handled on the thread that reads input.
     virtual void notifyResize() = 0;
+    virtual void notifySuspend() = 0;
 };
 
 std::unique_ptr<Terminal> makeCursesTerminal();

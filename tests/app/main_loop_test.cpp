@@ -94,13 +94,16 @@ TEST(MainLoop, EveryControlEventSavesAndEndsWithZero) {
     }
 }
 
-TEST(MainLoop, ResizeIsPassedToTheConsoleAndTheProgramGoesOn) {
-    static int resizes = 0;
-    resizes = 0;
+TEST(MainLoop, ResizeAndSuspendArePassedToTheConsoleAndTheProgramGoesOn) {
+    static std::vector<ControlEvent> notices;
+    notices.clear();
     Scenario s;
-    s.input.happen([] { session.resize = [] { ++resizes; }; }).control(ControlEvent::kResize).key("\x1b");
+    s.input.happen([] { session.consoleNotice = [](ControlEvent e) { notices.push_back(e); }; })
+        .control(ControlEvent::kResize)
+        .control(ControlEvent::kSuspend)
+        .key("\x1b");
     EXPECT_EQ(s.run(), 0);
-    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(notices, (std::vector<ControlEvent>{ControlEvent::kResize, ControlEvent::kSuspend}));
     EXPECT_TRUE(s.input.script.empty());
 }
 
