@@ -98,20 +98,22 @@ void appendCapability(std::string& out, const char* name) {
 
 class CursesTerminal final : public Terminal {
 public:
-    ~CursesTerminal() override { close(); }
+    ~CursesTerminal() override {
+        close();
+        closeWake();
+    }
 
     bool open() override {
         if (open_) return true;
         if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
         termios modes{};
         if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
-        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+        // The wake-up pipe lives as long as the object: a control thread
+        // may still write to it while the terminal is being closed.
+        if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
 
         screen_ = ::newterm(nullptr, stdout, stdin);
-        if (screen_ == nullptr) {
-            closeWake();
-            return false;
-        }
+        if (screen_ == nullptr) return false;
         open_ = true;
         const char* codeset = ::nl_langinfo(CODESET);
         utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
@@ -163,7 +165,6 @@ public:
         ::endwin();
         ::delscreen(screen_);
         screen_ = nullptr;
-        closeWake();
     }
 
     void notifyResize() override { wake('r'); }

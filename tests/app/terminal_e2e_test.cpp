@@ -58,13 +58,17 @@ public:
         fs::copy_file(VELM_BINARY, dir_ / "velm");
         std::ofstream(dir_ / "tmux.conf") << "set -g status off\n"
                                              "set -g default-terminal tmux-256color\n"
-                                             "set -g escape-time 0\n"
-                                             "set -g remain-on-exit on\n";
-        socket_ = "velm-e2e-" + id;
+                                             "set -g escape-time 0\n";
+        id_ = id;
+    }
+
+    void stop() {
+        if (!socket_.empty()) run(tmux("kill-server") + " 2>/dev/null");
+        socket_.clear();
     }
 
     void TearDown() override {
-        if (!socket_.empty()) run(tmux("kill-server") + " 2>/dev/null");
+        stop();
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
@@ -72,9 +76,17 @@ public:
         return "tmux -u -L " + socket_ + " -f " + quoted((dir_ / "tmux.conf").string()) + " " + arguments;
     }
 
+    // Each start gets a tmux server of its own: a server that was just
+    // told to end may still hold its socket.
     void start(int columns, int rows, const std::string& arguments = "") {
-        const std::string program = "cd " + quoted(dir_.string()) +
-                                    " && echo $$ > pid && exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 ./velm " + arguments;
+        stop();
+        socket_ = "velm-e2e-" + id_ + "-" + std::to_string(++starts_);
+        // The shell stays after the program so that the terminal's state
+        // after the exit can be read; it writes the exit status to a file.
+        fs::remove(dir_ / "status");
+        const std::string program = "cd " + quoted(dir_.string()) + " && echo $$ > shell && env LANG=C.UTF-8 " +
+                                    "LC_ALL=C.UTF-8 ./velm " + arguments + "; echo $? > status.tmp && " +
+                                    "mv status.tmp status; exec sleep 600";
         run(tmux("new-session -d -s velm -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
                  quoted(program)));
     }
@@ -106,27 +118,35 @@ public:
         sendLiteral("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
     }
 
-    // The exit status once the program has ended; -1 if it does not end.
+    // The exit status once the program has ended (128 + the signal for a
+    // signal); -1 if it does not end.
     int exitStatus() const {
+        if (!waitUntil([&] { return fs::exists(dir_ / "status"); })) return -1;
+        std::ifstream in(dir_ / "status");
         int status = -1;
-        waitUntil([&] {
-            const std::string dead = run(tmux("display -p -t velm '#{pane_dead} #{pane_dead_status}'"));
-            if (dead.rfind("1 ", 0) != 0) return false;
-            status = std::atoi(dead.c_str() + 2);
-            return true;
-        });
+        in >> status;
         return status;
     }
 
+    // The terminal as the program found it: normal screen, no mouse
+    // tracking, cursor shown.
+    bool terminalRestored() const {
+        return run(tmux("display -p -t velm '#{alternate_on}#{mouse_any_flag}#{cursor_flag}'")) == "001\n";
+    }
+
+    // The program is the one child of the pane's shell.
     pid_t programPid() const {
-        std::ifstream in(dir_ / "pid");
+        pid_t shell = 0;
+        std::ifstream(dir_ / "shell") >> shell;
         pid_t pid = 0;
-        in >> pid;
+        std::ifstream(fs::path("/proc") / std::to_string(shell) / "task" / std::to_string(shell) / "children") >> pid;
         return pid;
     }
 
     fs::path dir_;
+    std::string id_;
     std::string socket_;
+    int starts_ = 0;
 };
 
 // Text every form of the main screen shows: a metal name, and the unit of
@@ -150,8 +170,10 @@ TEST_F(Terminal, DefaultScreenHelpPageAndEscapeSavingBothFiles) {
     ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
     EXPECT_EQ(screen(), first);
 
+    EXPECT_EQ(run(tmux("display -p -t velm '#{alternate_on}#{mouse_any_flag}#{cursor_flag}'")), "110\n");
     sendKey("Escape");
     EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(terminalRestored());
     EXPECT_EQ(fileBytes(dir_ / "last.vm").size(), kDesignBytes);
     const auto settings = fileBytes(dir_ / "velm.ini");
     ASSERT_EQ(settings.size(), 36u);
@@ -186,7 +208,6 @@ TEST_F(Terminal, SavedDesignIsShownAtTheNextStart) {
     ASSERT_EQ(exitStatus(), 0);
     EXPECT_EQ(fileBytes(dir_ / "last.vm"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 
-    run(tmux("kill-server"));
     start(69, 18);
     ASSERT_TRUE(waitForText(kMainScreenText));
     EXPECT_TRUE(waitUntil(silverRowIsChosen)) << screen(true);
@@ -212,10 +233,19 @@ TEST_F(Terminal, InterruptTerminateAndHangUpEachSaveAndEndWithZero) {
         ASSERT_GT(programPid(), 0);
         c.send(*this);
         EXPECT_EQ(exitStatus(), 0);
+        EXPECT_TRUE(terminalRestored());
         EXPECT_EQ(fileBytes(dir_ / "last.vm").size(), kDesignBytes);
         EXPECT_EQ(fileBytes(dir_ / "velm.ini").size(), 36u);
-        run(tmux("kill-server"));
     }
+}
+
+TEST_F(Terminal, CrashGivesTheTerminalBackBeforeTheSignalTakesItsCourse) {
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText));
+    ::kill(programPid(), SIGSEGV);
+    EXPECT_EQ(exitStatus(), 128 + SIGSEGV);
+    EXPECT_TRUE(terminalRestored());
+    EXPECT_FALSE(fs::exists(dir_ / "last.vm"));  // a crash saves nothing: the state may be damaged
 }
 
 TEST_F(Terminal, SmallTerminalShowsTheSizeNeededUntilItIsLargeEnough) {
@@ -245,6 +275,16 @@ TEST_F(Terminal, LargerTerminalShowsTheScreenAtTheTopLeft) {
     }
     sendKey("Escape");
     EXPECT_EQ(exitStatus(), 0);
+}
+
+// The options a Linux user tries first; no terminal needed.
+TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
+    for (const char* option : {"--help", "--version"}) {
+        const std::string command = std::string(VELM_BINARY) + " " + option + " </dev/null; echo \"exit=$?\"";
+        const std::string out = run(command);
+        EXPECT_NE(out.find("exit=0"), std::string::npos) << option;
+        EXPECT_NE(out.find(std::string(option) == "--help" ? "Usage: velm" : "velm 4.90"), std::string::npos) << out;
+    }
 }
 
 }  // namespace
