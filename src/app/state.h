@@ -60,6 +60,21 @@ struct LoopState {
     std::int32_t showMetalDetails = 0;
     std::int8_t optimizeSelected[4] = {0, 0, 0, 0};  // parameters 2 to 5
     std::int32_t historyState = 0;    // undo or redo offered
+    // The gauge the wire line last showed in gauge form, unrounded, and
+    // whether it was within 0.005 of a whole gauge (-1 true, 0 false); the
+    // wheel variation of the wire size steps by them.
+    float shownGauge = 0;
+    std::int32_t gaugeIsWhole = 0;
+};
+
+// The plot window's state between openings (the settings it persists live
+// in the settings block).
+struct PlotState {
+    std::int32_t plotKind = 0;           // 0..2 Q, L, R; 3..5 the RLC model's C, L, R
+    std::int32_t page = 0;               // the page the next drawing goes to
+    std::int32_t previousSpanWidth = 0;  // MHz, of the previous drawing (wheel repeat rule)
+    std::int32_t previousWheel = 0;      // the graphics window's wheel at the last poll
+    std::int32_t wheelArmed = -1;        // 0 right after opening: the first wheel reading is ignored
 };
 
 // The poll state of the console's event wait, kept between waits.
@@ -74,6 +89,7 @@ struct AppState {
     Calibration calibration{};
     SettingsBlock settings{};
     std::int32_t savedCurveState = 0;  // plot window's view of the saved picture
+    PlotState plot;
     InputEvent event;
     LoopState loop;
     PollState poll;
