@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     environment.files = &files;
     environment.stateDirectory = velm::stateDirectory(files, velm::executableDirectory(),
                                                       environmentValue("XDG_STATE_HOME"), environmentValue("HOME"));
-    environment.panels = &velm::placeholderPanels();
+    environment.panels = &velm::consolePanels();
     environment.openConsole = [](velm::Console& c) {
         // Before any thread exists: the control signals are taken on one
         // thread. (Batch mode keeps their default actions.)

@@ -19,9 +19,7 @@ public:
     virtual const ScreenCells& cells() const = 0;
 };
 
-// A plain stand-in for the console panels: the two material lists, the
-// results and input panels as coloured areas with their main values, and
-// the help pages as headings.
-ScreenPanels& placeholderPanels();
+// The console panels drawing into the program's screen model.
+ScreenPanels& consolePanels();
 
 }  // namespace velm

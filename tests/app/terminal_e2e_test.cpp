@@ -157,7 +157,12 @@ TEST_F(Terminal, DefaultScreenHelpPageAndEscapeSavingBothFiles) {
     start(69, 18);
     ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
     const std::string first = screen();
-    EXPECT_NE(first.find("\xC2\xB5H"), std::string::npos) << first;  // µH in UTF-8
+    // The default design's figures, the micro and ohm signs in UTF-8.
+    EXPECT_NE(first.find(" Inductance        8.75 \xC2\xB5H  "), std::string::npos) << first;
+    EXPECT_NE(first.find(" Reactance          770 \xCE\xA9   "), std::string::npos) << first;
+    EXPECT_NE(first.find(" Q                  740 "), std::string::npos) << first;
+    EXPECT_NE(first.find(" Frequency     > 14.000 MHz "), std::string::npos) << first;
+    EXPECT_NE(first.find(" Coil Length      4.000 \"   "), std::string::npos) << first;
     EXPECT_NE(first.find("PVC"), std::string::npos);
     // The design's own dielectric is black on light grey, the others white on green.
     const std::string coloured = screen(true);
@@ -166,6 +171,9 @@ TEST_F(Terminal, DefaultScreenHelpPageAndEscapeSavingBothFiles) {
 
     click(5, 17);  // the bottom row under the dielectric list: help on form materials
     ASSERT_TRUE(waitForTextGone(kMainScreenText)) << screen();
+    EXPECT_NE(screen().find(" Coil form relative permittivity (dielectric constant) affects self-"),
+              std::string::npos)
+        << screen();
     sendLiteral("x");
     ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
     EXPECT_EQ(screen(), first);
@@ -237,6 +245,14 @@ TEST_F(Terminal, InterruptTerminateAndHangUpEachSaveAndEndWithZero) {
         EXPECT_EQ(fileBytes(dir_ / "last.vm").size(), kDesignBytes);
         EXPECT_EQ(fileBytes(dir_ / "velm.ini").size(), 36u);
     }
+}
+
+TEST_F(Terminal, ClosingTheTerminalSaves) {
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText));
+    stop();  // the terminal goes away under the program
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(dir_ / "last.vm") && fs::exists(dir_ / "velm.ini"); }));
+    EXPECT_EQ(fileBytes(dir_ / "last.vm").size(), kDesignBytes);
 }
 
 TEST_F(Terminal, CrashGivesTheTerminalBackBeforeTheSignalTakesItsCourse) {
