@@ -1,6 +1,5 @@
-#include <time.h>
-
-#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/clock.h"
 
@@ -11,15 +10,11 @@ namespace {
 class SystemClock final : public Clock {
 public:
     std::uint64_t nowMicroseconds() override {
-        timespec ts{};
-        ::clock_gettime(CLOCK_MONOTONIC, &ts);
-        return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u + static_cast<std::uint64_t>(ts.tv_nsec / 1000);
+        using namespace std::chrono;
+        return static_cast<std::uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
     }
     void sleepMilliseconds(int milliseconds) override {
-        if (milliseconds <= 0) return;
-        timespec rest{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-        while (::nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-        }
+        if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 };
 
