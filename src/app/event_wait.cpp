@@ -59,9 +59,8 @@ int wait(bool helpPage) {
         // Nothing new: wait in the operating system instead of sleeping a
         // millisecond and polling again. Every change of keys or mouse ends
         // the wait at once, so the polls see the same sequence of states.
-        stateLock().unlock();
+        const StateLockRelease released;
         input.waitForInput(-1);
-        stateLock().lock();
     }
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <string>
 
@@ -41,6 +42,25 @@ struct Session {
 extern Session session;
 
 std::mutex& stateLock();
+
+// Lets go of the state lock for the length of a wait in the operating
+// system and takes it back after. Every event wait of the main thread (the
+// console's, the plot window's) waits inside one, so that a control event
+// can save meanwhile; nothing may change the state inside it.
+class StateLockRelease {
+public:
+    StateLockRelease() { stateLock().unlock(); }
+    ~StateLockRelease() {
+        // Unwinding from the end of the program (the scenario tests end it
+        // by an exception, under the lock): it is held already.
+        if (std::uncaught_exceptions() == exceptions_) stateLock().lock();
+    }
+    StateLockRelease(const StateLockRelease&) = delete;
+    StateLockRelease& operator=(const StateLockRelease&) = delete;
+
+private:
+    int exceptions_ = std::uncaught_exceptions();
+};
 
 // Writes the design to lastDesignPath and the settings block with the
 // saved picture to settingsPath. Failures are ignored: the old files stay
