@@ -169,7 +169,13 @@ void InputDecoder::feed(const char* bytes, std::size_t count, std::vector<Decode
                 i += 3;
                 continue;
             }
-            out.push_back(keyOf('\x1B'));  // Escape, followed by an ordinary key
+            const auto following = static_cast<unsigned char>(next);
+            if (following >= 0x20 && following < 0x7F) {  // Alt with a key: the key alone
+                out.push_back(keyOf(next));
+                i += 2;
+                continue;
+            }
+            out.push_back(keyOf('\x1B'));  // Escape, followed by a control key
             ++i;
             continue;
         }

@@ -2,7 +2,9 @@
 // position reports. Knows the VT100/xterm key sequences (CSI and SS3
 // cursor keys, "~" editing keys, function keys), xterm mouse reports in the
 // SGR form and the older X10 form, and the answer to the window position
-// query. Pure: the terminal backend feeds it what read() returned.
+// query. Alt with a key (Escape and the key in one write) is the key alone,
+// so that a slip of the Alt key does not read as Escape. Pure: the
+// terminal backend feeds it what read() returned.
 #pragma once
 
 #include <cstddef>
