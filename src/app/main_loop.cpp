@@ -24,7 +24,7 @@ void runMainLoop() {
                 saveState();
                 endProgram(0);
             }
-            presentScreen();
+            if ((result & kRedrawScreen) == 0) presentScreen();
         } while ((result & kRedrawScreen) == 0);
     }
 }
