@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/screen_panels.h"
 #include "app/session.h"
 #include "app/state_files.h"
 #include "interaction/handlers.h"
@@ -49,6 +50,24 @@ TEST(MainLoop, HelpPageIsShownUntilAKeyOrALeftOrRightClick) {
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.panels.calls, (std::vector<std::string>{"prepare", "main", "help 3", "main", "help 1", "main"}));
     EXPECT_EQ(s.screen.cell(2, 1).character, 'M');
+}
+
+// The headless smoke test: the whole program with the real panels.
+TEST(MainLoop, RealPanelsShowTheDefaultScreenAndAHelpPage) {
+    Scenario s;
+    s.realPanels = &consolePanels();
+    std::vector<std::string> rows;
+    auto keepScreen = [&] {
+        for (int r = 1; r <= kScreenRows; ++r) rows.push_back(s.screen.rowText(r));
+    };
+    s.input.happen(keepScreen).click(kLeftButton, 30, 17).happen(keepScreen).key("x").happen(keepScreen).key("\x1b");
+    EXPECT_EQ(s.run(), 0);
+    ASSERT_EQ(rows.size(), 3u * kScreenRows);
+    EXPECT_EQ(rows[1].substr(17, 28), " Inductance        8.75 \xE6H  ");
+    EXPECT_EQ(rows[10].substr(17, 28), " Frequency     > 14.000 MHz ");
+    EXPECT_EQ(s.screen.cell(2, 18).background, 4);  // results on red
+    EXPECT_EQ(rows[kScreenRows + 1], " Results are for the coil inductance in parallel with its self-      ");
+    EXPECT_EQ(rows[2 * kScreenRows + 1], rows[1]);  // the main screen again after the page
 }
 
 TEST(MainLoop, OtherClicksAndRowsOutsideTheScreenOpenNothing) {

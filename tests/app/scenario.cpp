@@ -38,7 +38,7 @@ int Scenario::run(const std::vector<std::string>& arguments) {
     StartUpEnvironment environment;
     environment.files = &files;
     environment.stateDirectory = kDirectory;
-    environment.panels = &panels;
+    environment.panels = realPanels != nullptr ? realPanels : &panels;
     environment.openConsole = [this](Console& console) {
         consoleOpened = true;
         console.screen = &screen;

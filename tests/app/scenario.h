@@ -43,6 +43,7 @@ public:
     MemoryConsoleWindow window;
     MemoryControlEvents control{input};
     RecordingPanels panels;
+    ScreenPanels* realPanels = nullptr;  // set to run on the console panels instead
     bool consoleOpened = false;
 
     // Runs the program with the arguments; returns its exit code.
