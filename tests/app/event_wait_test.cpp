@@ -138,6 +138,13 @@ TEST_F(EventWait, HelpPageWaitIgnoresMiddleClicksAndTheWheel) {
     EXPECT_EQ(input.script.size(), 0u);
 }
 
+TEST_F(EventWait, IdleWaitBlocksOnceForEachArrivalInsteadOfPolling) {
+    for (int i = 0; i < 5; ++i) input.happen([] {});  // wake-ups that bring no input
+    input.key("k");
+    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_EQ(input.blockingWaits, 6);
+}
+
 TEST_F(EventWait, WaitReleasesTheStateLockOnlyWhileBlocked) {
     bool lockFreeWhileWaiting = false;
     input.happen([&] {
