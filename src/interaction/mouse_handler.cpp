@@ -19,8 +19,6 @@
 
 namespace velm {
 
-InteractionActions interactionActions;
-
 namespace {
 
 constexpr int kTopRow = 0;

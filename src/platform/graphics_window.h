@@ -22,12 +22,16 @@ struct WindowPosition {
     friend bool operator==(WindowPosition, WindowPosition) = default;
 };
 
+// The console's input has a MouseReading of its own (console_input.h); the
+// inline namespace keeps the two apart in a program that links both.
+inline namespace graphics {
 struct MouseReading {
     bool inWindow = false;
     int x = 0, y = 0;        // pixels from the window's top left
     int wheel = 0;           // cumulative; +1 per notch away from the user
     unsigned buttons = 0;    // bit 0 left, bit 1 right, bit 2 middle
 };
+}  // namespace graphics
 
 class GraphicsWindow {
 public:

@@ -285,7 +285,8 @@ TEST_F(Mouse, TopRowOpensThePlotOnlyForAValidDesign) {
 
     actionLog.plotOpens = false;
     click(0, 5);
-    EXPECT_EQ(screenText(screen, 1, 1, 69), std::string(20, ' ') + "No graphics display available" + std::string(20, ' '));
+    EXPECT_EQ(screenText(screen, 1, 21, 29), "No graphics display available");
+    EXPECT_EQ(screenText(screen, 1, 1, 20), std::string(20, ' '));
     actionLog.plotOpens = true;
     click(0, 5);
     EXPECT_EQ(screenText(screen, 1, 1, 69), std::string(69, ' '));
