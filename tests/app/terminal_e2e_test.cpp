@@ -293,6 +293,52 @@ TEST_F(Terminal, LargerTerminalShowsTheScreenAtTheTopLeft) {
     EXPECT_EQ(exitStatus(), 0);
 }
 
+// A coil changed the way a user does it: a typed coil length, a dielectric
+// picked with a click, millimetres by a click on the unit, and a digit
+// varied with a middle click and the wheel. Every step shows on the screen,
+// and last.vm holds the design as it was left.
+TEST_F(Terminal, DesignEditedWithKeysAndMouseIsShownAndSaved) {
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
+
+    click(35, 14);  // the value of Coil Length takes the input
+    ASSERT_TRUE(waitForText(" Coil Length   >  4.000 \"   ")) << screen();
+    // One key at a time: keys typed ahead of the program are dropped.
+    std::string typed;
+    for (const char c : std::string("3-1/2")) {
+        sendLiteral(std::string(1, c));
+        typed += c;
+        ASSERT_TRUE(waitForText(" Coil Length   >" + typed + "_")) << screen();
+    }
+    sendKey("Enter");
+    ASSERT_TRUE(waitForText(" Coil Length   >  3.500 \"   ")) << screen();
+
+    const std::string before = screen();
+    click(5, 3);  // Teflon
+    ASSERT_TRUE(waitUntil([&] { return screen() != before; })) << screen();
+
+    click(42, 14);  // the inch sign of Coil Length: millimetres
+    ASSERT_TRUE(waitForText(" Coil Length   >   88.9 mm  ")) << screen();
+    EXPECT_NE(screen().find(" Coil Diameter     50.8 mm  "), std::string::npos) << screen();
+
+    // Middle click on the units digit of 88.9, then the wheel away from the
+    // user, one notch at a time (notches between two polls count as one).
+    sendLiteral("\x1b[<1;38;15M\x1b[<1;38;15m");
+    sendLiteral("\x1b[<64;21;15M");
+    ASSERT_TRUE(waitForText(" Coil Length   >   89.9 mm  ")) << screen();
+    sendLiteral("\x1b[<64;21;15M");
+    ASSERT_TRUE(waitForText(" Coil Length   >   90.9 mm  ")) << screen();
+
+    sendKey("Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    CoilDesign expected = defaultDesign();
+    expected.dielectricIndex = 3;
+    expected.metricUnits = 1;
+    expected.coilLength = static_cast<float>(909 * 0.0001);
+    const DesignBytes bytes = designToBytes(expected);
+    EXPECT_EQ(fileBytes(dir_ / "last.vm"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
 // The options a Linux user tries first; no terminal needed.
 TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
     for (const char* option : {"--help", "--version"}) {
