@@ -131,7 +131,7 @@ double leadingNumber(std::string_view text) {
 
 void commitEntry(AppState& state) {
     LoopState& loop = state.loop;
-    std::string text = std::move(loop.entryText);
+    std::string text = loop.entryText;
     loop.entryText.clear();
     const int field = loop.currentField;
     if (field < kFrequency || field > kFormWall) return;
