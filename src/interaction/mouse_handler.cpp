@@ -43,6 +43,10 @@ bool inMetalList(int column) { return between(column, 47, 66); }
 // Flags are 0 or -1 (all bits set); any other value read as set turns to 0.
 std::int32_t notFlag(std::int32_t flag) { return flag == 0 ? -1 : 0; }
 
+// A display choice of the design: every reader takes any nonzero byte as
+// set, so a byte from a file other than 0 or 1 must switch off too.
+std::uint8_t toggled(std::uint8_t choice) { return choice == 0 ? 1 : 0; }
+
 std::uint8_t wrapRow(int row) {
     if (row < 1) return 16;
     if (row > 16) return 1;
@@ -252,7 +256,7 @@ private:
         }
         case kWireDiameter:
             if (column >= (d.strands > 0 ? 26 : 23)) {  // "Gauge" or "Diameter"
-                d.wireByDiameter ^= 1;
+                d.wireByDiameter = toggled(d.wireByDiameter);
                 if (loop.variedField == kWireDiameter) loop.variedField = 0;
             } else if (column <= 21 && d.strands <= 0) {  // "Wire" or "MagN": plain, builds 1 to 4, plain
                 d.strands = static_cast<std::int16_t>(d.strands <= -4 ? 0 : d.strands - 1);
@@ -291,7 +295,7 @@ private:
         // Column 41 of a Litz diameter belongs to its wider value.
         const bool wireUnit = p == kWireDiameter && d.wireByDiameter != 0 && !(d.strands > 0 && e_.mouseColumn == 41);
         if (p < kCoilDiameter && !wireUnit) return;
-        d.metricUnits ^= 1;
+        d.metricUnits = toggled(d.metricUnits);
         if (loop.variedField >= 4 - (d.wireByDiameter != 0 ? 1 : 0)) loop.variedField = 0;
         drawInputRowsAndBar(screen_, state_, 1);
         drawResultsPanel(screen_, state_);

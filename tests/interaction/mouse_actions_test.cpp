@@ -250,6 +250,12 @@ TEST_F(Mouse, UnitClick) {
     EXPECT_EQ(state.design.metricUnits, 0);
     click(12, 43);
     EXPECT_EQ(state.design.metricUnits, 1);
+
+    // Any nonzero byte from a design file reads as millimetres and switches off.
+    start([](CoilDesign& d) { d.metricUnits = 2; });
+    click(14, 42);
+    EXPECT_EQ(state.design.metricUnits, 0);
+    EXPECT_EQ(line(5), " Coil Length      4.000 \"   ");
 }
 
 TEST_F(Mouse, RightClicksSelectForTheOptimizer) {
