@@ -54,11 +54,32 @@ struct Calibration {
     float polygonCal = 1.0f;
 };
 
+// Intermediate quantities of one evaluation that CoilResults does not keep,
+// written only when a trace is asked for (tests and anyone checking a figure).
+struct ModelTrace {
+    double internalInductanceFactor = 0;  // k_L
+    double equivalentDiameter = 0;        // D'
+    double currentDiameter = 0;           // D_m
+    double windingWireLength = 0;         // helix length at D_m
+    double nagaoka = 0;                   // K
+    int litzSegment = 0;
+    double strandingFactor = 1;           // lambda
+    double litzDcPerMetre = 0;
+    double epsilonInner = 0;
+    double epsilonOuter = 0;
+    double theta = 0;
+    int newtonSteps = 0;
+    double helixResonance = 0;            // Hz
+    double selfCapReactance = 0;          // ohms at the design frequency
+    double leadSpacing = 0;               // m, 0 without leads
+};
+
 // Everything an evaluation reads besides the design.
 struct ModelContext {
     const Tables* tables;
     const Calibration* calibration;
     bool rlcView;
+    ModelTrace* trace = nullptr;
 };
 
 void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& results);

@@ -37,6 +37,7 @@ struct LitzBundle {
     double outerDiameter;
     double dcResistancePerMetre;
     double strandingFactor;
+    int segment;
 };
 
 // Interpolates the Litz catalogue in strand size (between the segments s-1
@@ -66,7 +67,7 @@ LitzBundle litzBundle(const Tables& t, double strandDiameter, int strandCount, d
                                       (static_cast<double>(hi.outerDiameter) - lo.outerDiameter);
     };
     return LitzBundle{(1.0 - wD) * outside(ia) + wD * outside(ib), f * resistivity * litzDcCal / strandCount,
-                      f / f0};
+                      f / f0, s};
 }
 
 // Internal inductance of a round wire relative to its DC value, for the ratio
@@ -133,9 +134,9 @@ double addedPermittivity(const CoilDesign& design, int formShape, double dEq, do
 // The helix resonance parameter theta from theta = M atan2(Y, theta), by
 // Newton's method from theta0. A step whose change compares false with 1e-9
 // (NaN included) ends it; the step count is capped.
-double solveHelixTheta(double theta0, double m, double y) {
+double solveHelixTheta(double theta0, double m, double y, int& steps) {
     double theta = theta0;
-    for (int step = 0; step < kMaxNewtonSteps; ++step) {
+    for (steps = 0; steps < kMaxNewtonSteps; ++steps) {
         const double next = m * std::atan2(y, theta);
         if (!(std::fabs(next - theta) >= 1e-9)) return next;
         theta += (next - theta) / (1.0 + m * y / (theta * theta + y * y));
@@ -183,6 +184,11 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
         strandingFactor = bundle.strandingFactor;
         litzDcPerMetre = bundle.dcResistancePerMetre;
         conductor = r.wireOuterDiameter - 0.00006;
+        if (context.trace) {
+            context.trace->litzSegment = bundle.segment;
+            context.trace->strandingFactor = strandingFactor;
+            context.trace->litzDcPerMetre = litzDcPerMetre;
+        }
     }
     const double dOuter = r.wireOuterDiameter;
 
@@ -302,10 +308,24 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
     const double yh = (rL * 0.7071067815714798) /
                       ((e / (1.0 + std::log(rL + 1.0)) + (epsI + epsA) / std::log(u + std::sqrt(u * u - 1.0))) *
                        bessel.a * g);
-    const double theta = solveHelixTheta(theta0, m, yh);
+    int newtonSteps = 0;
+    const double theta = solveHelixTheta(theta0, m, yh, newtonSteps);
     const double helixLen = std::sqrt((kPi * n * dEq) * (kPi * n * dEq) + len2);
     const double fh = theta * 110923209.46 * cal.resonanceCal / (helixLen * strandingFactor);
     const double xC = -39.478417604357354 * inductance * fh * fh / omega;
+    if (ModelTrace* trace = context.trace) {
+        trace->internalInductanceFactor = kL;
+        trace->equivalentDiameter = dEq;
+        trace->currentDiameter = dm;
+        trace->windingWireLength = wireLen;
+        trace->nagaoka = k;
+        trace->epsilonInner = epsI;
+        trace->epsilonOuter = epsO;
+        trace->theta = theta;
+        trace->newtonSteps = newtonSteps;
+        trace->helixResonance = fh;
+        trace->selfCapReactance = xC;
+    }
 
     const double tanA = lossTangentAt(t, ambientRow, design.frequency);
     if (epsO > epsA) {
@@ -328,6 +348,7 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
     } else {
         const double chord = diam * std::sin(kPi * n);
         const double spacing = std::sqrt(chord * chord + len2);
+        if (context.trace) context.trace->leadSpacing = spacing;
         const double gap = spacing - conductor;
         const double cz = std::sqrt(spacing * spacing - conductor * conductor);
         const double bTerm = (cz + gap) * 0.5 / lead;

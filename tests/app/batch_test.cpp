@@ -1,1 +1,183 @@
+#include "app/batch.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "app/startup.h"
+#include "platform/memory_files.h"
 #include "support/test_support.h"
+
+namespace velm {
+namespace {
+
+std::vector<std::uint8_t> requestFor(const CoilDesign& d) {
+    const DesignBytes bytes = designToBytes(d);
+    return {bytes.begin(), bytes.begin() + kRequestBytes};
+}
+
+std::array<float, 7> replyValues(const std::vector<std::uint8_t>& bytes) {
+    std::array<float, 7> v{};
+    EXPECT_EQ(bytes.size(), kReplyBytes);
+    if (bytes.size() == kReplyBytes) std::memcpy(v.data(), bytes.data(), kReplyBytes);
+    return v;
+}
+
+const float kInf = std::numeric_limits<float>::infinity();
+
+class BatchTest : public ::testing::Test {
+protected:
+    MemoryFileSystem files;
+    const std::string exeDir = "/opt/velm";
+
+    int run(const std::vector<std::string>& args) { return startUp(args, files, exeDir); }
+};
+
+TEST_F(BatchTest, DefaultDesignRequestIsAnswered) {
+    files.files["req.bin"] = requestFor(defaultDesign());
+    EXPECT_EQ(run({"req.bin"}), 0);
+    const auto v = replyValues(files.files["req.bin"]);
+    EXPECT_NEAR(v[0], 8.75e-6, 0.005e-6);
+    EXPECT_NEAR(v[1], 740, 0.5);
+    EXPECT_NEAR(v[2], 0.41, 0.005);
+    EXPECT_NEAR(v[3], 7.31e-6, 0.005e-6);
+    EXPECT_NEAR(v[4], 2.91e-12, 0.005e-12);
+    EXPECT_NEAR(v[5], 0.726, 0.0005);
+    EXPECT_EQ(v[6], kInf);  // not Litz wire
+    // Nothing beside the executable is read or written.
+    EXPECT_EQ(files.files.count("/opt/velm/last.vm"), 0u);
+    EXPECT_EQ(files.files.count("/opt/velm/velm.ini"), 0u);
+    EXPECT_EQ(files.replaceCalls, 1);
+}
+
+TEST_F(BatchTest, ExitCodeIsTheErrorCodeAndUnreachedValuesAreZero) {
+    struct Case {
+        const char* name;
+        void (*change)(CoilDesign&);
+        int exitCode;
+        bool finiteStrandLimit;
+    } cases[] = {
+        {"one turn", [](CoilDesign& d) { d.turns = 1; }, 2, false},
+        {"litz below skin depth",
+         [](CoilDesign& d) {
+             d.strands = 330;
+             d.wireDiameter = 0.00004f;
+             d.frequency = 1;
+         },
+         0, true},
+        {"litz above skin depth",
+         [](CoilDesign& d) {
+             d.strands = 330;
+             d.wireDiameter = 0.00004f;
+             d.frequency = 100;
+         },
+         4, false},
+    };
+    for (const Case& c : cases) {
+        CoilDesign d = defaultDesign();
+        c.change(d);
+        files.files["r"] = requestFor(d);
+        EXPECT_EQ(run({"r"}), c.exitCode) << c.name;
+        const auto v = replyValues(files.files["r"]);
+        EXPECT_EQ(std::isfinite(v[6]), c.finiteStrandLimit) << c.name;
+        if (c.exitCode == 2) {
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(v[i], 0.0f) << c.name << " value " << i;
+        }
+    }
+}
+
+TEST_F(BatchTest, OnlyThirtySixBytesMakeARequest) {
+    files.files["r"] = requestFor(defaultDesign());
+    EXPECT_EQ(run({"r"}), 0);
+    const auto reply = files.files["r"];
+    run({"r"});  // the 28-byte reply is neither a request nor a design
+    EXPECT_EQ(files.files["r"], reply);
+
+    // With no argument, or with two, the last-design file is the one looked at.
+    files.files["/opt/velm/last.vm"] = requestFor(defaultDesign());
+    EXPECT_EQ(run({"a", "b"}), 0);
+    EXPECT_EQ(files.files["/opt/velm/last.vm"].size(), kReplyBytes);
+}
+
+TEST_F(BatchTest, CustomizationFilesApplyToTheRequest) {
+    files.files["r"] = requestFor(defaultDesign());
+    run({"r"});
+    const float plainQ = replyValues(files.files["r"])[1];
+    const std::string cal = "1,2";  // double the skin-effect resistance
+    files.files["Cal.txt"] = std::vector<std::uint8_t>(cal.begin(), cal.end());
+    files.files["r"] = requestFor(defaultDesign());
+    run({"r"});
+    EXPECT_LT(replyValues(files.files["r"])[1], plainQ * 0.6f);
+}
+
+TEST_F(BatchTest, FailedReplyStillEndsWithTheErrorCode) {
+    CoilDesign d = defaultDesign();
+    d.turns = 1;
+    files.files["/ro/r"] = requestFor(d);
+    files.readOnlyDirectories.insert("/ro");
+    EXPECT_EQ(run({"/ro/r"}), 2);
+    EXPECT_EQ(files.files["/ro/r"].size(), kRequestBytes);  // the request is left whole
+}
+
+TEST_F(BatchTest, HostileRequestsGetADefinedAnswer) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int p = 1; p <= 7; ++p) {
+        for (float v : {nan, kInf, -kInf, -1.0f, 1e38f}) {
+            CoilDesign d = defaultDesign();
+            setParameter(d, p, v);
+            d.dielectricIndex = static_cast<std::uint8_t>(p % 2 ? 0 : 200);
+            d.metalIndex = static_cast<std::uint8_t>(p % 2 ? 200 : 0);
+            d.formShape = 7;
+            d.formType = 9;
+            d.rodCount = 0;
+            files.files["r"] = requestFor(d);
+            const int code = run({"r"});
+            EXPECT_GE(code, 0);
+            EXPECT_LE(code, 5);
+            EXPECT_EQ(files.files["r"].size(), kReplyBytes);
+        }
+    }
+}
+
+// The real executable on the real file system.
+TEST(BatchProcessTest, ExecutableAnswersARequestFileAndLeavesTheReplyAlone) {
+    const auto dir = std::filesystem::temp_directory_path() / ("velm-batch-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "request.bin";
+    {
+        const auto request = requestFor(defaultDesign());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(request.data()), 36);
+    }
+    auto runVelm = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl(VELM_BINARY, VELM_BINARY, path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(runVelm(), 0);
+    ASSERT_EQ(std::filesystem::file_size(path), kReplyBytes);
+    std::vector<std::uint8_t> reply(kReplyBytes);
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(reply.data()), kReplyBytes);
+    const auto v = replyValues(reply);
+    EXPECT_NEAR(v[0], 8.75e-6, 0.005e-6);
+    EXPECT_NEAR(v[1], 740, 0.5);
+    runVelm();  // a second run must not take the reply for a request
+    EXPECT_EQ(std::filesystem::file_size(path), kReplyBytes);
+    std::vector<std::uint8_t> again(kReplyBytes);
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(again.data()), kReplyBytes);
+    EXPECT_EQ(again, reply);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator{}), 1);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace velm
