@@ -11,11 +11,16 @@
 namespace velm {
 
 // The search has no natural end on a design where candidates almost never
-// keep the inductance (a coil close to its self-resonance, where a 5 % change
-// of a dimension moves the effective inductance by far more than 0.1 %).
+// keep the inductance: a coil close to its self-resonance, where a 5 % change
+// of a dimension moves the effective inductance by far more than 0.1 %.
 // A run that needs more evaluations than this gives up and leaves the design
-// exactly as it was. Ordinary runs need a few thousand evaluations; see
-// bench/optimize_bench.cpp.
+// exactly as it was. Measured (bench/optimize_bench.cpp and a sweep of
+// designs): two dimensions take some 16 000 to 30 000 evaluations, all four
+// 60 000 to 130 000, Litz and magnet wire alike. The default coil at 32 MHz
+// takes 220 000 with all four; at 34 MHz, just under its self-resonance with
+// a Q of 29, two dimensions still end after 740 000; at 34.5 MHz (Q 2.4) they
+// need 4.5 million. The limit lets every ordinary run finish many times over
+// and caps a hopeless one at a few seconds (1.7 us per evaluation here).
 inline constexpr std::int64_t kOptimizerEvaluationLimit = 2'000'000;
 
 // What the last run did, for tests and benchmarks.
