@@ -1,20 +1,79 @@
+// Benchmarks of one evaluation of the electrical model, beside a floor that
+// makes the same number of elementary-function calls as one evaluation of the
+// default design on arguments like the model's: 13 powers, 5 exponentials, 8
+// logarithms, 17 square roots, 5 sines or cosines and 4 arc tangents.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "model/coil_model.h"
 
 namespace {
 
-void BM_EvaluateDefault(benchmark::State& state) {
-    velm::Tables t;
-    velm::buildTables(t);
+using velm::CoilDesign;
+
+const velm::Tables& builtTables() {
+    static const velm::Tables t = [] {
+        velm::Tables built;
+        velm::buildTables(built);
+        return built;
+    }();
+    return t;
+}
+
+void evaluateLoop(benchmark::State& state, const CoilDesign& design) {
     const velm::Calibration cal;
-    const velm::CoilDesign design = velm::defaultDesign();
+    const velm::ModelContext context{&builtTables(), &cal, false};
     velm::CoilResults r{};
+    CoilDesign d = design;
     for (auto _ : state) {
-        velm::evaluateCoil(design, {&t, &cal, false}, r);
+        benchmark::DoNotOptimize(d);
+        velm::evaluateCoil(d, context, r);
         benchmark::DoNotOptimize(r);
     }
+    if (r.errorCode != 0) state.SkipWithError("design is not valid");
 }
+
+void BM_EvaluateDefault(benchmark::State& state) { evaluateLoop(state, velm::defaultDesign()); }
 BENCHMARK(BM_EvaluateDefault);
+
+void BM_EvaluateLitz(benchmark::State& state) {
+    CoilDesign d = velm::defaultDesign();
+    d.strands = 330;
+    d.wireDiameter = static_cast<float>(velm::gaugeToDiameter(46));
+    d.frequency = 1.0f;
+    evaluateLoop(state, d);
+}
+BENCHMARK(BM_EvaluateLitz);
+
+void BM_EvaluateHexagonRodsLeadsRadiation(benchmark::State& state) {
+    CoilDesign d = velm::defaultDesign();
+    d.formShape = 2;
+    d.formType = 2;
+    d.formWall = 0.006f;
+    d.dielectricIndex = 3;
+    d.leadLength = 0.05f;
+    d.radiationMode = 3;
+    d.turns = 12.5f;
+    evaluateLoop(state, d);
+}
+BENCHMARK(BM_EvaluateHexagonRodsLeadsRadiation);
+
+void BM_ElementaryFunctionFloor(benchmark::State& state) {
+    double x = 0.31, y = 1.27;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        double s = 0;
+        for (int i = 0; i < 13; ++i) s += std::pow(x + i * 0.1, y - i * 0.2);
+        for (int i = 0; i < 5; ++i) s += std::exp(-x * (i + 1));
+        for (int i = 0; i < 8; ++i) s += std::log(y + i);
+        for (int i = 0; i < 17; ++i) s += std::sqrt(y + i * x);
+        for (int i = 0; i < 5; ++i) s += std::sin(x * 20.0 + i);
+        for (int i = 0; i < 4; ++i) s += std::atan2(y, x + i);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_ElementaryFunctionFloor);
 
 }  // namespace

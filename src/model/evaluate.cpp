@@ -74,8 +74,9 @@ LitzBundle litzBundle(const Tables& t, double strandDiameter, int strandCount, d
 // x of diameter to skin depth: 1 as x -> 0, tending to 4/x for large x.
 double internalInductanceFactor(double x) {
     const double y = x * 0.7071067811865475;
-    const double z = 0.38691 * y;
-    const double a = velm::pow(z, 1.2652) - velm::pow(z, -0.39709);
+    // Both powers of z share one logarithm: x^y is 2^(y log2 x) throughout.
+    const double log2z = std::log2(0.38691 * y);
+    const double a = powerOfTwo(1.2652 * log2z) - powerOfTwo(-0.39709 * log2z);
     const double b = velm::pow(1.0 + 0.25741 * a * a, 2.62343);
     const double f = (4.0 / x) * (1.0 + 0.01209 / (1.0 + y) + 0.16476 / (1.0 + y * y * y) - 0.63523 / (1.0 + y * y));
     return f * velm::pow(1.0 - velm::exp(-velm::pow(f, -1.5819)), 0.6321512105695682) * (1.0 + 0.198584 / b);
@@ -96,9 +97,9 @@ double nagaoka(double r) {
 
 // Skin-effect resistance per metre of an isolated round wire.
 double skinResistancePerMetre(double resistivity, double wireDiameter, double skinDepth, double x) {
-    const double z = 0.31003 * x;
+    const double log2z = std::log2(0.31003 * x);
     const double de = (1.0 - velm::exp(-x * 0.5)) * skinDepth;
-    const double fit = velm::pow(z, 1.82938) - velm::pow(z, -0.99457);
+    const double fit = powerOfTwo(1.82938 * log2z) - powerOfTwo(-0.99457 * log2z);
     return resistivity /
            (kPi * de * (wireDiameter - de) * (1.0 + 0.189774 * velm::pow(1.0 + 0.272481 * fit * fit, -1.0941)));
 }
@@ -137,7 +138,9 @@ double addedPermittivity(const CoilDesign& design, int formShape, double dEq, do
 double solveHelixTheta(double theta0, double m, double y, int& steps) {
     double theta = theta0;
     for (steps = 0; steps < kMaxNewtonSteps; ++steps) {
-        const double next = m * std::atan2(y, theta);
+        // For theta > 0 the angle of (theta, y) is atan(y / theta), which
+        // is cheaper than the general two-argument form.
+        const double next = m * (theta > 0.0 ? std::atan(y / theta) : std::atan2(y, theta));
         if (!(std::fabs(next - theta) >= 1e-9)) return next;
         theta += (next - theta) / (1.0 + m * y / (theta * theta + y * y));
     }

@@ -6,8 +6,6 @@
 
 namespace velm {
 
-namespace {
-
 // 2^t with the exponent rule of the x87 power-of-two sequence: n = t rounded
 // to nearest even as a 16-bit integer (the integer-indefinite -32768 when t
 // is not finite or does not fit); the biased exponent n + 16383, formed in 16
@@ -22,8 +20,6 @@ double powerOfTwo(double t) {
     if (t > -16383.5 && t <= 16384.5) return std::exp2(t);
     return 0.0;
 }
-
-}  // namespace
 
 double pow(double x, double y) {
     // log2 of 0 is -inf, of a negative or NaN base NaN: the product is then

@@ -17,6 +17,8 @@ struct Complex {
 double pow(double x, double y);
 // e^x by the same power-of-two rule: exp(-20000) is 0.
 double exp(double x);
+// 2^t under that rule: 0 unless round(t) lies in -16383 .. 16384.
+double powerOfTwo(double t);
 
 std::int32_t floorToInt(float x);
 std::int32_t ceilToInt(float x);
