@@ -59,6 +59,11 @@ struct LoopState {
     std::int32_t showMetalDetails = 0;
     std::int8_t optimizeSelected[4] = {0, 0, 0, 0};  // parameters 2 to 5
     std::int32_t historyState = 0;    // undo or redo offered
+    // The gauge the wire line last showed in gauge form, unrounded, and
+    // whether it was within 0.005 of a whole gauge (-1 true, 0 false); the
+    // wheel variation of the wire size steps by them.
+    float shownGauge = 0;
+    std::int32_t gaugeIsWhole = 0;
 };
 
 struct AppState {

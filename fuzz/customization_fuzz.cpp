@@ -1,0 +1,36 @@
+// Arbitrary "Form.txt", "Wire.txt" and "Cal.txt": the first byte picks the
+// file, the rest is its text. Rows outside 1 to 16 must leave the tables as
+// they were, the reference row stays a valid row, and reading always ends.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "design/tables.h"
+#include "design/text_values.h"
+#include "model/coil_model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    static const velm::Tables builtIn = [] {
+        velm::Tables t;
+        velm::buildTables(t);
+        return t;
+    }();
+    velm::Tables t = builtIn;
+    velm::Calibration cal;
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    switch (data[0] % 3) {
+        case 0: velm::applyFormFile(t, text); break;
+        case 1: velm::applyWireFile(t, text); break;
+        default: velm::applyCalibrationFile(cal, text); break;
+    }
+    // Row 0 is not a table row and must never be written.
+    if (!t.dielectric[0].name.empty() || t.dielectric[0].permittivity != 0.0f) std::abort();
+    if (!t.metal[0].name.empty() || t.metal[0].resistivity != 0.0f) std::abort();
+    if (t.lowestPermittivityIndex < 1 || t.lowestPermittivityIndex > 16) std::abort();
+    // The wire tables are not customisable.
+    for (int i = 0; i < velm::kLitzRows; ++i)
+        if (t.litzRow[i].inverseStrandArea != builtIn.litzRow[i].inverseStrandArea) std::abort();
+    velm::padTableNames(t);
+    return 0;
+}

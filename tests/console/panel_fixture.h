@@ -1,0 +1,45 @@
+// A fresh program state for panel tests: built-in tables with padded names,
+// the default design evaluated, bounds updated, the loop as at start-up.
+#pragma once
+
+#include <string>
+
+#include "app/state.h"
+#include "console/console_screen.h"
+#include "console/panels.h"
+#include "console/screen_text.h"
+#include "support/test_support.h"
+
+namespace velm::test {
+
+inline AppState defaultState() {
+    buildTables(tables);
+    padTableNames(tables);
+    AppState state;
+    state.design = defaultDesign();
+    resetParameterBounds();
+    updateParameterBounds(state.design);
+    state.results = evaluate(state.design);
+    return state;
+}
+
+inline void reevaluate(AppState& state) {
+    resetParameterBounds();
+    updateParameterBounds(state.design);
+    state.results = evaluate(state.design, state.loop.rlcView != 0);
+}
+
+// A screen on which every cell is '@' in colours 3 on 6, so that a test sees
+// exactly which cells a drawer wrote.
+inline ConsoleScreen markedScreen() {
+    ConsoleScreen s;
+    s.setColor(3, 6);
+    for (int r = 1; r <= kScreenRows; ++r) {
+        s.moveCursor(r, 1);
+        s.printText(std::string(kScreenColumns, '@'));
+    }
+    s.moveCursor(1, 1);
+    return s;
+}
+
+}  // namespace velm::test
