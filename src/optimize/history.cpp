@@ -1,23 +1,29 @@
 #include "optimize/history.h"
 
 #include "app/state.h"
+#include "console/panels.h"
 #include "design/coil_design.h"
 
 namespace velm {
 
 namespace {
 
-DesignRedraw designRedraw = nullptr;
+DesignRedraw designRedraw = drawChangedPanels;
 
 }  // namespace
 
 float historySaved[4] = {0, 0, 0, 0};
 
-void setDesignRedraw(DesignRedraw redraw) { designRedraw = redraw; }
-
-void redrawChangedDesign() {
-    if (designRedraw) designRedraw();
+void drawChangedPanels() {
+    drawInputRowsAndBar(1);
+    drawResultsPanel();
+    drawDielectricList(1);
+    drawMetalList(1);
 }
+
+void setDesignRedraw(DesignRedraw redraw) { designRedraw = redraw != nullptr ? redraw : drawChangedPanels; }
+
+void redrawChangedDesign() { designRedraw(); }
 
 void exchangeWithHistory() {
     CoilDesign& design = app.design;

@@ -10,9 +10,12 @@ namespace velm {
 // Parameters 2 to 5 at index 0 to 3. Undefined until the first optimization.
 extern float historySaved[4];
 
-// Redraws the input panel with the action bar, the results panel and both
-// material lists after the optimizer or the history changed the design.
-// The program sets it once its panels exist; until then nothing is drawn.
+// What the optimizer and the history redraw after they changed the design:
+// input lines 1 to 7 with the action bar, the results panel and both
+// material lists with their detail lines, on the program's screen.
+void drawChangedPanels();
+
+// The redraw in force, drawChangedPanels unless replaced; nullptr restores it.
 using DesignRedraw = void (*)();
 void setDesignRedraw(DesignRedraw redraw);
 void redrawChangedDesign();

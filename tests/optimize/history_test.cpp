@@ -13,18 +13,25 @@ const char* barText() { return actionBarText(offeredAction()); }
 
 TEST_F(OptimizerTest, UndoRedoUndoAlternatesTheDesignAndTheBar) {
     const DesignBytes start = designToBytes(app.design);
+    drawChangedPanels();
+    const std::string startPanels = panelsOnScreen();
     select({kTurns, kCoilLength});
     optimizeDesign();
     const DesignBytes optimized = designToBytes(app.design);
+    const std::string optimizedPanels = panelsOnScreen();
     ASSERT_NE(optimized, start);
-    ASSERT_STREQ(barText(), "   Undo   ");
+    ASSERT_NE(optimizedPanels, startPanels);
+    ASSERT_EQ(barOnScreen(), "   Undo   ");
 
     struct Step {
         const DesignBytes* design;
+        const std::string* panels;
         std::int32_t state;
         const char* bar;
     };
-    const Step steps[] = {{&start, 1, "   Redo   "}, {&optimized, -1, "   Undo   "}, {&start, 1, "   Redo   "}};
+    const Step steps[] = {{&start, &startPanels, 1, "   Redo   "},
+                          {&optimized, &optimizedPanels, -1, "   Undo   "},
+                          {&start, &startPanels, 1, "   Redo   "}};
     int redraws = redrawCount;
     for (const Step& s : steps) {
         app.loop.variedField = kTurns;
@@ -32,6 +39,8 @@ TEST_F(OptimizerTest, UndoRedoUndoAlternatesTheDesignAndTheBar) {
         EXPECT_EQ(designToBytes(app.design), *s.design);
         EXPECT_EQ(app.loop.historyState, s.state);
         EXPECT_STREQ(barText(), s.bar);
+        EXPECT_EQ(barOnScreen(), s.bar);
+        EXPECT_EQ(panelsOnScreen(), *s.panels);
         EXPECT_TRUE(resultsAreCurrent());
         EXPECT_EQ(app.loop.variedField, 0);
         EXPECT_EQ(redrawCount, ++redraws);
@@ -113,6 +122,7 @@ TEST_F(OptimizerTest, ARejectedRunLeavesEveryByteAndWithdrawsTheOffer) {
     EXPECT_TRUE(test::sameBits(app.results.qualityFactor, firstResults.qualityFactor));
     EXPECT_EQ(app.loop.historyState, 0);
     EXPECT_STREQ(barText(), "          ");
+    EXPECT_EQ(barOnScreen(), "          ");
     EXPECT_TRUE(marksCleared());
     EXPECT_EQ(redrawCount, 2);
 }

@@ -1,11 +1,15 @@
 // A fresh program state around the default design, a generator at its fixed
-// initial words and a redraw that only counts.
+// initial words, and the real panels redrawn on the program's screen with a
+// count of the redraws.
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "app/state.h"
+#include "console/console_screen.h"
+#include "console/screen_text.h"
 #include "design/coil_design.h"
 #include "optimize/history.h"
 #include "optimize/optimizer.h"
@@ -28,6 +32,7 @@ protected:
     // history, nothing selected.
     void startWith(const CoilDesign& design) {
         buildTables(tables);
+        padTableNames(tables);
         app = AppState{};
         app.design = design;
         resetParameterBounds();
@@ -35,7 +40,20 @@ protected:
         updateParameterBounds(app.design);
         randomGenerator = RandomGenerator{};
         redrawCount = 0;
-        setDesignRedraw([] { ++redrawCount; });
+        consoleScreen.clear();
+        setDesignRedraw([] {
+            ++redrawCount;
+            drawChangedPanels();
+        });
+    }
+
+    // The ten cells of the action bar on the program's screen.
+    static std::string barOnScreen() { return screenText(consoleScreen, 18, 27, 10); }
+    // Rows 2 to 17 of the screen: the panels that show the design.
+    static std::string panelsOnScreen() {
+        std::string text;
+        for (int row = 2; row <= 17; ++row) text += screenRowText(consoleScreen, row) + "\n";
+        return text;
     }
 
     static void select(std::initializer_list<int> parameters) {

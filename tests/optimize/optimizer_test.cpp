@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "optimize/action_bar.h"
@@ -29,9 +30,15 @@ TEST_P(OptimizeQ, RaisesQAtTheSameInductanceAndOffersUndo) {
     const CoilResults before = app.results;
     ASSERT_EQ(before.errorCode, kValid);
     EXPECT_REL(before.effectiveInductance, 8.75e-6, 0.001);  // shown as 8.75 uH
+    drawChangedPanels();
+    const std::string inductanceLine = screenText(consoleScreen, 2, 18, 28);
+    const double shownQ = std::stod(screenText(consoleScreen, 5, 20, 26));
     select(c.parameters);
 
     optimizeDesign();
+
+    EXPECT_EQ(screenText(consoleScreen, 2, 18, 28), inductanceLine);
+    EXPECT_GT(std::stod(screenText(consoleScreen, 5, 20, 26)), shownQ);
 
     const OptimizeRun& run = lastOptimizeRun();
     EXPECT_TRUE(run.accepted);
@@ -43,6 +50,7 @@ TEST_P(OptimizeQ, RaisesQAtTheSameInductanceAndOffersUndo) {
 
     EXPECT_EQ(app.loop.historyState, -1);
     EXPECT_STREQ(actionBarText(offeredAction()), "   Undo   ");
+    EXPECT_EQ(barOnScreen(), "   Undo   ");
     EXPECT_TRUE(marksCleared());
     EXPECT_EQ(redrawCount, 1);
 
