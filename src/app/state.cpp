@@ -3,6 +3,7 @@
 namespace velm {
 
 AppState app;
+std::uint8_t savedCurveImage[kSavedCurveImageBytes];
 
 void evaluateCurrentDesign() {
     const ModelContext context{&tables, &app.calibration, app.loop.rlcView != 0};

@@ -66,17 +66,33 @@ struct LoopState {
     std::int32_t gaugeIsWhole = 0;
 };
 
+// The plot window's state between openings (the settings it persists live
+// in the settings block).
+struct PlotState {
+    std::int32_t plotKind = 0;           // 0..2 Q, L, R; 3..5 the RLC model's C, L, R
+    std::int32_t page = 0;               // the page the next drawing goes to
+    std::int32_t previousSpanWidth = 0;  // MHz, of the previous drawing (wheel repeat rule)
+    std::int32_t previousWheel = 0;      // the graphics window's wheel at the last poll
+    std::int32_t wheelArmed = -1;        // 0 right after opening: the first wheel reading is ignored
+};
+
 struct AppState {
     CoilDesign design{};
     CoilResults results{};
     Calibration calibration{};
     SettingsBlock settings{};
     std::int32_t savedCurveState = 0;  // plot window's view of the saved picture
+    PlotState plot;
     InputEvent event;
     LoopState loop;
 };
 
 extern AppState app;
+
+// The saved plot picture stored after the settings block: a 4-byte header
+// and one byte per pixel, at most the size of the largest plot window.
+inline constexpr std::size_t kSavedCurveImageBytes = 786436;
+extern std::uint8_t savedCurveImage[kSavedCurveImageBytes];
 
 // Evaluates the current design into the current results.
 void evaluateCurrentDesign();

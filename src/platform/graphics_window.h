@@ -1,0 +1,58 @@
+// The plot window as the program needs it from the window system: open a
+// fixed-size window over a Raster, show one of its pages, move it, read keys
+// and the mouse. The pixels themselves live in the Raster, which does not
+// depend on any window system.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/raster.h"
+
+namespace velm {
+
+// Keys arrive as text: one character for printable and control keys, the
+// character 255 followed by the scan code for cursor and editing keys, and
+// this for the window's close button.
+inline constexpr std::string_view kCloseRequestKey = "\xFFk";
+
+struct WindowPosition {
+    int x = 0, y = 0;  // top left corner on the desktop
+    friend bool operator==(WindowPosition, WindowPosition) = default;
+};
+
+struct MouseReading {
+    bool inWindow = false;
+    int x = 0, y = 0;        // pixels from the window's top left
+    int wheel = 0;           // cumulative; +1 per notch away from the user
+    unsigned buttons = 0;    // bit 0 left, bit 1 right, bit 2 middle
+};
+
+class GraphicsWindow {
+public:
+    virtual ~GraphicsWindow() = default;
+
+    // Opens a window of width x height pixels that the user cannot resize and
+    // resets the raster to that size. False when no graphics display can be
+    // opened; nothing is left open then.
+    virtual bool open(int width, int height) = 0;
+    virtual void close() = 0;
+    virtual void setTitle(std::string_view title) = 0;
+    virtual void move(WindowPosition position) = 0;
+    virtual WindowPosition position() = 0;
+    virtual Raster& raster() = 0;
+    // Puts the raster's shown page on the screen with its palette.
+    virtual void present() = 0;
+    // The next waiting key, or nothing.
+    virtual std::optional<std::string> readKey() = 0;
+    virtual MouseReading readMouse() = 0;
+    // Waits about a millisecond, less when input arrives.
+    virtual void pause() = 0;
+};
+
+// The real window, through SDL2. The library is loaded when a window is
+// first opened, so that programs that never open one do not pay for it.
+GraphicsWindow& sdlGraphicsWindow();
+
+}  // namespace velm
