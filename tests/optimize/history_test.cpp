@@ -89,10 +89,13 @@ TEST_F(OptimizerTest, UndoAfterASwitchToTurnsPerLengthStaysInThatMode) {
     // The switch the input panel makes: same turn count, now per metre.
     app.design.turns = static_cast<float>(-app.design.turns / static_cast<double>(app.design.coilLength));
     updateParameterBounds(app.design);
+    const float optimizedPerMetre = app.design.turns;
     undoRedo();
     EXPECT_EQ(app.design.coilLength, startLength);
     EXPECT_EQ(app.design.turns, static_cast<float>(-startTurns / static_cast<double>(startLength)));
     EXPECT_EQ(parameterMax[kTurns], -393700.4f);
+    undoRedo();  // both sides now per metre: Redo brings the switched value back as it was
+    EXPECT_EQ(app.design.turns, optimizedPerMetre);
 }
 
 TEST_F(OptimizerTest, UndoKeepsAFrequencyChangedSinceTheRun) {
