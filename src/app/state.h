@@ -2,6 +2,7 @@
 // factors and the settings block. It lives for the whole run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -76,6 +77,12 @@ struct PlotState {
     std::int32_t wheelArmed = -1;        // 0 right after opening: the first wheel reading is ignored
 };
 
+// The poll state of the console's event wait, kept between waits.
+struct PollState {
+    std::int32_t previousWheel = 0;  // wheel position at the last poll
+    std::int32_t wheelArmed = -1;    // set to 0 when the plot window opens: its first wheel reading is ignored
+};
+
 struct AppState {
     CoilDesign design{};
     CoilResults results{};
@@ -85,6 +92,7 @@ struct AppState {
     PlotState plot;
     InputEvent event;
     LoopState loop;
+    PollState poll;
 };
 
 extern AppState app;

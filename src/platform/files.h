@@ -25,6 +25,9 @@ public:
     virtual bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) = 0;
     // Whether a file can be created in this directory.
     virtual bool directoryWritable(const std::string& directory) = 0;
+    // Creates the directory and any missing parents (private to the user);
+    // true when it exists afterwards.
+    virtual bool makeDirectories(const std::string& directory) = 0;
 };
 
 // The real file system (POSIX calls).

@@ -32,6 +32,12 @@ bool MemoryFileSystem::replaceFile(const std::string& path, std::span<const std:
     return true;
 }
 
+bool MemoryFileSystem::makeDirectories(const std::string& directory) {
+    if (readOnlyDirectories.count(parentOf(directory)) != 0 && directories.count(directory) == 0) return false;
+    directories.insert(directory);
+    return true;
+}
+
 bool MemoryFileSystem::directoryWritable(const std::string& directory) {
     return readOnlyDirectories.count(directory) == 0;
 }

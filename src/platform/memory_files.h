@@ -22,6 +22,8 @@ public:
     std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes) override;
     bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
     bool directoryWritable(const std::string& directory) override;
+    bool makeDirectories(const std::string& directory) override;  // recorded; fails under a read-only one
+    std::set<std::string> directories;
 };
 
 }  // namespace velm

@@ -9,15 +9,22 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "platform/posix_file_calls.h"
 
 namespace velm {
 
 namespace {
 
+ssize_t realWrite(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int realFsync(int fd) { return ::fsync(fd); }
+int realRename(const char* from, const char* to) { return ::rename(from, to); }
+
+PosixFileCalls calls{realWrite, realFsync, realRename};
+
 ssize_t writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
+        const ssize_t n = calls.write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return -1;
         done += static_cast<std::size_t>(n);
@@ -82,9 +89,9 @@ public:
                 ok = ::fchmod(fd, mode & ~mask) == 0;
             }
         }
-        ok = ok && ::fsync(fd) == 0;
+        ok = ok && calls.fsync(fd) == 0;
         ok = (::close(fd) == 0) && ok;
-        ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+        ok = ok && calls.rename(temp.c_str(), path.c_str()) == 0;
         if (!ok) {
             ::unlink(temp.c_str());
             return false;
@@ -101,9 +108,23 @@ public:
     bool directoryWritable(const std::string& directory) override {
         return ::access(directory.c_str(), W_OK | X_OK) == 0;
     }
+
+    bool makeDirectories(const std::string& directory) override {
+        for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+            const std::string part = directory.substr(0, slash);
+            if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+            if (slash == std::string::npos) break;
+        }
+        struct stat st{};
+        return ::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
 };
 
 }  // namespace
+
+PosixFileCalls& posixFileCalls() { return calls; }
+
+void resetPosixFileCalls() { calls = PosixFileCalls{realWrite, realFsync, realRename}; }
 
 FileSystem& posixFileSystem() {
     static PosixFileSystem instance;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +156,8 @@ TEST(BatchProcessTest, ExecutableAnswersARequestFileAndLeavesTheReplyAlone) {
     auto runVelm = [&] {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            // No terminal: the second run must not open the interactive program on ours.
+            if (!std::freopen("/dev/null", "r", stdin) || !std::freopen("/dev/null", "w", stdout)) ::_exit(126);
             ::execl(VELM_BINARY, VELM_BINARY, path.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }

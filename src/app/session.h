@@ -1,0 +1,92 @@
+// The interactive session: where the state files live, the console the
+// program runs on, and the operations every exit path shares: saveState
+// under the state lock, and the end of the program.
+//
+// The state lock keeps the control thread (Ctrl+C, terminate, hang-up)
+// from saving while the main thread changes the design or saves. The main
+// thread holds it all the time except while it waits for input in the
+// operating system; whoever ends the program keeps it until the process
+// is gone.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string>
+
+#include "app/screen_panels.h"
+#include "platform/console_input.h"
+#include "platform/console_window.h"
+#include "platform/control_events.h"
+#include "platform/files.h"
+#include "platform/text_screen.h"
+
+namespace velm {
+
+struct Session {
+    FileSystem* files = nullptr;
+    std::string settingsPath;
+    std::string lastDesignPath;
+    TextScreen* screen = nullptr;
+    ConsoleInput* input = nullptr;
+    ConsoleWindow* window = nullptr;
+    ScreenPanels* panels = nullptr;
+    // Restores the console and ends the process with the code; must not
+    // return. (The scenario tests unwind instead.)
+    void (*endProcess)(int exitCode) = nullptr;
+    // Called on the control thread with the events the console handles
+    // itself: a change of size, the suspend key.
+    void (*consoleNotice)(ControlEvent event) = nullptr;
+};
+
+extern Session session;
+
+std::mutex& stateLock();
+
+// Lets go of the state lock for the length of a wait in the operating
+// system and takes it back after. Every event wait of the main thread (the
+// console's, the plot window's) waits inside one, so that a control event
+// can save meanwhile; nothing may change the state inside it.
+class StateLockRelease {
+public:
+    StateLockRelease() { stateLock().unlock(); }
+    ~StateLockRelease() {
+        // Unwinding from the end of the program (the scenario tests end it
+        // by an exception, under the lock): it is held already.
+        if (std::uncaught_exceptions() == exceptions_) stateLock().lock();
+    }
+    StateLockRelease(const StateLockRelease&) = delete;
+    StateLockRelease& operator=(const StateLockRelease&) = delete;
+
+private:
+    int exceptions_ = std::uncaught_exceptions();
+};
+
+// Writes the design to lastDesignPath and the settings block with the
+// saved picture to settingsPath. Failures are ignored: the old files stay
+// whole. The caller holds the state lock.
+void saveState();
+
+// The console window's position as last known, packed; the saved position
+// when the window cannot tell.
+std::int32_t consoleWindowPosition();
+
+// Ends the program with the exit code; the state lock is held.
+[[noreturn]] void endProgram(int exitCode);
+
+// The console control handler: saves and returns false, so that the
+// program then ends. The caller holds the state lock.
+bool onConsoleControl(ControlEvent event);
+
+// What the control thread does with an event: a resize or a suspend goes
+// to the console; anything else saves and ends the program with exit code 0.
+void handleControlEvent(ControlEvent event);
+
+// Shows the screen model on the console.
+void presentScreen();
+
+// Shows help page 1, 2 or 3 and returns when the user dismisses it with a
+// key or a left or right click. The caller then redraws the whole screen.
+void showHelpPage(int page);
+
+}  // namespace velm

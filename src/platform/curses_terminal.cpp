@@ -1,0 +1,435 @@
+// The terminal backend: output through ncursesw, input read from the
+// terminal directly and decoded by InputDecoder (ncurses' own key and mouse
+// decoding would fold a press and a release into one click, keep only the
+// newest of several mouse reports and delay Escape).
+//
+// Map:
+//   CrashRestore      - what a crash signal writes to give the terminal back
+//   open / close      - set-up and tear-down, mirrors of each other
+//   present / paint   - the 69 x 18 cells at the top left, changed cells only;
+//                       the size message when the terminal is too small
+//   pump              - reads what the terminal sent, handles a resize
+//   readKey/readMouse/waitForInput - the ConsoleInput side
+//   setTitle/moveTo/position       - the ConsoleWindow side (xterm window ops)
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/input_decoder.h"
+#include "platform/mouse_tracker.h"
+#include "platform/terminal.h"
+#include "platform/terminal_layout.h"
+
+// Last: curses and terminfo define macros with common names.
+#include <curses.h>
+#include <term.h>
+#undef clear
+#undef erase
+#undef timeout
+#undef columns
+#undef lines
+#undef buttons
+
+namespace velm {
+
+namespace {
+
+// xterm sequences written directly to the terminal.
+constexpr const char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";  // press/release/wheel, SGR coordinates
+constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+constexpr const char kTitlePush[] = "\x1b[22;0t";
+constexpr const char kTitlePop[] = "\x1b[23;0t";
+constexpr const char kPositionQuery[] = "\x1b[13t";
+
+void writeAll(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+void writeText(const std::string& text) { writeAll(text.data(), text.size()); }
+
+std::uint64_t monotonicMilliseconds() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// What a crash signal needs to give the terminal back, prepared at open()
+// so that the handler only calls write, tcsetattr and raise.
+struct CrashRestore {
+    char text[256] = {};
+    std::size_t length = 0;
+    termios modes{};
+    volatile sig_atomic_t armed = 0;
+};
+CrashRestore crashRestore;
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+extern "C" void onCrashSignal(int signal) {
+    if (crashRestore.armed) {
+        crashRestore.armed = 0;
+        [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, crashRestore.text, crashRestore.length);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &crashRestore.modes);
+    }
+    ::raise(signal);  // the handler was reset to the default: the crash takes its course
+}
+
+void appendCapability(std::string& out, const char* name) {
+    const char* value = ::tigetstr(const_cast<char*>(name));
+    if (value != nullptr && value != reinterpret_cast<const char*>(-1)) out += value;
+}
+
+class CursesTerminal final : public Terminal {
+public:
+    ~CursesTerminal() override {
+        close();
+        closeWake();
+    }
+
+    bool open() override {
+        if (open_) return true;
+        if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
+        termios modes{};
+        if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
+        // The wake-up pipe lives as long as the object: a control thread
+        // may still write to it while the terminal is being closed.
+        if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+
+        screen_ = ::newterm(nullptr, stdout, stdin);
+        if (screen_ == nullptr) return false;
+        open_ = true;
+        const char* codeset = ::nl_langinfo(CODESET);
+        utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+        ::cbreak();  // keeps ISIG: Ctrl+C arrives as SIGINT
+        ::noecho();
+        ::nonl();    // Enter stays 13
+        ::typeahead(-1);
+        ::intrflush(stdscr, FALSE);
+        ::leaveok(stdscr, TRUE);
+        ::curs_set(0);
+        if (::has_colors()) {
+            ::start_color();
+            colors16_ = COLORS >= 16;
+        }
+        columns_ = COLS;
+        rows_ = LINES;
+        ::erase();
+        ::refresh();  // enters the alternate screen and flushes curses' output
+
+        std::string restore = kMouseOff;
+        restore += kTitlePop;
+        appendCapability(restore, "sgr0");
+        appendCapability(restore, "cnorm");
+        appendCapability(restore, "rmcup");
+        crashRestore.length = restore.size() < sizeof crashRestore.text ? restore.size() : 0;
+        std::memcpy(crashRestore.text, restore.data(), crashRestore.length);
+        crashRestore.modes = modes;
+        crashRestore.armed = 1;
+        for (int signal : kCrashSignals) {
+            struct sigaction action{};
+            action.sa_handler = onCrashSignal;
+            action.sa_flags = SA_RESETHAND | SA_NODEFER;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(signal, &action, nullptr);
+        }
+
+        writeText(std::string(kTitlePush) + kMouseOn + kPositionQuery);
+        lastQuery_ = monotonicMilliseconds();
+        return true;
+    }
+
+    void close() override {
+        if (!open_) return;
+        open_ = false;
+        crashRestore.armed = 0;
+        for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
+        writeText(std::string(kMouseOff) + kTitlePop);
+        ::curs_set(1);
+        ::endwin();
+        ::delscreen(screen_);
+        screen_ = nullptr;
+    }
+
+    void notifyResize() override { wake('r'); }
+    void notifySuspend() override { wake('s'); }
+
+    // --- TextScreen ---------------------------------------------------------
+
+    void present(const ScreenCells& cells) override {
+        if (!open_) return;
+        std::memcpy(wanted_, cells, sizeof wanted_);
+        haveCells_ = true;
+        paint();
+    }
+
+    // --- ConsoleInput -------------------------------------------------------
+
+    bool readKey(std::string& text) override {
+        pump();
+        if (keys_.empty()) return false;
+        text = keys_.front();
+        keys_.pop_front();
+        return true;
+    }
+
+    bool readMouse(MouseReading& reading) override {
+        pump();
+        reading = mouse_.next();
+        // Clicks on a terminal too small to show the screen hit nothing.
+        return terminalFitsScreen(columns_, rows_);
+    }
+
+    void waitForInput(int timeoutMs) override {
+        if (!open_ || !keys_.empty() || mouse_.pending()) return;
+        int limit = timeoutMs;
+        if (decoder_.pending()) {
+            const auto waited = static_cast<int>(monotonicMilliseconds() - pendingSince_);
+            const int rest = waited >= kEscapeWaitMilliseconds ? 0 : kEscapeWaitMilliseconds - waited;
+            limit = limit < 0 ? rest : (limit < rest ? limit : rest);
+        }
+        pollfd fds[2] = {{wake_[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        const nfds_t count = inputClosed_ ? 1 : 2;
+        while (::poll(fds, count, limit) < 0 && errno == EINTR) {
+        }
+    }
+
+    // --- ConsoleWindow ------------------------------------------------------
+
+    void setTitle(std::string_view title) override {
+        if (!open_) return;
+        std::string text = "\x1b]2;";
+        for (char c : title)
+            if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) text += c;
+        text += "\x07";
+        titleSequence_ = text;
+        writeText(text);
+    }
+
+    void moveTo(std::int32_t packed) override {
+        if (!open_) return;
+        if (!position_) {  // not known to answer yet: move once it does
+            pendingMove_ = packed;
+            return;
+        }
+        sendMove(packed);
+    }
+
+    std::optional<std::int32_t> position() override { return position_; }
+
+private:
+    void closeWake() {
+        for (int& fd : wake_) {
+            if (fd >= 0) ::close(fd);
+            fd = -1;
+        }
+    }
+
+    void wake(char reason) {
+        if (wake_[1] >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(wake_[1], &reason, 1);
+        }
+    }
+
+    // Ctrl+Z: the terminal as the shell had it, the process stopped; on
+    // continuing, everything as open() left it and the screen repainted.
+    void suspend() {
+        writeText(std::string(kMouseOff) + kTitlePop);
+        ::curs_set(1);
+        ::endwin();
+        ::kill(::getpid(), SIGSTOP);
+        ::refresh();
+        ::curs_set(0);
+        writeText(std::string(kTitlePush) + titleSequence_ + kMouseOn);
+        applySize();
+    }
+
+    void sendMove(std::int32_t packed) {
+        writeText("\x1b[3;" + std::to_string(windowLeft(packed)) + ";" + std::to_string(windowTop(packed)) + "t");
+        position_ = packed;
+    }
+
+    // Reads what the terminal has sent without waiting.
+    void pump() {
+        if (!open_) return;
+        char reasons[64];
+        bool resized = false;
+        bool suspended = false;
+        for (ssize_t n; (n = ::read(wake_[0], reasons, sizeof reasons)) > 0;)
+            for (ssize_t i = 0; i < n; ++i) (reasons[i] == 's' ? suspended : resized) = true;
+        if (suspended) {
+            suspend();
+        } else if (resized) {
+            applySize();
+        }
+
+        std::vector<DecodedInput> decoded;
+        while (!inputClosed_) {
+            pollfd fd{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&fd, 1, 0) <= 0) break;
+            char buffer[4096];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) {  // the terminal is gone: ask to close
+                inputClosed_ = true;
+                keys_.push_back(std::string{kExtendedKey, 'k'});
+                break;
+            }
+            const bool wasPending = decoder_.pending();
+            decoder_.feed(buffer, static_cast<std::size_t>(n), decoded);
+            if (decoder_.pending() && !wasPending) pendingSince_ = monotonicMilliseconds();
+        }
+        if (decoder_.pending() && monotonicMilliseconds() - pendingSince_ >= kEscapeWaitMilliseconds)
+            decoder_.flush(decoded);
+
+        bool userInput = false;
+        for (const DecodedInput& in : decoded) {
+            switch (in.kind) {
+            case DecodedInput::kKey:
+                keys_.push_back(in.key);
+                userInput = true;
+                break;
+            case DecodedInput::kMouse:
+                mouse_.add(in.mouse);
+                userInput = userInput || in.mouse.kind == MouseEvent::kPress;
+                break;
+            case DecodedInput::kWindowPosition:
+                position_ = packWindowPosition(in.left, in.top);
+                if (pendingMove_) {
+                    sendMove(*pendingMove_);
+                    pendingMove_.reset();
+                }
+                break;
+            }
+        }
+        // Keep the known position fresh for the save at exit; the user may
+        // have moved the window. At most once a second, and only after input
+        // from the user, so that the answer itself causes no further query.
+        if (userInput && monotonicMilliseconds() - lastQuery_ >= 1000) {
+            writeText(kPositionQuery);
+            lastQuery_ = monotonicMilliseconds();
+        }
+    }
+
+    void applySize() {
+        winsize size{};
+        if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
+            ::resizeterm(size.ws_row, size.ws_col);
+        columns_ = COLS;
+        rows_ = LINES;
+        shownValid_ = false;
+        ::clearok(stdscr, TRUE);
+        paint();
+        writeText(kPositionQuery);
+        lastQuery_ = monotonicMilliseconds();
+    }
+
+    void paint() {
+        if (!terminalFitsScreen(columns_, rows_)) {
+            ::erase();
+            ::attrset(A_NORMAL);
+            for (const MessageLine& line : sizeMessage(columns_, rows_))
+                mvaddnstr(line.row, line.column, line.text.c_str(), static_cast<int>(line.text.size()));
+            ::refresh();
+            shownValid_ = false;
+            return;
+        }
+        if (!shownValid_) ::erase();
+        if (haveCells_) {
+            for (int r = 0; r < kScreenRows; ++r)
+                for (int c = 0; c < kScreenColumns; ++c) {
+                    const int i = r * kScreenColumns + c;
+                    if (shownValid_ && shown_[i] == wanted_[i]) continue;
+                    putCell(r, c, wanted_[i]);
+                    shown_[i] = wanted_[i];
+                }
+            shownValid_ = true;
+        }
+        ::refresh();
+    }
+
+    void putCell(int row, int column, const ScreenCell& cell) {
+        attr_t attributes = A_NORMAL;
+        const short pair = pairFor(cell.foreground & 15, cell.background & 15, attributes);
+        wchar_t text[2] = {L' ', 0};
+        if (utf8_) {
+            const char32_t code = cell.character == 0 ? U' ' : cp437ToUnicode(cell.character);
+            text[0] = static_cast<wchar_t>(code);
+        } else {
+            text[0] = static_cast<wchar_t>(asciiFallback(cell.character));
+        }
+        cchar_t wide{};
+        ::setcchar(&wide, text, attributes, pair, nullptr);
+        mvadd_wch(row, column, &wide);  // the bottom right cell returns ERR but is drawn
+    }
+
+    // Colour pairs are made on first use; the screen needs only a few.
+    short pairFor(int foreground, int background, attr_t& attributes) {
+        if (!::has_colors()) {
+            if (background != 0 && foreground == 0) attributes |= A_REVERSE;
+            return 0;
+        }
+        int fg = ansiColor(foreground);
+        int bg = ansiColor(background);
+        if (!colors16_) {  // eight colours: bright foregrounds by bold, backgrounds at their base
+            if (fg >= 8) attributes |= A_BOLD;
+            fg &= 7;
+            bg &= 7;
+        }
+        const int key = fg * 16 + bg;
+        const auto found = pairs_.find(key);
+        if (found != pairs_.end()) return found->second;
+        if (nextPair_ >= COLOR_PAIRS || nextPair_ > 32767) return 0;
+        const short pair = static_cast<short>(nextPair_++);
+        ::init_pair(pair, static_cast<short>(fg), static_cast<short>(bg));
+        pairs_[key] = pair;
+        return pair;
+    }
+
+    SCREEN* screen_ = nullptr;
+    bool open_ = false;
+    bool utf8_ = false;
+    bool colors16_ = false;
+    int columns_ = 0;
+    int rows_ = 0;
+    int wake_[2] = {-1, -1};
+
+    ScreenCells wanted_{};
+    ScreenCells shown_{};
+    bool haveCells_ = false;
+    bool shownValid_ = false;
+    std::map<int, short> pairs_;
+    int nextPair_ = 1;
+
+    InputDecoder decoder_;
+    std::uint64_t pendingSince_ = 0;
+    bool inputClosed_ = false;
+    std::deque<std::string> keys_;
+    MouseTracker mouse_;
+
+    std::optional<std::int32_t> position_;
+    std::optional<std::int32_t> pendingMove_;
+    std::uint64_t lastQuery_ = 0;
+    std::string titleSequence_;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> makeCursesTerminal() { return std::make_unique<CursesTerminal>(); }
+
+}  // namespace velm

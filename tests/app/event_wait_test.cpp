@@ -1,0 +1,161 @@
+// The console's event wait: key codes, clicks that count, the wheel, keys
+// typed ahead, and the swallowing of mouse events during a value entry.
+#include <gtest/gtest.h>
+
+#include "app/event_wait.h"
+#include "app/session.h"
+#include "app/state.h"
+#include "platform/memory_console.h"
+
+namespace velm {
+namespace {
+
+class EventWait : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = AppState{};
+        session = Session{};
+        session.input = &input;
+        stateLock().lock();  // the main thread holds it outside the wait
+    }
+    void TearDown() override { stateLock().unlock(); }
+
+    MemoryConsoleInput input;
+};
+
+std::string ext(char c) {
+    std::string text(2, '\xFF');
+    text[1] = c;
+    return text;
+}
+
+TEST_F(EventWait, KeysArriveAsTheirCodesAndExtendedKeysNegative) {
+    struct Case {
+        std::string text;
+        int code;
+        std::string keyText;
+    };
+    const Case cases[] = {
+        {"a", 65, "A"}, {"z", 90, "Z"},    {"5", 53, "5"},       {"\r", 13, "\r"},
+        {"\b", 8, "\b"}, {"\x1b", 27, "\x1b"}, {ext('H'), -72, ext('H')}, {ext('P'), -80, ext('P')},
+        {ext('G'), -71, ext('G')}, {ext('O'), -79, ext('O')}, {ext('I'), -73, ext('I')},
+        {ext('Q'), -81, ext('Q')}, {ext('h'), -72, ext('H')},  // upper-cased like any key
+    };
+    for (const Case& c : cases) input.key(c.text);
+    for (const Case& c : cases) {
+        EXPECT_NE(waitForEvent(), 0);
+        EXPECT_EQ(app.event.keyCode, c.code);
+        EXPECT_EQ(app.event.keyText, c.keyText);
+    }
+}
+
+TEST_F(EventWait, ClickIsReportedOnceAtItsCell) {
+    input.click(kLeftButton, 12, 17).key("x");
+    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_NE(app.event.leftClick, 0);
+    EXPECT_EQ(app.event.rightClick, 0);
+    EXPECT_EQ(app.event.mouseColumn, 12);
+    EXPECT_EQ(app.event.mouseRow, 17);
+    EXPECT_NE(waitForEvent(), 0);  // the release is no second click
+    EXPECT_EQ(app.event.keyCode, 'X');
+    EXPECT_EQ(app.event.leftClick, 0);
+}
+
+TEST_F(EventWait, EachButtonIsItsOwnClick) {
+    input.click(kRightButton, 1, 2).click(kMiddleButton, 3, 4);
+    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_NE(app.event.rightClick, 0);
+    EXPECT_EQ(app.event.leftClick | app.event.middleClick, 0);
+    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_NE(app.event.middleClick, 0);
+    EXPECT_EQ(app.event.mouseColumn, 3);
+}
+
+TEST_F(EventWait, ButtonHeldWhenTheWaitBeginsIsNoClickUntilPressedAgain) {
+    input.press(kLeftButton, 5, 5);
+    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_NE(app.event.leftClick, 0);
+
+    // Still held: the next wait reports the wheel, not the button.
+    input.wheel(1, 5, 5).release(kLeftButton, 5, 5).press(kLeftButton, 6, 5);
+    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_EQ(app.event.leftClick, 0);
+    EXPECT_EQ(app.event.wheelStep, 1);
+    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_NE(app.event.leftClick, 0);
+    EXPECT_EQ(app.event.mouseColumn, 6);
+}
+
+TEST_F(EventWait, SeveralWheelNotchesBetweenTwoPollsAreOneStep) {
+    input.wheel(3, 30, 12).wheel(-2, 30, 12);
+    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_EQ(app.event.wheelStep, 1);
+    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_EQ(app.event.wheelStep, -1);
+    EXPECT_EQ(app.poll.previousWheel, 1);
+}
+
+TEST_F(EventWait, DisarmedWheelIgnoresItsFirstReading) {
+    // As the plot window leaves it: the wheel position it last saw is stale.
+    app.poll.wheelArmed = 0;
+    app.poll.previousWheel = 5;
+    input.wheel(1, 0, 0);
+    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_EQ(app.event.wheelStep, 1);
+    EXPECT_EQ(app.poll.previousWheel, 1);
+    EXPECT_EQ(app.poll.wheelArmed, -1);
+}
+
+TEST_F(EventWait, KeysTypedAheadAreDropped) {
+    input.keys({"1", "2", "3"}).key("4");
+    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_EQ(app.event.keyCode, '1');
+    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_EQ(app.event.keyCode, '4');
+}
+
+TEST_F(EventWait, MouseIsSwallowedWhileAValueIsEntered) {
+    app.loop.entryText.assign(1, '1');  // (assign: GCC 12 warns wrongly about a literal assigned here)
+    input.click(kLeftButton, 33, 10).wheel(1, 33, 10).click(kRightButton, 33, 10).key("\r");
+    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_EQ(app.event.keyCode, 13);
+    EXPECT_EQ(input.script.size(), 0u);
+}
+
+TEST_F(EventWait, WithoutAMouseOnlyKeysCount) {
+    input.mouseInstalled = false;
+    input.click(kLeftButton, 1, 1).key("q");
+    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_EQ(app.event.keyCode, 'Q');
+}
+
+TEST_F(EventWait, HelpPageWaitIgnoresMiddleClicksAndTheWheel) {
+    input.click(kMiddleButton, 10, 10).wheel(2, 10, 10).click(kRightButton, 11, 10);
+    EXPECT_EQ(waitForHelpEvent(), 0);
+    EXPECT_NE(app.event.rightClick, 0);
+    EXPECT_EQ(app.event.middleClick, 0);
+    EXPECT_EQ(app.event.wheelStep, 0);
+    EXPECT_EQ(input.script.size(), 0u);
+}
+
+TEST_F(EventWait, IdleWaitBlocksOnceForEachArrivalInsteadOfPolling) {
+    for (int i = 0; i < 5; ++i) input.happen([] {});  // wake-ups that bring no input
+    input.key("k");
+    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_EQ(input.blockingWaits, 6);
+}
+
+TEST_F(EventWait, WaitReleasesTheStateLockOnlyWhileBlocked) {
+    bool lockFreeWhileWaiting = false;
+    input.happen([&] {
+             lockFreeWhileWaiting = stateLock().try_lock();
+             if (lockFreeWhileWaiting) stateLock().unlock();
+         })
+        .key("k");
+    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_TRUE(lockFreeWhileWaiting);
+    EXPECT_FALSE(stateLock().try_lock());  // held again on return
+}
+
+}  // namespace
+}  // namespace velm

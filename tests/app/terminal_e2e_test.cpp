@@ -1,0 +1,307 @@
+// The real program in a real terminal: velm runs under tmux, which is the
+// terminal emulator here; the test types keys, sends xterm mouse reports,
+// sends signals and reads the screen back with capture-pane. Each test
+// works in a directory of its own with a copy of the executable, since
+// last.vm and velm.ini are written beside it. Skipped where tmux is missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/state.h"
+#include "design/coil_design.h"
+
+namespace velm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Terminal : public ::testing::Test {
+public:
+    void SetUp() override {
+        if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+        static int counter = 0;
+        const std::string id = std::to_string(::getpid()) + "-" + std::to_string(++counter);
+        dir_ = fs::temp_directory_path() / ("velm-e2e-" + id);
+        fs::create_directories(dir_);
+        fs::copy_file(VELM_BINARY, dir_ / "velm");
+        std::ofstream(dir_ / "tmux.conf") << "set -g status off\n"
+                                             "set -g default-terminal tmux-256color\n"
+                                             "set -g escape-time 0\n";
+        id_ = id;
+    }
+
+    void stop() {
+        if (!socket_.empty()) run(tmux("kill-server") + " 2>/dev/null");
+        socket_.clear();
+    }
+
+    void TearDown() override {
+        stop();
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    std::string tmux(const std::string& arguments) const {
+        return "tmux -u -L " + socket_ + " -f " + quoted((dir_ / "tmux.conf").string()) + " " + arguments;
+    }
+
+    // Each start gets a tmux server of its own: a server that was just
+    // told to end may still hold its socket.
+    void start(int columns, int rows, const std::string& arguments = "") {
+        stop();
+        socket_ = "velm-e2e-" + id_ + "-" + std::to_string(++starts_);
+        // The shell stays after the program so that the terminal's state
+        // after the exit can be read; it writes the exit status to a file.
+        fs::remove(dir_ / "status");
+        const std::string program = "cd " + quoted(dir_.string()) + " && echo $$ > shell && env LANG=C.UTF-8 " +
+                                    "LC_ALL=C.UTF-8 ./velm " + arguments + "; echo $? > status.tmp && " +
+                                    "mv status.tmp status; exec sleep 600";
+        run(tmux("new-session -d -s velm -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+                 quoted(program)));
+    }
+
+    std::string screen(bool colours = false) const {
+        return run(tmux(std::string("capture-pane -p ") + (colours ? "-e " : "") + "-t velm"));
+    }
+
+    // Polls until the condition holds; the program gets ten seconds, so a
+    // slow machine only makes the test slower.
+    bool waitUntil(const std::function<bool()>& condition) const {
+        for (int i = 0; i < 1000; ++i) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    }
+    bool waitForText(const std::string& text) const {
+        return waitUntil([&] { return screen().find(text) != std::string::npos; });
+    }
+    bool waitForTextGone(const std::string& text) const {
+        return waitUntil([&] { return screen().find(text) == std::string::npos; });
+    }
+
+    void sendLiteral(const std::string& bytes) const { run(tmux("send-keys -t velm -l " + quoted(bytes))); }
+    void sendKey(const std::string& key) const { run(tmux("send-keys -t velm " + key)); }
+    void click(int column, int row) const {  // 0-based cell, as an xterm SGR press and release
+        const std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+        sendLiteral("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+    }
+
+    // The exit status once the program has ended (128 + the signal for a
+    // signal); -1 if it does not end.
+    int exitStatus() const {
+        if (!waitUntil([&] { return fs::exists(dir_ / "status"); })) return -1;
+        std::ifstream in(dir_ / "status");
+        int status = -1;
+        in >> status;
+        return status;
+    }
+
+    // The terminal as the program found it: normal screen, no mouse
+    // tracking, cursor shown.
+    bool terminalRestored() const {
+        return run(tmux("display -p -t velm '#{alternate_on}#{mouse_any_flag}#{cursor_flag}'")) == "001\n";
+    }
+
+    // The program is the one child of the pane's shell.
+    pid_t programPid() const {
+        pid_t shell = 0;
+        std::ifstream(dir_ / "shell") >> shell;
+        pid_t pid = 0;
+        std::ifstream(fs::path("/proc") / std::to_string(shell) / "task" / std::to_string(shell) / "children") >> pid;
+        return pid;
+    }
+
+    fs::path dir_;
+    std::string id_;
+    std::string socket_;
+    int starts_ = 0;
+};
+
+// Text every form of the main screen shows: a metal name, and the unit of
+// the inductance with its micro sign.
+constexpr const char* kMainScreenText = "Annealed Copper";
+
+TEST_F(Terminal, DefaultScreenHelpPageAndEscapeSavingBothFiles) {
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
+    const std::string first = screen();
+    // The default design's figures, the micro and ohm signs in UTF-8.
+    EXPECT_NE(first.find(" Inductance        8.75 \xC2\xB5H  "), std::string::npos) << first;
+    EXPECT_NE(first.find(" Reactance          770 \xCE\xA9   "), std::string::npos) << first;
+    EXPECT_NE(first.find(" Q                  740 "), std::string::npos) << first;
+    EXPECT_NE(first.find(" Frequency     > 14.000 MHz "), std::string::npos) << first;
+    EXPECT_NE(first.find(" Coil Length      4.000 \"   "), std::string::npos) << first;
+    EXPECT_NE(first.find("PVC"), std::string::npos);
+    // The design's own dielectric is black on light grey, the others white on green.
+    const std::string coloured = screen(true);
+    EXPECT_NE(coloured.find("42m"), std::string::npos);
+    EXPECT_NE(coloured.find("47m"), std::string::npos);
+
+    click(5, 17);  // the bottom row under the dielectric list: help on form materials
+    ASSERT_TRUE(waitForTextGone(kMainScreenText)) << screen();
+    EXPECT_NE(screen().find(" Coil form relative permittivity (dielectric constant) affects self-"),
+              std::string::npos)
+        << screen();
+    sendLiteral("x");
+    ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
+    EXPECT_EQ(screen(), first);
+
+    EXPECT_EQ(run(tmux("display -p -t velm '#{alternate_on}#{mouse_any_flag}#{cursor_flag}'")), "110\n");
+    sendKey("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(terminalRestored());
+    EXPECT_EQ(fileBytes(dir_ / "last.vm").size(), kDesignBytes);
+    const auto settings = fileBytes(dir_ / "velm.ini");
+    ASSERT_EQ(settings.size(), 36u);
+    SettingsBlock block{};
+    std::memcpy(&block, settings.data(), sizeof block);
+    EXPECT_EQ(block.imageLength, 0);
+    EXPECT_EQ(block.plotScreenMode, 19);
+}
+
+TEST_F(Terminal, SavedDesignIsShownAtTheNextStart) {
+    CoilDesign silver = defaultDesign();
+    silver.metalIndex = 1;  // Silver
+    const DesignBytes bytes = designToBytes(silver);
+    std::ofstream(dir_ / "silver.vm", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 39);
+
+    auto silverRowIsChosen = [&] {
+        const std::string coloured = screen(true);
+        const auto at = coloured.find("Silver");
+        if (at == std::string::npos) return false;
+        const auto lineStart = coloured.rfind('\n', at);
+        const std::string before = coloured.substr(lineStart == std::string::npos ? 0 : lineStart, at - lineStart);
+        // The last colour set before the name: light grey background.
+        const auto grey = before.rfind("47m");
+        const auto magenta = before.rfind("45m");
+        return grey != std::string::npos && (magenta == std::string::npos || grey > magenta);
+    };
+
+    start(69, 18, "silver.vm");
+    ASSERT_TRUE(waitForText(kMainScreenText));
+    EXPECT_TRUE(waitUntil(silverRowIsChosen)) << screen(true);
+    sendKey("Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_EQ(fileBytes(dir_ / "last.vm"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText));
+    EXPECT_TRUE(waitUntil(silverRowIsChosen)) << screen(true);
+    sendKey("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+TEST_F(Terminal, InterruptTerminateAndHangUpEachSaveAndEndWithZero) {
+    const struct {
+        const char* name;
+        std::function<void(Terminal&)> send;
+    } cases[] = {
+        {"Ctrl+C", [](Terminal& t) { t.sendKey("C-c"); }},
+        {"SIGTERM", [](Terminal& t) { ::kill(t.programPid(), SIGTERM); }},
+        {"SIGHUP", [](Terminal& t) { ::kill(t.programPid(), SIGHUP); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir_ / "last.vm");
+        fs::remove(dir_ / "velm.ini");
+        start(69, 18);
+        ASSERT_TRUE(waitForText(kMainScreenText));
+        ASSERT_GT(programPid(), 0);
+        c.send(*this);
+        EXPECT_EQ(exitStatus(), 0);
+        EXPECT_TRUE(terminalRestored());
+        EXPECT_EQ(fileBytes(dir_ / "last.vm").size(), kDesignBytes);
+        EXPECT_EQ(fileBytes(dir_ / "velm.ini").size(), 36u);
+    }
+}
+
+TEST_F(Terminal, ClosingTheTerminalSaves) {
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText));
+    stop();  // the terminal goes away under the program
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(dir_ / "last.vm") && fs::exists(dir_ / "velm.ini"); }));
+    EXPECT_EQ(fileBytes(dir_ / "last.vm").size(), kDesignBytes);
+}
+
+TEST_F(Terminal, CrashGivesTheTerminalBackBeforeTheSignalTakesItsCourse) {
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText));
+    ::kill(programPid(), SIGSEGV);
+    EXPECT_EQ(exitStatus(), 128 + SIGSEGV);
+    EXPECT_TRUE(terminalRestored());
+    EXPECT_FALSE(fs::exists(dir_ / "last.vm"));  // a crash saves nothing: the state may be damaged
+}
+
+TEST_F(Terminal, SmallTerminalShowsTheSizeNeededUntilItIsLargeEnough) {
+    start(60, 15);
+    ASSERT_TRUE(waitForText("69 x 18")) << screen();
+    EXPECT_NE(screen().find("60 x 15"), std::string::npos);
+    EXPECT_EQ(screen().find(kMainScreenText), std::string::npos);
+    run(tmux("resize-window -t velm -x 69 -y 18"));
+    ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
+    EXPECT_EQ(screen().find("69 x 18"), std::string::npos);
+    sendKey("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+TEST_F(Terminal, LargerTerminalShowsTheScreenAtTheTopLeft) {
+    start(100, 30);
+    ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
+    // Metal row 4 is screen row 5; the list starts in column 48 and its
+    // names behind one blank.
+    std::istringstream lines(screen());
+    std::string line;
+    for (int row = 1; std::getline(lines, line); ++row) {
+        const auto at = line.find(kMainScreenText);
+        if (at == std::string::npos) continue;
+        EXPECT_EQ(row, 5);
+        EXPECT_EQ(at, 48u);
+    }
+    sendKey("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+// The options a Linux user tries first; no terminal needed.
+TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
+    for (const char* option : {"--help", "--version"}) {
+        const std::string command = std::string(VELM_BINARY) + " " + option + " </dev/null; echo \"exit=$?\"";
+        const std::string out = run(command);
+        EXPECT_NE(out.find("exit=0"), std::string::npos) << option;
+        EXPECT_NE(out.find(std::string(option) == "--help" ? "Usage: velm" : "velm 4.90"), std::string::npos) << out;
+    }
+}
+
+}  // namespace
+}  // namespace velm

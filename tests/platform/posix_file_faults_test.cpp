@@ -1,0 +1,110 @@
+// A failure anywhere in replacing a file on disk leaves the old file whole
+// and no temporary file behind; interrupted and short writes still give the
+// whole new file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files.h"
+#include "platform/posix_file_calls.h"
+
+namespace velm {
+namespace {
+
+namespace fs = std::filesystem;
+
+int writeCalls = 0;
+
+ssize_t fullDisk(int, const void*, std::size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+ssize_t fullAfterSomeBytes(int fd, const void* data, std::size_t size) {
+    if (writeCalls++ > 0) return fullDisk(fd, data, size);
+    return ::write(fd, data, size < 10 ? size : 10);
+}
+ssize_t shortWrites(int fd, const void* data, std::size_t size) { return ::write(fd, data, size < 7 ? size : 7); }
+ssize_t interruptedOnce(int fd, const void* data, std::size_t size) {
+    if (writeCalls++ == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+int failedSync(int) {
+    errno = EIO;
+    return -1;
+}
+int failedRename(const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+}
+
+class PosixFileFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("velm-faults-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        path = (dir / "velm.ini").string();
+        std::ofstream(path, std::ios::binary) << "old settings";
+        writeCalls = 0;
+    }
+    void TearDown() override {
+        resetPosixFileCalls();
+        fs::remove_all(dir);
+    }
+    std::string contents() const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::size_t filesInDirectory() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
+    }
+    bool replace(const std::string& text) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        return posixFileSystem().replaceFile(path, {bytes, text.size()});
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(PosixFileFaults, FailureLeavesTheOldFileWholeAndNoTemporaryFile) {
+    const struct {
+        const char* name;
+        void (*inject)();
+    } cases[] = {
+        {"full disk", [] { posixFileCalls().write = fullDisk; }},
+        {"disk full after some bytes", [] { posixFileCalls().write = fullAfterSomeBytes; }},
+        {"sync fails", [] { posixFileCalls().fsync = failedSync; }},
+        {"rename fails", [] { posixFileCalls().rename = failedRename; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetPosixFileCalls();
+        writeCalls = 0;
+        c.inject();
+        EXPECT_FALSE(replace("new settings, longer than the old ones"));
+        EXPECT_EQ(contents(), "old settings");
+        EXPECT_EQ(filesInDirectory(), 1u);
+    }
+}
+
+TEST_F(PosixFileFaults, InterruptedAndShortWritesStillGiveTheWholeFile) {
+    const std::string text(100, 'x');
+    for (auto* write : {interruptedOnce, shortWrites}) {
+        resetPosixFileCalls();
+        writeCalls = 0;
+        posixFileCalls().write = write;
+        EXPECT_TRUE(replace(text));
+        EXPECT_EQ(contents(), text);
+        EXPECT_EQ(filesInDirectory(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace velm
