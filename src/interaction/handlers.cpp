@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "app/state.h"
+#include "optimize/action_bar.h"
 #include "platform/screen_cell.h"
 
 namespace velm {
@@ -36,6 +37,8 @@ unsigned handleMouse() {
     // A terminal larger than the screen reports cells beside it: they hit nothing.
     if (!onScreen(event)) return kHandled;
     if (event.leftClick && event.mouseRow == kBottomRow) {
+        // The action bar runs what it offers; otherwise the click falls to the help pages.
+        if (clickActionBar(event.mouseColumn, event.mouseRow)) return kHandled;
         if (const int page = helpPageAtColumn(event.mouseColumn)) {
             showHelpPage(page);
             return kRedrawScreen;
