@@ -10,9 +10,11 @@
 #include "app/startup.h"
 #include "app/state.h"
 #include "app/state_files.h"
+#include "optimize/random_generator.h"
 #include "platform/control_events.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/random_seed.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     environment.stateDirectory = velm::stateDirectory(files, velm::executableDirectory(),
                                                       environmentValue("XDG_STATE_HOME"), environmentValue("HOME"));
     environment.panels = &velm::consolePanels();
+    environment.seedRandom = [] { velm::seedRandom(velm::processorSeedSource()); };
     environment.openConsole = [](velm::Console& c) {
         // Before any thread exists: the control signals are taken on one
         // thread. (Batch mode keeps their default actions.)

@@ -1,8 +1,10 @@
 // The actions the program's own handlers reach outside the console panels:
-// the help pages through the session's wait, and the plot window on the
-// real window system.
+// the help pages through the session's wait, the optimizer and its history,
+// and the plot window on the real window system.
 #include "app/event_wait.h"
 #include "interaction/handlers.h"
+#include "optimize/history.h"
+#include "optimize/optimizer.h"
 #include "platform/graphics_window.h"
 #include "plot/plot_window.h"
 
@@ -19,8 +21,8 @@ bool plotInWindow() { return runPlot(sdlGraphicsWindow(), flushKeys) != PlotOutc
 InteractionActions interactionActions{
     .showHelpPage = showHelpPage,
     .runPlot = plotInWindow,
-    .optimizeDesign = nullptr,
-    .undoRedo = nullptr,
+    .optimizeDesign = optimizeDesign,
+    .undoRedo = undoRedo,
 };
 
 }  // namespace velm

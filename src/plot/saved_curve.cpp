@@ -30,37 +30,5 @@ bool savedCurveCompatible(const SettingsBlock& settings, std::int32_t savedCurve
     return size && settings.imageLength == size->imageBytes && savedImageValid(settings, savedCurveImage);
 }
 
-void readSettings(FileSystem& files, const std::string& path) {
-    app.settings = SettingsBlock{};
-    std::fill(std::begin(savedCurveImage), std::end(savedCurveImage), std::uint8_t{0});
-    app.savedCurveState = 0;
-    const auto bytes = files.readFile(path, sizeof(SettingsBlock) + kSavedImageCapacity);
-    if (!bytes) return;
-    SettingsBlock block{};  // a short file leaves the rest as it was
-    std::memcpy(&block, bytes->data(), std::min(bytes->size(), sizeof block));
-    app.settings = block;
-    const std::int32_t length = block.imageLength;
-    if (length > 0 && length <= kSavedImageCapacity && bytes->size() > sizeof block) {
-        const std::size_t available = std::min(bytes->size() - sizeof block, static_cast<std::size_t>(length));
-        std::memcpy(savedCurveImage, bytes->data() + sizeof block, available);
-    }
-    if (!savedImageValid(app.settings, savedCurveImage)) {
-        app.settings.imageLength = 0;
-        std::fill(std::begin(savedCurveImage), std::end(savedCurveImage), std::uint8_t{0});
-    }
-    app.savedCurveState = app.settings.imageLength != 0 ? 1 : 0;
-}
-
-std::vector<std::uint8_t> settingsFileBytes() {
-    const std::int32_t length = std::clamp(app.settings.imageLength, 0, kSavedImageCapacity);
-    std::vector<std::uint8_t> out(sizeof(SettingsBlock) + static_cast<std::size_t>(length));
-    SettingsBlock block = app.settings;
-    block.imageLength = length;
-    std::memcpy(out.data(), &block, sizeof block);
-    std::copy_n(savedCurveImage, length, out.begin() + sizeof block);
-    return out;
-}
-
-bool writeSettings(FileSystem& files, const std::string& path) { return files.replaceFile(path, settingsFileBytes()); }
 
 }  // namespace velm

@@ -24,16 +24,5 @@ bool savedImageValid(const SettingsBlock& settings, const std::uint8_t* image);
 // picture never meets a capacitance plot).
 bool savedCurveCompatible(const SettingsBlock& settings, std::int32_t savedCurveState, int plotKind);
 
-// Reads the settings file into app.settings and savedCurveImage and sets
-// app.savedCurveState. A missing file leaves the defaults (zeros, size code
-// 19); a file shorter than its block and picture leaves the missing bytes
-// zero; a picture whose length or header does not describe one of the four
-// window sizes is dropped (imageLength 0), so nothing unchecked reaches the
-// image storage.
-void readSettings(FileSystem& files, const std::string& path);
-
-// The settings file: the 36-byte block, then imageLength bytes of the picture.
-std::vector<std::uint8_t> settingsFileBytes();
-bool writeSettings(FileSystem& files, const std::string& path);
 
 }  // namespace velm

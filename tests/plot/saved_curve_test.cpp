@@ -4,11 +4,23 @@
 #include <cstring>
 #include <vector>
 
+#include "app/state_files.h"
 #include "platform/memory_files.h"
 #include "plot_fixture.h"
 
 namespace velm::test {
 namespace {
+
+// The settings file as start-up reads it and saveState writes it.
+void readSettings(FileSystem& files, const std::string& path) {
+    app.settings = SettingsBlock{};
+    std::fill(std::begin(savedCurveImage), std::end(savedCurveImage), std::uint8_t{0});
+    app.savedCurveState = 0;
+    if (velm::readSettings(files, path, app.settings, savedCurveImage))
+        app.savedCurveState = app.settings.imageLength != 0 ? 1 : 0;
+}
+std::vector<std::uint8_t> settingsFileBytes() { return velm::settingsFileBytes(app.settings, savedCurveImage); }
+bool writeSettings(FileSystem& files, const std::string& path) { return files.replaceFile(path, settingsFileBytes()); }
 
 using SavedCurve = PlotTest;
 

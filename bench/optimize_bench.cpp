@@ -1,0 +1,64 @@
+// One Optimize Q run per iteration, from the same starting design each time
+// while the generator carries on, as it does between clicks. The counters
+// give the evaluations and trials per run.
+#include <benchmark/benchmark.h>
+
+#include <initializer_list>
+
+#include "app/state.h"
+#include "optimize/optimizer.h"
+#include "optimize/random_generator.h"
+
+namespace {
+
+using namespace velm;
+
+CoilDesign litzDesign() {
+    // 100 strands of gauge 44 at 1 MHz: 40 turns, 30 mm by 30 mm.
+    CoilDesign d = defaultDesign();
+    d.frequency = 1.0f;
+    d.strands = 100;
+    d.wireDiameter = static_cast<float>(gaugeToDiameter(44));
+    d.turns = 40.0f;
+    d.coilDiameter = 0.03f;
+    d.coilLength = 0.03f;
+    return d;
+}
+
+void runOptimizer(benchmark::State& state, const CoilDesign& start, std::initializer_list<int> parameters) {
+    buildTables(tables);
+    app = AppState{};
+    randomGenerator = RandomGenerator{};
+    double evaluations = 0, trials = 0, accepted = 0;
+    for (auto _ : state) {
+        app.design = start;
+        resetParameterBounds();
+        evaluateCurrentDesign();
+        updateParameterBounds(app.design);
+        for (const int p : parameters) app.loop.optimizeSelected[p - kTurns] = -1;
+        optimizeDesign();
+        evaluations += static_cast<double>(lastOptimizeRun().evaluations);
+        trials += static_cast<double>(lastOptimizeRun().trials);
+        accepted += lastOptimizeRun().accepted ? 1 : 0;
+        benchmark::DoNotOptimize(app.results);
+    }
+    state.counters["evaluations"] = benchmark::Counter(evaluations, benchmark::Counter::kAvgIterations);
+    state.counters["trials"] = benchmark::Counter(trials, benchmark::Counter::kAvgIterations);
+    state.counters["accepted"] = benchmark::Counter(accepted, benchmark::Counter::kAvgIterations);
+}
+
+void BM_OptimizeDefaultTurnsAndLength(benchmark::State& state) {
+    runOptimizer(state, defaultDesign(), {kTurns, kCoilLength});
+}
+void BM_OptimizeDefaultAllFour(benchmark::State& state) {
+    runOptimizer(state, defaultDesign(), {kTurns, kWireDiameter, kCoilDiameter, kCoilLength});
+}
+void BM_OptimizeLitzAllFour(benchmark::State& state) {
+    runOptimizer(state, litzDesign(), {kTurns, kWireDiameter, kCoilDiameter, kCoilLength});
+}
+
+BENCHMARK(BM_OptimizeDefaultTurnsAndLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimizeDefaultAllFour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimizeLitzAllFour)->Unit(benchmark::kMillisecond);
+
+}  // namespace
