@@ -49,6 +49,21 @@ unsigned handleMouse(ConsoleScreen& screen, AppState& state, const Tables& t, co
 // list; 0 elsewhere.
 int helpPageAtColumn(int mouseColumn);
 
+// The input field after a step of -1 (up) or +1 (down), 1 and 7 wrapping round.
+std::int32_t steppedField(std::int32_t field, int step);
+
+// The two material lists of the main screen.
+enum class MaterialList { kDielectric, kMetal };
+
+// The list's row after a step of -1 (up) or +1 (down), 16 and 1 wrapping
+// round; a row read from a file outside the list steps from its nearest row.
+int steppedListRow(std::uint8_t row, MaterialList list, int step);
+
+// Makes row 1 to 16 the design's dielectric or metal: evaluates, draws the
+// list with its detail line and the results panel, withdraws an offered
+// undo or redo and draws the action bar.
+void chooseMaterial(ConsoleScreen& screen, AppState& state, const Tables& t, MaterialList list, int row);
+
 // Evaluates the design in the state against the tables.
 void evaluateState(AppState& state, const Tables& t);
 

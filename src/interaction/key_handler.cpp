@@ -31,22 +31,6 @@ enum Key : int {
 
 bool holds(const std::string& text, char c) { return text.find(c) != std::string::npos; }
 
-// Rows 1 to 16 of a list, stepped with wrap-around. A row read from a file
-// outside the list starts from its nearest valid row.
-std::uint8_t stepRow(int row, int step) {
-    row += step;
-    if (row < 1) row = 16;
-    if (row > 16) row = 1;
-    return static_cast<std::uint8_t>(row);
-}
-
-std::int32_t stepField(std::int32_t field, int step) {
-    field += step;
-    if (field < 1) field = 7;
-    if (field > 7) field = 1;
-    return field;
-}
-
 class KeyHandler {
 public:
     KeyHandler(ConsoleScreen& screen, AppState& state, const Tables& t) : screen_(screen), state_(state), t_(t) {}
@@ -74,10 +58,10 @@ public:
         switch (code) {
         case kDown: moveField(1); break;
         case kUp: moveField(-1); break;
-        case kHome: stepDielectric(-1); break;
-        case kEnd: stepDielectric(1); break;
-        case kPageUp: stepMetal(-1); break;
-        case kPageDown: stepMetal(1); break;
+        case kHome: stepMaterial(MaterialList::kDielectric, -1); break;
+        case kEnd: stepMaterial(MaterialList::kDielectric, 1); break;
+        case kPageUp: stepMaterial(MaterialList::kMetal, -1); break;
+        case kPageDown: stepMaterial(MaterialList::kMetal, 1); break;
         case kInside:
             if (field == kCoilDiameter) append(code);
             break;
@@ -122,28 +106,14 @@ private:
     }
 
     void moveField(int step) {
-        state_.loop.currentField = stepField(state_.loop.currentField, step);
+        state_.loop.currentField = steppedField(state_.loop.currentField, step);
         drawInputRowsAndBar(screen_, state_, 1);
     }
 
-    void stepDielectric(int step) {
-        CoilDesign& d = state_.design;
-        d.dielectricIndex = stepRow(validDielectricRow(d.dielectricIndex), step);
-        evaluateState(state_, t_);
-        drawDielectricList(screen_, state_, t_, 1);
-        drawResultsPanel(screen_, state_);
-        state_.loop.historyState = 0;
-        drawActionBar(screen_, state_);
-    }
-
-    void stepMetal(int step) {
-        CoilDesign& d = state_.design;
-        d.metalIndex = stepRow(validMetalRow(d.metalIndex), step);
-        evaluateState(state_, t_);
-        drawMetalList(screen_, state_, t_, 1);
-        drawResultsPanel(screen_, state_);
-        state_.loop.historyState = 0;
-        drawActionBar(screen_, state_);
+    void stepMaterial(MaterialList list, int step) {
+        const CoilDesign& d = state_.design;
+        const std::uint8_t current = list == MaterialList::kMetal ? d.metalIndex : d.dielectricIndex;
+        chooseMaterial(screen_, state_, t_, list, steppedListRow(current, list, step));
     }
 
     ConsoleScreen& screen_;

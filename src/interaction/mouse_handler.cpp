@@ -15,6 +15,7 @@
 #include "console/panels.h"
 #include "interaction/digit_variation.h"
 #include "interaction/handlers.h"
+#include "optimize/action_bar.h"
 #include "plot/plot_window.h"
 
 namespace velm {
@@ -47,23 +48,11 @@ std::int32_t notFlag(std::int32_t flag) { return flag == 0 ? -1 : 0; }
 // set, so a byte from a file other than 0 or 1 must switch off too.
 std::uint8_t toggled(std::uint8_t choice) { return choice == 0 ? 1 : 0; }
 
-std::uint8_t wrapRow(int row) {
-    if (row < 1) return 16;
-    if (row > 16) return 1;
-    return static_cast<std::uint8_t>(row);
-}
-
 // The cycle of rod counts of a round form: 2, 3, 4, 6, 8, 2.
 std::uint8_t nextRodCount(int count) {
     if (count <= 3) return static_cast<std::uint8_t>(count + 1);
     if (count < 8) return static_cast<std::uint8_t>(count + 2);
     return 2;
-}
-
-bool twoOrMoreSelected(const LoopState& loop) {
-    int sum = 0;
-    for (const std::int8_t s : loop.optimizeSelected) sum += s;
-    return sum < -1;
 }
 
 class MouseHandler {
@@ -77,8 +66,8 @@ public:
             return kHandled;
         if (valid() && inResultsPanel()) resultsPanel();
         if (between(e_.mouseRow, 1, 16)) {
-            if (inDielectricList(e_.mouseColumn) && dielectricList()) return kHandled;
-            if (inMetalList(e_.mouseColumn) && metalList()) return kHandled;
+            if (inDielectricList(e_.mouseColumn) && materialList(MaterialList::kDielectric)) return kHandled;
+            if (inMetalList(e_.mouseColumn) && materialList(MaterialList::kMetal)) return kHandled;
         }
         if (between(e_.mouseRow, 10, 16) && between(e_.mouseColumn, kPanelFirstColumn, kPanelLastColumn)) {
             if (inputPanel()) return kHandled;
@@ -144,52 +133,29 @@ private:
         }
     }
 
-    // Step 2, dielectric column. Returns true when the event is used up.
-    bool dielectricList() {
-        CoilDesign& d = state_.design;
-        if (const int row = chosenRow(validDielectricRow(d.dielectricIndex))) {
-            d.dielectricIndex = static_cast<std::uint8_t>(row);
-            evaluateState(state_, t_);
-            drawDielectricList(screen_, state_, t_, 1);
-            materialChanged();
+    // Step 2, in a list's columns. Returns true when the event is used up.
+    // The wheel comes first: away from the user is the row above.
+    bool materialList(MaterialList list) {
+        const bool metal = list == MaterialList::kMetal;
+        const std::uint8_t current = metal ? state_.design.metalIndex : state_.design.dielectricIndex;
+        int row = 0;
+        if (e_.wheelStep != 0)
+            row = steppedListRow(current, list, -e_.wheelStep);
+        else if (e_.leftClick)
+            row = e_.mouseRow;
+        if (row != 0) {
+            chooseMaterial(screen_, state_, t_, list, row);
             return true;
         }
         if (e_.rightClick) {
-            state_.loop.showFormDetails = notFlag(state_.loop.showFormDetails);
-            drawDielectricList(screen_, state_, t_, 17);
+            std::int32_t& shown = metal ? state_.loop.showMetalDetails : state_.loop.showFormDetails;
+            shown = notFlag(shown);
+            if (metal)
+                drawMetalList(screen_, state_, t_, 17);
+            else
+                drawDielectricList(screen_, state_, t_, 17);
         }
         return false;
-    }
-
-    bool metalList() {
-        CoilDesign& d = state_.design;
-        if (const int row = chosenRow(validMetalRow(d.metalIndex))) {
-            d.metalIndex = static_cast<std::uint8_t>(row);
-            evaluateState(state_, t_);
-            drawMetalList(screen_, state_, t_, 1);
-            materialChanged();
-            return true;
-        }
-        if (e_.rightClick) {
-            state_.loop.showMetalDetails = notFlag(state_.loop.showMetalDetails);
-            drawMetalList(screen_, state_, t_, 17);
-        }
-        return false;
-    }
-
-    // The row a list event chooses, 0 for none. The wheel comes first: away
-    // from the user is the row above.
-    int chosenRow(int current) const {
-        if (e_.wheelStep > 0) return wrapRow(current - 1);
-        if (e_.wheelStep < 0) return wrapRow(current + 1);
-        if (e_.leftClick) return e_.mouseRow;
-        return 0;
-    }
-
-    void materialChanged() {
-        drawResultsPanel(screen_, state_);
-        state_.loop.historyState = 0;
-        drawActionBar(screen_, state_);
     }
 
     // Step 3. Returns true when the event is used up.
@@ -200,9 +166,7 @@ private:
             if (varyDigit(state_, e_.wheelStep)) redrawVaried();
         } else if (e_.wheelStep != 0) {
             // Away from the user moves the ">" marker up.
-            loop.currentField = loop.currentField - e_.wheelStep;
-            if (loop.currentField < 1) loop.currentField = 7;
-            if (loop.currentField > 7) loop.currentField = 1;
+            loop.currentField = steppedField(loop.currentField, -e_.wheelStep);
             drawInputRowsAndBar(screen_, state_, 1);
             return true;
         }
@@ -396,6 +360,36 @@ int helpPageAtColumn(int mouseColumn) {
     if (between(mouseColumn, kPanelFirstColumn, kPanelLastColumn)) return 2;
     if (inMetalList(mouseColumn)) return 3;
     return 0;
+}
+
+std::int32_t steppedField(std::int32_t field, int step) {
+    field += step;
+    if (field < 1) field = 7;
+    if (field > 7) field = 1;
+    return field;
+}
+
+int steppedListRow(std::uint8_t row, MaterialList list, int step) {
+    int next = (list == MaterialList::kMetal ? validMetalRow(row) : validDielectricRow(row)) + step;
+    if (next < 1) next = 16;
+    if (next > 16) next = 1;
+    return next;
+}
+
+void chooseMaterial(ConsoleScreen& screen, AppState& state, const Tables& t, MaterialList list, int row) {
+    const auto index = static_cast<std::uint8_t>(row);
+    if (list == MaterialList::kMetal)
+        state.design.metalIndex = index;
+    else
+        state.design.dielectricIndex = index;
+    evaluateState(state, t);
+    if (list == MaterialList::kMetal)
+        drawMetalList(screen, state, t, 1);
+    else
+        drawDielectricList(screen, state, t, 1);
+    drawResultsPanel(screen, state);
+    state.loop.historyState = 0;
+    drawActionBar(screen, state);
 }
 
 void evaluateState(AppState& state, const Tables& t) {
