@@ -10,12 +10,6 @@ namespace velm {
 
 Session session;
 
-std::mutex& stateLock() {
-    // Never destroyed: the process may end while a thread waits on it.
-    static auto* lock = new std::mutex;
-    return *lock;
-}
-
 std::int32_t consoleWindowPosition() {
     if (session.window != nullptr)
         if (const auto position = session.window->position()) return *position;

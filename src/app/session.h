@@ -2,11 +2,6 @@
 // program runs on, and the operations every exit path shares: saveState
 // under the state lock, and the end of the program.
 //
-// The state lock keeps the control thread (Ctrl+C, terminate, hang-up)
-// from saving while the main thread changes the design or saves. The main
-// thread holds it all the time except while it waits for input in the
-// operating system; whoever ends the program keeps it until the process
-// is gone.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +10,7 @@
 #include <string>
 
 #include "app/screen_panels.h"
+#include "app/state.h"
 #include "platform/console_input.h"
 #include "platform/console_window.h"
 #include "platform/control_events.h"
@@ -41,26 +37,7 @@ struct Session {
 
 extern Session session;
 
-std::mutex& stateLock();
-
-// Lets go of the state lock for the length of a wait in the operating
-// system and takes it back after. Every event wait of the main thread (the
-// console's, the plot window's) waits inside one, so that a control event
-// can save meanwhile; nothing may change the state inside it.
-class StateLockRelease {
-public:
-    StateLockRelease() { stateLock().unlock(); }
-    ~StateLockRelease() {
-        // Unwinding from the end of the program (the scenario tests end it
-        // by an exception, under the lock): it is held already.
-        if (std::uncaught_exceptions() == exceptions_) stateLock().lock();
-    }
-    StateLockRelease(const StateLockRelease&) = delete;
-    StateLockRelease& operator=(const StateLockRelease&) = delete;
-
-private:
-    int exceptions_ = std::uncaught_exceptions();
-};
+// stateLock, takeStateLock and StateLockRelease are in app/state.h.
 
 // Writes the design to lastDesignPath and the settings block with the
 // saved picture to settingsPath. Failures are ignored: the old files stay

@@ -83,7 +83,7 @@ int startUp(const std::vector<std::string>& arguments, const StartUpEnvironment&
                    stderr);
         return 1;
     }
-    stateLock().lock();  // from here on the main thread holds it except while it waits
+    takeStateLock();  // from here on the main thread holds it except while it waits
     session.files = &files;
     session.settingsPath = paths.settingsPath;
     session.lastDesignPath = paths.lastDesignPath;

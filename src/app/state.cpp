@@ -10,4 +10,26 @@ void evaluateCurrentDesign() {
     evaluateCoil(app.design, context, app.results);
 }
 
+namespace {
+thread_local bool stateLockHeld = false;
+}  // namespace
+
+std::mutex& stateLock() {
+    // Never destroyed: the process may end while a thread waits on it.
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+void takeStateLock() {
+    stateLock().lock();
+    stateLockHeld = true;
+}
+
+void giveUpStateLock() {
+    stateLockHeld = false;
+    stateLock().unlock();
+}
+
+bool holdsStateLock() { return stateLockHeld; }
+
 }  // namespace velm

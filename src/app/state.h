@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <string>
 
 #include "design/coil_design.h"
@@ -104,5 +106,40 @@ extern std::uint8_t savedCurveImage[kSavedCurveImageBytes];
 
 // Evaluates the current design into the current results.
 void evaluateCurrentDesign();
+
+// The state lock keeps the control thread (Ctrl+C, terminate, hang-up)
+// from saving while the main thread changes the design or saves. The main
+// thread takes it at start-up and holds it all the time except while it
+// waits for input in the operating system; whoever ends the program keeps
+// it until the process is gone.
+std::mutex& stateLock();
+// Take and give up the lock on the thread that holds it between waits,
+// which then knows it holds it.
+void takeStateLock();
+void giveUpStateLock();
+bool holdsStateLock();
+
+// Lets go of the state lock for the length of a wait in the operating
+// system and takes it back after. Every event wait of the main thread (the
+// console's, the plot window's) waits inside one, so that a control event
+// can save meanwhile; nothing may change the state inside it. On a thread
+// that does not hold the lock (a test driving one part alone) it does nothing.
+class StateLockRelease {
+public:
+    StateLockRelease() : held_(holdsStateLock()) {
+        if (held_) giveUpStateLock();
+    }
+    ~StateLockRelease() {
+        // Unwinding from the end of the program (the scenario tests end it
+        // by an exception, under the lock): it is held already.
+        if (held_ && std::uncaught_exceptions() == exceptions_) takeStateLock();
+    }
+    StateLockRelease(const StateLockRelease&) = delete;
+    StateLockRelease& operator=(const StateLockRelease&) = delete;
+
+private:
+    bool held_;
+    int exceptions_ = std::uncaught_exceptions();
+};
 
 }  // namespace velm

@@ -371,6 +371,9 @@ void waitPlotEvent(GraphicsWindow& window) {
             if (e.leftClick || e.rightClick || e.wheelStep) return;
         }
         app.settings.plotWindowPosition = packWindowPosition(window.position());
+        // The sweep has put the design frequency back by now, so a control
+        // event may save while the window waits.
+        const StateLockRelease released;
         window.pause();
     }
 }

@@ -16,9 +16,9 @@ protected:
         app = AppState{};
         session = Session{};
         session.input = &input;
-        stateLock().lock();  // the main thread holds it outside the wait
+        takeStateLock();  // the main thread holds it outside the wait
     }
-    void TearDown() override { stateLock().unlock(); }
+    void TearDown() override { giveUpStateLock(); }
 
     MemoryConsoleInput input;
 };

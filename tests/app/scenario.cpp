@@ -51,7 +51,7 @@ int Scenario::run(const std::vector<std::string>& arguments) {
     try {
         return startUp(arguments, environment);
     } catch (const ProgramExit& exit) {
-        stateLock().unlock();  // the program ends holding it
+        giveUpStateLock();  // the program ends holding it
         return exit.code;
     }
 }
