@@ -30,12 +30,41 @@ texts = {
     'cal_sparse': b'\x021,,1.05,x,2,3,4\n',
 }
 
+def settings(image_length=0, header=b''):
+    block = struct.pack('<5i2fi4B', 0x017002A0, 0, 0, 0, 0, 0.0, 0.0, image_length, 0, 0, 19, 0)
+    return block + header
+
+
+# The state-files target reads two bytes of design-file length first.
+state_files = {
+    'default': struct.pack('<H', 39) + design() + settings(),
+    'picture_800x600': struct.pack('<H', 39) + design() + settings(480004, struct.pack('<2H', 801, 600) + b'\x05' * 64),
+    'bad_length': struct.pack('<H', 39) + design(strands=330, wire=0.00004) + settings(-5),
+    'short_design': struct.pack('<H', 38) + design()[:38] + settings(),
+}
+
+# The keys target: a field byte (its top bits pick diameter form and
+# millimetres), then the keys; 0xFF starts an extended key.
+keys = {
+    'frequency': b'\x0012.5\r',
+    'litz': b'\x02330/46\r',
+    'inside': b'\x03I2\r',
+    'mixed': b'\x041-3/4\r',
+    'thick_gauge': b'\x0200\r2/0\r',
+    'diameter_mm': b'\xc2/1.5\r',
+    'backspace_escape': b'\x0512\x08\x1b3\r\xffH\xffP7\r',
+}
+
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus')
 for name, data in designs.items():
     with open(os.path.join(root, 'evaluate', name), 'wb') as f:
         f.write(data)
     with open(os.path.join(root, 'batch', name), 'wb') as f:
         f.write(data[:36])
+for folder, table in (('state_files', state_files), ('keys', keys)):
+    for name, data in table.items():
+        with open(os.path.join(root, folder, name), 'wb') as f:
+            f.write(data)
 for name, data in texts.items():
     with open(os.path.join(root, 'customization', name), 'wb') as f:
         f.write(data)

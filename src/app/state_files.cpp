@@ -1,5 +1,6 @@
 #include "app/state_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velm {
@@ -14,7 +15,7 @@ DesignFileOutcome readDesignFile(FileSystem& files, const std::string& path, Coi
     // A file that shrank since its length was taken leaves the rest as it was.
     std::uint8_t record[kDesignBytes];
     std::memcpy(record, &design, kDesignBytes);
-    std::memcpy(record, bytes->data(), bytes->size());
+    std::copy_n(bytes->begin(), bytes->size(), record);
     design = designFromBytes(record, kDesignBytes);
     return DesignFileOutcome::kDesign;
 }
@@ -42,7 +43,7 @@ bool readSettings(FileSystem& files, const std::string& path, SettingsBlock& blo
     if (!head) return false;
     std::uint8_t raw[kSettingsBlockBytes];
     std::memcpy(raw, &block, sizeof raw);
-    std::memcpy(raw, head->data(), head->size());
+    std::copy_n(head->begin(), head->size(), raw);  // an empty file holds no data pointer
     std::memcpy(&block, raw, sizeof raw);
     if (block.imageLength == 0) return true;
     if (!isPictureLength(block.imageLength)) {

@@ -1,5 +1,6 @@
 #include "design/coil_design.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -44,7 +45,8 @@ DesignBytes designToBytes(const CoilDesign& design) {
 
 CoilDesign designFromBytes(const std::uint8_t* bytes, std::size_t count) {
     CoilDesign design{};
-    std::memcpy(&design, bytes, count < kDesignBytes ? count : kDesignBytes);
+    // copy_n, not memcpy: no bytes may come with a null pointer.
+    std::copy_n(bytes, count < kDesignBytes ? count : kDesignBytes, reinterpret_cast<std::uint8_t*>(&design));
     return design;
 }
 

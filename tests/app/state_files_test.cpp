@@ -82,6 +82,13 @@ TEST_F(SettingsFile, ShortFileLeavesWhatItLacksAsItWas) {
     EXPECT_EQ(block.plotWindowPosition, 2);
     EXPECT_EQ(block.plotScreenMode, 19);
 
+    // An empty file is a file with nothing in it, not a fault.
+    files.files["/s/velm.ini"] = {};
+    block = SettingsBlock{};
+    ASSERT_TRUE(readSettings(files, "/s/velm.ini", block, savedCurveImage));
+    EXPECT_EQ(block.plotScreenMode, 19);
+    EXPECT_EQ(block.imageLength, 0);
+
     // A picture cut short keeps its header and zeros after the cut.
     auto cut = settingsFile(480004, 1000, 800, 600);
     files.files["/s/velm.ini"] = cut;
