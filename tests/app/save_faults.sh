@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Save paths under faults, with the real program: a full disk (a file size
+# limit), a directory that cannot be written, and the process killed at
+# random points of the batch reply and of the save at exit. Afterwards the old
+# file or the new one is there whole, never a truncated or empty one, and the
+# exit code is the one the program gives without the fault.
+# Usage: save_faults.sh VELM
+set -u
+[ -n "${VELM_TRACE:-}" ] && set -x
+velm=$1
+work=$(mktemp -d)
+socket="velm-faults-$$"
+cleanup() { tmux -L "$socket" kill-server 2>/dev/null; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+say() { echo "$*"; }
+
+# A request of the default design, and the reply it gets.
+printf '\x00\x00\x60\x41\x00\x00\x98\x41\x38\x84\x06\x3b\xd5\x13\x50\x3d\xd5\x13\xd0\x3d\xd5\x13\xd0\x3c\xa8\x13\x50\x3b\x00\x00\x0b\x04\x00\x00\x04\x00' >"$work/request"
+[ "$(stat -c %s "$work/request")" = 36 ] || fail "the request is not 36 bytes"
+cp "$work/request" "$work/r"
+"$velm" "$work/r" </dev/null || fail "a plain batch run failed"
+cp "$work/r" "$work/reply"
+[ "$(stat -c %s "$work/reply")" = 28 ] || fail "the reply is not 28 bytes"
+onlyFile() { [ "$(ls -A "$1" | wc -l)" = 1 ] || fail "$2: files left beside it: $(ls -A "$1")"; }
+
+# 1. Batch reply on a full disk: the request stays whole, the exit code stays.
+mkdir "$work/full" && cp "$work/request" "$work/full/r"
+(ulimit -f 0; trap '' XFSZ; exec "$velm" "$work/full/r" </dev/null)
+rc=$?
+[ $rc = 0 ] || fail "batch on a full disk ended with $rc, not the error code 0"
+cmp -s "$work/full/r" "$work/request" || fail "batch on a full disk damaged the request"
+onlyFile "$work/full" "batch on a full disk"
+say "batch reply, disk full: request kept whole (36 bytes), exit code 0, no temporary file"
+
+# 2. Batch reply in a directory that cannot be written (as another user when
+#    run as root, since root writes anywhere).
+runAsOther=()
+if [ "$(id -u)" = 0 ]; then
+  command -v setpriv >/dev/null || { echo "skipped: setpriv is missing"; exit 77; }
+  runAsOther=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod 755 "$work"
+fi
+mkdir "$work/ro" && cp "$work/request" "$work/ro/r" && chmod 666 "$work/ro/r" && chmod 555 "$work/ro"
+"${runAsOther[@]}" "$velm" "$work/ro/r" </dev/null
+rc=$?
+[ $rc = 0 ] || fail "batch in a read-only directory ended with $rc"
+cmp -s "$work/ro/r" "$work/request" || fail "batch in a read-only directory damaged the request"
+chmod 755 "$work/ro"
+say "batch reply, directory not writable: request kept whole, exit code 0"
+
+# 3. Batch killed at random points: the file is the request or the reply, whole.
+requests=0 replies=0
+for i in $(seq 200); do
+  cp "$work/request" "$work/k"
+  "$velm" "$work/k" </dev/null &
+  pid=$!
+  sleep "0.$(printf '%06d' $(( (RANDOM * 37) % 4000 )))"
+  kill -9 $pid 2>/dev/null
+  wait $pid 2>/dev/null
+  if cmp -s "$work/k" "$work/request"; then requests=$((requests + 1))
+  elif cmp -s "$work/k" "$work/reply"; then replies=$((replies + 1))
+  else fail "after a kill the file is neither the request nor the reply ($(stat -c %s "$work/k") bytes)"; fi
+done
+rm -f "$work"/k.*  # temporary files of killed runs, never the file itself
+say "batch killed at random points, 200 runs: $requests left the request, $replies the reply, none damaged"
+
+# The interactive program in tmux, in a directory of its own.
+command -v tmux >/dev/null || { echo "skipped: tmux is missing"; exit 77; }
+printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
+tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+start() {  # dir, command that runs ./velm
+  rm -f "$1/rc"
+  tm new-session -d -s v -x 80 -y 24 "cd $1 && $2; echo \$? > $1/rc"
+  for _ in $(seq 200); do tm capture-pane -p -t v 2>/dev/null | grep -q Inductance && return 0; sleep 0.02; done
+  fail "the main screen did not appear"
+}
+finished() {
+  for _ in $(seq 200); do [ -s "$1/rc" ] && return 0; sleep 0.02; done
+  tm capture-pane -p -t v 2>/dev/null | head -4
+  fail "the program did not end"
+}
+mkdir "$work/app" && cp "$velm" "$work/app/velm"
+start "$work/app" ./velm
+tm send-keys -t v Escape
+finished "$work/app"
+cp "$work/app/last.vm" "$work/old.vm" && cp "$work/app/velm.ini" "$work/old.ini"
+type() { for k in "$@"; do tm send-keys -t v "$k"; sleep 0.05; done; }
+
+# 4. Saving at exit on a full disk: the old files stay whole, exit code 0.
+start "$work/app" "(ulimit -f 0; trap '' XFSZ; exec ./velm)"
+type Down 3 5 Enter
+tm send-keys -t v Escape
+finished "$work/app"
+[ "$(cat "$work/app/rc")" = 0 ] || fail "exit on a full disk ended with $(cat "$work/app/rc")"
+cmp -s "$work/app/last.vm" "$work/old.vm" || fail "a full disk damaged last.vm"
+cmp -s "$work/app/velm.ini" "$work/old.ini" || fail "a full disk damaged velm.ini"
+[ -z "$(ls "$work/app" | grep -v -x -e velm -e last.vm -e velm.ini -e rc)" ] || fail "temporary files left: $(ls "$work/app")"
+say "save at exit, disk full: last.vm and velm.ini kept whole, exit code 0, no temporary file"
+
+# 5. Killed at random points of the save at exit: each file old or new, whole.
+olds=0 news=0
+for i in $(seq 30); do
+  start "$work/app" ./velm
+  type Down "$((i % 9 + 1))" Enter
+  pid=$(pgrep -P "$(tm list-panes -t v -F '#{pane_pid}')" -x velm)
+  tm send-keys -t v Escape
+  sleep "0.$(printf '%06d' $(( (RANDOM * 37) % 40000 )))"
+  kill -9 "$pid" 2>/dev/null
+  tm kill-server 2>/dev/null
+  for f in last.vm velm.ini; do [ -f "$work/app/$f" ] || fail "after a kill $f is missing"; done
+  [ "$(stat -c %s "$work/app/last.vm")" = 39 ] || fail "after a kill last.vm is $(stat -c %s "$work/app/last.vm") bytes"
+  [ "$(stat -c %s "$work/app/velm.ini")" = 36 ] || fail "after a kill velm.ini is $(stat -c %s "$work/app/velm.ini") bytes"
+  if cmp -s "$work/app/last.vm" "$work/old.vm"; then olds=$((olds + 1)); else news=$((news + 1)); cp "$work/app/last.vm" "$work/old.vm"; fi
+  rm -f "$work"/app/*.??????
+done
+say "save at exit killed at random points, 30 runs: $olds kept the old last.vm, $news had the new one, none damaged"
