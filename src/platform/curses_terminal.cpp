@@ -19,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -155,8 +156,7 @@ public:
     }
 
     void close() override {
-        if (!open_) return;
-        open_ = false;
+        if (!open_.exchange(false)) return;
         crashRestore.armed = 0;
         for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
         writeText(std::string(kMouseOff) + kTitlePop);
@@ -402,7 +402,9 @@ private:
     }
 
     SCREEN* screen_ = nullptr;
-    bool open_ = false;
+    // Written by whichever thread ends the program (the control thread for
+    // a signal) while the main thread may be about to wait for input.
+    std::atomic<bool> open_{false};
     bool utf8_ = false;
     bool colors16_ = false;
     int columns_ = 0;

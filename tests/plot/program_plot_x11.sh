@@ -64,7 +64,8 @@ plotWindow() { timeout 15 xdotool search --sync --onlyvisible --class '^velm$' |
 plotOpen() { [ -n "$(xdotool search --onlyvisible --class '^velm$' 2>/dev/null)" ]; }
 wid=$(plotWindow)
 [ -n "$wid" ] || fail "no plot window appeared after the click on the top row"
-[ "$(xdotool getwindowname "$wid")" = "4.90" ] || fail "the plot window is not titled 4.90"
+for _ in $(seq 50); do [ "$(xdotool getwindowname "$wid")" = "4.90" ] && break; sleep 0.1; done
+[ "$(xdotool getwindowname "$wid")" = "4.90" ] || fail "the plot window is titled '$(xdotool getwindowname "$wid")', not 4.90"
 sleep 0.5
 xwd -silent -id "$wid" -out "$work/window.xwd" || fail "xwd could not capture the window"
 read -r _ yellow < <("$xwdpng" "$work/window.xwd" --count FFFF00)
@@ -74,6 +75,7 @@ echo "yellow curve pixels: $yellow"
 xdotool key --window "$wid" Escape
 for _ in $(seq 100); do plotOpen || break; sleep 0.1; done
 plotOpen && fail "the plot window did not close on Escape"
+sleep 0.5  # keys typed while the window closes are dropped with the typed-ahead ones
 tm send-keys -t v Down
 waitFor "Turns         >" "the console did not take a key after the plot window closed"
 endProgram

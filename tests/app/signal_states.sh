@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Console control signals (SIGINT, SIGTERM, SIGHUP) arriving while a value is
+# being typed, while the wheel varies a digit and while the optimizer runs:
+# each ends the program with exit code 0, a terminal given back, and a saved
+# design that is whole: the typed value not yet committed, the varied digit
+# as the screen showed it, the optimized pair of dimensions that still holds
+# the inductance. Usage: signal_states.sh VELM
+set -u
+[ -n "${VELM_TRACE:-}" ] && set -x
+velm=$1
+command -v tmux >/dev/null || { echo "skipped: tmux is missing"; exit 77; }
+work=$(mktemp -d)
+socket="velm-signals-$$"
+cleanup() { tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; tm capture-pane -p -t v 2>/dev/null | head -20; exit 1; }
+cp "$velm" "$work/velm"
+printf 'set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\n' >"$work/tmux.conf"
+tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+screen() { tm capture-pane -p -t v; }
+waitFor() { for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.02; done; fail "$2"; }
+mouse() {  # button column row: press and release
+  tm send-keys -t v -l "$(printf '\033[<%d;%d;%dM\033[<%d;%d;%dm' "$1" "$2" "$3" "$1" "$2" "$3")"
+  sleep 0.05
+}
+key() { tm send-keys -t v "$1"; sleep 0.05; }
+float() { od -An -tf4 -j "$2" -N4 "$1" | tr -d ' '; }  # file offset
+start() {
+  rm -f "$work/last.vm" "$work/velm.ini" "$work/rc"
+  tm kill-server 2>/dev/null
+  tm new-session -d -s v -x 80 -y 24 "cd $work && ./velm; echo \$? > $work/rc"
+  waitFor "Inductance        8.75" "the main screen did not appear"
+}
+deliver() {  # signal; then the program must end with 0 and give the terminal back
+  local pid
+  pid=$(pgrep -P "$(tm list-panes -t v -F '#{pane_pid}')" -x velm)
+  [ -n "$pid" ] || fail "no program process"
+  if [ "$1" = HUP ]; then
+    tm kill-server  # the terminal goes away
+    for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+    kill -0 "$pid" 2>/dev/null && fail "the program kept running after SIGHUP"
+    [ -s "$work/last.vm" ] || fail "SIGHUP did not save"
+    return
+  fi
+  kill -"$1" "$pid"
+  for _ in $(seq 200); do [ -s "$work/rc" ] && break; sleep 0.02; done
+  [ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "SIG$1 did not end the program with 0"
+  screen | grep -q "Inductance" && fail "SIG$1 left the program's screen on the terminal"
+  tm send-keys -t v -l x  # remain-on-exit: the pane is still there and takes input as a shell would
+}
+inductanceOf() {  # the saved design's inductance, by batch mode
+  head -c 36 "$work/last.vm" >"$work/request"
+  "$work/velm" "$work/request" </dev/null || fail "the saved design is not valid"
+  float "$work/request" 0
+}
+
+for sig in INT TERM HUP; do
+  # An entry in progress: nothing of it reaches the design.
+  start
+  key Down
+  key 3
+  waitFor "3_" "the entry did not start"
+  deliver $sig
+  [ "$(float "$work/last.vm" 4)" = 19 ] || fail "SIG$sig during an entry saved turns $(float "$work/last.vm" 4)"
+
+  # A wheel variation: the tens digit of 14 MHz turned up once shows 24.
+  start
+  mouse 1 35 11
+  mouse 64 35 11
+  waitFor "Frequency     > 24.000" "the wheel did not vary the frequency"
+  deliver $sig
+  [ "$(float "$work/last.vm" 0)" = 24 ] || fail "SIG$sig during a variation saved $(float "$work/last.vm" 0) MHz"
+
+  # An optimizer run over Turns and Coil Length: the saved pair is either the
+  # first design or the optimized one, and it holds the inductance.
+  start
+  mouse 2 25 12
+  mouse 2 25 15
+  waitFor "Optimize Q" "the bar does not offer the optimizer"
+  tm send-keys -t v -l "$(printf '\033[<0;31;18M\033[<0;31;18m')"
+  sleep 0.005
+  deliver $sig
+  inductance=$(inductanceOf)
+  awk -v l="$inductance" 'BEGIN { exit !(l > 8.7505e-6 && l < 8.7592e-6) }' ||
+    fail "SIG$sig during an optimizer run saved a design of $inductance H"
+  echo "SIG$sig: entry discarded, variation saved as shown, optimizer result whole ($inductance H)"
+done
