@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "console/action_bar.h"
 #include "console/panels.h"
 
 namespace velm {
@@ -216,22 +217,9 @@ void drawInputLine(ConsoleScreen& screen, AppState& state, int p) {
 }
 
 void drawActionBar(ConsoleScreen& screen, const AppState& state) {
-    const LoopState& loop = state.loop;
-    int selected = 0;
-    for (const std::int8_t s : loop.optimizeSelected) selected += s;
-    // A design error blanks the bar whatever is selected or offered.
-    const char* text = "          ";
-    if (state.results.errorCode == 0) {
-        if (selected < -1)
-            text = loop.rlcView != 0 ? "Optimize R" : "Optimize Q";
-        else if (loop.historyState == -1)
-            text = "   Undo   ";
-        else if (loop.historyState == 1)
-            text = "   Redo   ";
-    }
     screen.setColor(kPlainColours);
-    screen.moveCursor(18, 27);
-    screen.printText(text);
+    screen.moveCursor(kActionBarRow, kActionBarColumn);
+    screen.printText(actionBarText(offeredAction(state)));
 }
 
 void drawInputRowsAndBar(ConsoleScreen& screen, AppState& state, int first) {

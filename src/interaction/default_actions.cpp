@@ -2,6 +2,7 @@
 // the help pages through the session's wait, the optimizer and its history,
 // and the plot window on the real window system.
 #include "app/event_wait.h"
+#include "app/session.h"
 #include "interaction/handlers.h"
 #include "optimize/history.h"
 #include "optimize/optimizer.h"
@@ -9,8 +10,6 @@
 #include "plot/plot_window.h"
 
 namespace velm {
-
-void showHelpPage(int page);  // app/session.h, whose console input header this file must not see
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "console/panels.h"
 #include "interaction/digit_variation.h"
 #include "interaction/handlers.h"
-#include "optimize/action_bar.h"
+#include "console/action_bar.h"
 #include "plot/plot_window.h"
 
 namespace velm {
@@ -34,8 +34,6 @@ constexpr int kUnitFirstColumn = 41;
 constexpr int kUnitLastColumn = 44;
 constexpr int kDigitLastColumn = 42;     // middle clicks reach the second decimal of a strand gauge
 constexpr int kDigitOriginColumn = 40;   // digit 1 is the last value column
-constexpr int kActionBarFirstColumn = 26;
-constexpr int kActionBarLastColumn = 35;
 
 bool between(int x, int low, int high) { return x >= low && x <= high; }
 bool inDielectricList(int column) { return between(column, 2, 14); }
@@ -330,14 +328,17 @@ private:
             return kHandled;
         }
         if (e_.mouseRow != kBottomRow) return kHandled;
-        if (valid() && between(e_.mouseColumn, kActionBarFirstColumn, kActionBarLastColumn)) {
-            if (twoOrMoreSelected(state_.loop)) {
-                if (actions_.optimizeDesign != nullptr) actions_.optimizeDesign();
-                return kHandled;
-            }
-            if (state_.loop.historyState != 0) {
-                if (actions_.undoRedo != nullptr) actions_.undoRedo();
-                return kHandled;
+        if (onActionBar(e_.mouseColumn, e_.mouseRow)) {
+            switch (offeredAction(state_)) {
+                case BarAction::OptimizeQ:
+                case BarAction::OptimizeR:
+                    if (actions_.optimizeDesign != nullptr) actions_.optimizeDesign();
+                    return kHandled;
+                case BarAction::Undo:
+                case BarAction::Redo:
+                    if (actions_.undoRedo != nullptr) actions_.undoRedo();
+                    return kHandled;
+                case BarAction::None: break;
             }
         }
         const int page = helpPageAtColumn(e_.mouseColumn);

@@ -22,16 +22,14 @@ struct WindowPosition {
     friend bool operator==(WindowPosition, WindowPosition) = default;
 };
 
-// The console's input has a MouseReading of its own (console_input.h); the
-// inline namespace keeps the two apart in a program that links both.
-inline namespace graphics {
-struct MouseReading {
+// The mouse as the graphics window sees it (the console's reading is a
+// MouseReading of cells, console_input.h).
+struct WindowMouseReading {
     bool inWindow = false;
     int x = 0, y = 0;        // pixels from the window's top left
     int wheel = 0;           // cumulative; +1 per notch away from the user
     unsigned buttons = 0;    // bit 0 left, bit 1 right, bit 2 middle
 };
-}  // namespace graphics
 
 class GraphicsWindow {
 public:
@@ -50,7 +48,7 @@ public:
     virtual void present() = 0;
     // The next waiting key, or nothing.
     virtual std::optional<std::string> readKey() = 0;
-    virtual MouseReading readMouse() = 0;
+    virtual WindowMouseReading readMouse() = 0;
     // Waits about a millisecond, less when input arrives.
     virtual void pause() = 0;
 };

@@ -12,7 +12,7 @@ void MemoryGraphicsWindow::pushMouseChange(int wheel, unsigned buttons, bool set
     // The wheel position is cumulative: the change is applied to the reading
     // the script has reached by then.
     pushAction([=](MemoryGraphicsWindow& w) {
-        MouseReading r = w.mouse_;
+        WindowMouseReading r = w.mouse_;
         r.inWindow = true;
         r.wheel += wheel;
         if (setButtons) r.buttons = buttons;
@@ -81,10 +81,10 @@ std::optional<std::string> MemoryGraphicsWindow::readKey() {
     return std::nullopt;
 }
 
-MouseReading MemoryGraphicsWindow::readMouse() {
+WindowMouseReading MemoryGraphicsWindow::readMouse() {
     runActions();
     if (!script_.empty()) {
-        if (auto* reading = std::get_if<MouseReading>(&script_.front())) {
+        if (auto* reading = std::get_if<WindowMouseReading>(&script_.front())) {
             mouse_ = *reading;
             script_.pop_front();
         }

@@ -24,7 +24,7 @@ public:
     // Keys typed faster than the program reads them: they wait together.
     void pushTypedAhead(std::vector<std::string> keys) { script_.emplace_back(std::move(keys)); }
     // The reading the next mouse poll returns (and later ones, until the next).
-    void pushMouse(MouseReading reading) { script_.emplace_back(reading); }
+    void pushMouse(WindowMouseReading reading) { script_.emplace_back(reading); }
     // Runs when the script reaches it, at the start of a poll.
     void pushAction(Action action) { script_.emplace_back(std::move(action)); }
     // Button up, then down (a press), then up again.
@@ -60,7 +60,7 @@ public:
     Raster& raster() override { return raster_; }
     void present() override;
     std::optional<std::string> readKey() override;
-    MouseReading readMouse() override;
+    WindowMouseReading readMouse() override;
     void pause() override { ++polls_; }
 
 private:
@@ -68,10 +68,10 @@ private:
     void pushMouseChange(int wheel, unsigned buttons, bool setButtons);
 
     using Keys = std::vector<std::string>;
-    using Step = std::variant<Keys, MouseReading, Action>;
+    using Step = std::variant<Keys, WindowMouseReading, Action>;
     std::deque<Step> script_;
     Raster raster_;
-    MouseReading mouse_{true, 0, 0, 0, 0};
+    WindowMouseReading mouse_{true, 0, 0, 0, 0};
     bool displayAvailable_ = true;
     bool open_ = false;
     int openCount_ = 0;

@@ -187,9 +187,9 @@ public:
         return key;
     }
 
-    MouseReading readMouse() override {
+    WindowMouseReading readMouse() override {
         pump();
-        MouseReading r;
+        WindowMouseReading r;
         if (!window_) return r;
         const std::uint32_t state = sdl.SDL_GetMouseState(&r.x, &r.y);
         r.inWindow = sdl.SDL_GetMouseFocus() == window_;

@@ -358,7 +358,7 @@ void waitPlotEvent(GraphicsWindow& window) {
             if (e.keyCode != 0) return;
             continue;
         }
-        const MouseReading m = window.readMouse();
+        const WindowMouseReading m = window.readMouse();
         if (m.inWindow) {
             const unsigned presses = m.buttons & ~previousButtons;
             previousButtons = m.buttons;
