@@ -8,18 +8,13 @@
 
 #include "app/state.h"
 #include "console/panels.h"
+#include "program_tables.h"
 #include "design/coil_design.h"
 #include "interaction/handlers.h"
 #include "interaction/value_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool built = [] {
-        velm::buildTables(velm::tables);
-        velm::padTableNames(velm::tables);
-        velm::buildResultMasks();
-        return true;
-    }();
-    (void)built;
+    velm::fuzz::buildProgramTablesOnce();
     if (size == 0) return 0;
     velm::resetParameterBounds();
     velm::app = velm::AppState{};

@@ -11,16 +11,11 @@
 #include "app/state.h"
 #include "app/state_files.h"
 #include "console/panels.h"
+#include "program_tables.h"
 #include "platform/memory_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool built = [] {
-        velm::buildTables(velm::tables);
-        velm::padTableNames(velm::tables);
-        velm::buildResultMasks();
-        return true;
-    }();
-    (void)built;
+    velm::fuzz::buildProgramTablesOnce();
     if (size < 2) return 0;
     std::size_t designLength = static_cast<std::size_t>(data[0] | (data[1] << 8)) % 64;
     if (designLength > size - 2) designLength = size - 2;
