@@ -339,6 +339,38 @@ TEST_F(Terminal, DesignEditedWithKeysAndMouseIsShownAndSaved) {
     EXPECT_EQ(fileBytes(dir_ / "last.vm"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
+TEST_F(Terminal, OptimizeQThenUndoGivesTheFirstDesignBack) {
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
+    const std::string first = screen();
+    auto rightClick = [&](int column, int row) {
+        const std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+        sendLiteral("\x1b[<2;" + at + "M\x1b[<2;" + at + "m");
+    };
+    rightClick(24, 11);  // Turns
+    rightClick(24, 14);  // Coil Length
+    ASSERT_TRUE(waitForText("Optimize Q")) << screen();
+    click(30, 17);
+    ASSERT_TRUE(waitForText("   Undo")) << screen();  // trailing blanks are not captured
+    const std::string optimized = screen();
+    // The inductance line is unchanged and Q is higher.
+    EXPECT_NE(optimized.find(" Inductance        8.75 \u00b5H  "), std::string::npos) << optimized;
+    const auto q = [](const std::string& text) {
+        const auto at = text.find(" Q      ");
+        return at == std::string::npos ? 0.0 : std::stod(text.substr(at + 3, 24));
+    };
+    EXPECT_GT(q(optimized), q(first)) << optimized;
+    click(30, 17);  // Undo
+    ASSERT_TRUE(waitForText("   Redo")) << screen();
+    // Rows 1 to 17 as at the start: the first design, its marks cleared.
+    const auto rows = [](const std::string& text) { return text.substr(0, text.rfind('\n', text.size() - 2)); };
+    EXPECT_EQ(rows(screen()), rows(first));
+    sendKey("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+    const DesignBytes bytes = designToBytes(defaultDesign());
+    EXPECT_EQ(fileBytes(dir_ / "last.vm"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
 // The options a Linux user tries first; no terminal needed.
 TEST(CommandLine, HelpAndVersionPrintAndEndWithZero) {
     for (const char* option : {"--help", "--version"}) {
