@@ -41,8 +41,10 @@ if [ "$(id -u)" = 0 ]; then
   runAsOther=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   chmod 755 "$work"
 fi
+# The other user runs a copy: the build directory may not be open to it.
+cp "$velm" "$work/velm-for-others" && chmod 755 "$work/velm-for-others"
 mkdir "$work/ro" && cp "$work/request" "$work/ro/r" && chmod 666 "$work/ro/r" && chmod 555 "$work/ro"
-"${runAsOther[@]}" "$velm" "$work/ro/r" </dev/null
+"${runAsOther[@]}" "$work/velm-for-others" "$work/ro/r" </dev/null
 rc=$?
 [ $rc = 0 ] || fail "batch in a read-only directory ended with $rc"
 cmp -s "$work/ro/r" "$work/request" || fail "batch in a read-only directory damaged the request"

@@ -123,9 +123,8 @@ TEST(ErrorCodeTest, ConductorExactlyHalfTheCoilDiameterPasses) {
 TEST(ErrorCodeTest, EarlyStopsLeaveLaterFieldsAsTheyWere) {
     const CoilResults valid = evaluate(defaultDesign());
     CoilResults r = valid;
-    const ModelContext context{&builtInTables(), nullptr, false};
     const Calibration cal;
-    const ModelContext ctx{context.tables, &cal, false};
+    const ModelContext ctx{&builtInTables(), &cal, false};
 
     CoilDesign overlap = defaultDesign();
     overlap.turns = 60.0f;  // 60 turns of 2 mm wire in 4 inches
