@@ -7,5 +7,10 @@ function(velm_add_test name)
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE velm_test_support ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   velm_warnings(${name})
+  # The code under test keeps the build's optimisation; the test bodies need
+  # little, and compile much faster without it.
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
