@@ -231,7 +231,10 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
     const double d2 = (d1 + kc * ((dEq - conductor) * (n - 2.0) + 2.0 * d1) / n) / (1.0 + kc);
     const double dm = d2 + (d1 - d2) * kL;
     const double wireLen = std::sqrt((kPi * dm * n) * (kPi * dm * n) + len2);
-    const double k = nagaoka(dEq / len);
+    // The shape ratios, each formed once: diameter over length and back.
+    const double rD = dEq / len;
+    const double rL = len / dEq;
+    const double k = nagaoka(rD);
 
     const double rp = pitch / dm;
     const double logRatio = std::log(8.0 * dm / conductor);
@@ -261,7 +264,7 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
                           (crowd * crowd) * u / (4.0 * dm * dm + len2);
         const double t2 = (4.0 * (n - 1.0) * tt * (2.0 - s) / n + 2.0 / (2.0 - s) - 1.0) * wireLen * k * k;
         rw = (0.88 * (t1 + t2) + 1.1105 * wireLen) * rPrime * cal.skinResistanceCal;
-        const double shortness = len / dEq;
+        const double shortness = rL;
         if (shortness < 0.5) {
             const double e = (0.5 - shortness) * s;
             rw *= 1.0 + 7.0 * e * e * e;
@@ -300,8 +303,7 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
         const double y = velm::pow(3.292145662013065e-08 * f * dEq * dEq / pitch, 1.1);
         epsO = 0.5 * (epsA + ((k * added + epsA) * y + 4.2 * epsA) / (y + 4.2));
     }
-    const double rL = len / dEq;
-    const double z = dEq / len * kHalfPi + 0.117 * velm::exp(-22.0 * velm::exp(-0.75 * rL));
+    const double z = rD * kHalfPi + 0.117 * velm::exp(-22.0 * velm::exp(-0.75 * rL));
     const BesselProducts bessel = besselProducts(static_cast<float>(z));
     const double e = (1.0 - bessel.a) * epsI + (1.0 + bessel.a) * epsA;
     const double g = 0.7071067811865475 / std::sqrt(e);
