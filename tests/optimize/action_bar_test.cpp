@@ -1,5 +1,7 @@
-// The action bar: its text and the click that runs what it offers.
-#include "optimize/action_bar.h"
+// The action bar: its text and the click that runs what it offers, through
+// the mouse handler with the optimizer and its history as the actions.
+#include "console/action_bar.h"
+#include "interaction/handlers.h"
 #include "optimizer_fixture.h"
 
 namespace velm {
@@ -8,6 +10,30 @@ namespace {
 using test::OptimizerTest;
 
 constexpr int kBarRow = 17;  // 0-based mouse row of the bottom line
+
+bool actionRan = false;
+
+// A left click at a 0-based cell; true if it ran the optimizer or Undo/Redo.
+// Help pages are left unset: a click beside the bar runs nothing.
+bool clickAt(int column, int row) {
+    InteractionActions actions;
+    actions.optimizeDesign = [] {
+        actionRan = true;
+        optimizeDesign();
+    };
+    actions.undoRedo = [] {
+        actionRan = true;
+        undoRedo();
+    };
+    actionRan = false;
+    app.event = InputEvent{};
+    app.event.leftClick = 1;
+    app.event.mouseColumn = column;
+    app.event.mouseRow = row;
+    ConsoleScreen screen;
+    handleMouse(screen, app, tables, actions);
+    return actionRan;
+}
 
 TEST_F(OptimizerTest, BarTextFollowsErrorSelectionViewAndHistory) {
     struct Case {
@@ -32,7 +58,7 @@ TEST_F(OptimizerTest, BarTextFollowsErrorSelectionViewAndHistory) {
         for (int i = 0; i < 4; ++i) app.loop.optimizeSelected[i] = i < c.marks ? -1 : 0;
         app.loop.rlcView = c.rlcView;
         app.loop.historyState = c.history;
-        EXPECT_STREQ(actionBarText(offeredAction()), c.text);
+        EXPECT_STREQ(actionBarText(offeredAction(app)), c.text);
     }
 }
 
@@ -52,9 +78,13 @@ TEST_F(OptimizerTest, ClicksOnlyCountOnTheTenColumnsOfTheBar) {
         historySaved[2] = app.design.coilDiameter;
         historySaved[3] = app.design.coilLength;
         app.loop.historyState = -1;
-        EXPECT_EQ(clickActionBar(c.column, c.row), c.acts);
+        EXPECT_EQ(clickAt(c.column, c.row), c.acts);
         EXPECT_EQ(app.design.turns, c.acts ? 25.0f : 19.0f);
-        EXPECT_EQ(app.loop.historyState, c.acts ? 1 : -1);
+        // Off the bottom row the click lands on the input panel, whose own
+        // actions may withdraw the Undo; on it, only the bar may act.
+        if (c.row == kBarRow) {
+            EXPECT_EQ(app.loop.historyState, c.acts ? 1 : -1);
+        }
     }
 }
 
@@ -62,7 +92,7 @@ TEST_F(OptimizerTest, ClickRunsTheOptimizerBeforeAnOfferedUndo) {
     historySaved[0] = 25.0f;
     app.loop.historyState = -1;
     select({kTurns, kCoilLength});
-    EXPECT_TRUE(clickActionBar(30, kBarRow));
+    EXPECT_TRUE(clickAt(30, kBarRow));
     EXPECT_TRUE(lastOptimizeRun().accepted);
     EXPECT_EQ(historySaved[0], 19.0f);  // the new run saved its own start
     EXPECT_EQ(app.loop.historyState, -1);
@@ -77,7 +107,7 @@ TEST_F(OptimizerTest, ClickDoesNothingOnADesignWithAnError) {
     const DesignBytes start = designToBytes(app.design);
     select({kTurns, kCoilLength});
     app.loop.historyState = -1;
-    EXPECT_FALSE(clickActionBar(30, kBarRow));
+    EXPECT_FALSE(clickAt(30, kBarRow));
     EXPECT_EQ(designToBytes(app.design), start);
     EXPECT_EQ(app.loop.historyState, -1);
     EXPECT_EQ(app.loop.optimizeSelected[0], -1);
@@ -85,7 +115,7 @@ TEST_F(OptimizerTest, ClickDoesNothingOnADesignWithAnError) {
 
 TEST_F(OptimizerTest, ClickWithNothingOfferedIsLeftToTheBottomRow) {
     select({kCoilLength});
-    EXPECT_FALSE(clickActionBar(30, kBarRow));
+    EXPECT_FALSE(clickAt(30, kBarRow));
     EXPECT_EQ(app.loop.optimizeSelected[kCoilLength - kTurns], -1);
 }
 

@@ -1,6 +1,6 @@
 // Undo and Redo of an optimization, the turns sign rule, rejected runs and
 // runs that give up, which all leave the design exactly as it was.
-#include "optimize/action_bar.h"
+#include "console/action_bar.h"
 #include "optimizer_fixture.h"
 
 namespace velm {
@@ -9,7 +9,7 @@ namespace {
 using test::OptimizerTest;
 using test::redrawCount;
 
-const char* barText() { return actionBarText(offeredAction()); }
+const char* barText() { return actionBarText(offeredAction(app)); }
 
 TEST_F(OptimizerTest, UndoRedoUndoAlternatesTheDesignAndTheBar) {
     const DesignBytes start = designToBytes(app.design);

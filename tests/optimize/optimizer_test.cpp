@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "optimize/action_bar.h"
+#include "console/action_bar.h"
 #include "optimizer_fixture.h"
 
 namespace velm {
@@ -49,7 +49,7 @@ TEST_P(OptimizeQ, RaisesQAtTheSameInductanceAndOffersUndo) {
     EXPECT_TRUE(resultsAreCurrent());
 
     EXPECT_EQ(app.loop.historyState, -1);
-    EXPECT_STREQ(actionBarText(offeredAction()), "   Undo   ");
+    EXPECT_STREQ(actionBarText(offeredAction(app)), "   Undo   ");
     EXPECT_EQ(barOnScreen(), "   Undo   ");
     EXPECT_TRUE(marksCleared());
     EXPECT_EQ(redrawCount, 1);
@@ -102,7 +102,7 @@ TEST_F(OptimizerTest, OptimizeRLowersTheModelResistanceAtTheSameModelInductance)
     evaluateCurrentDesign();
     const CoilResults before = app.results;
     select({kTurns, kCoilLength});
-    EXPECT_STREQ(actionBarText(offeredAction()), "Optimize R");
+    EXPECT_STREQ(actionBarText(offeredAction(app)), "Optimize R");
     optimizeDesign();
     EXPECT_TRUE(lastOptimizeRun().accepted);
     EXPECT_LT(app.results.modelResistance, before.modelResistance);
