@@ -75,7 +75,7 @@ LitzBundle litzBundle(const Tables& t, double strandDiameter, int strandCount, d
 double internalInductanceFactor(double x) {
     const double y = x * 0.7071067811865475;
     // Both powers of z share one logarithm: x^y is 2^(y log2 x) throughout.
-    const double log2z = std::log2(0.38691 * y);
+    const double log2z = elementary::log2(0.38691 * y);
     const double a = powerOfTwo(1.2652 * log2z) - powerOfTwo(-0.39709 * log2z);
     const double b = velm::pow(1.0 + 0.25741 * a * a, 2.62343);
     const double f = (4.0 / x) * (1.0 + 0.01209 / (1.0 + y) + 0.16476 / (1.0 + y * y * y) - 0.63523 / (1.0 + y * y));
@@ -91,13 +91,13 @@ double nagaoka(double r) {
     const double s = 1.0 / r;
     const double u = s * s;
     return 0.636619772367582 * s *
-           ((std::log(4.0 * r) - 0.5) * (1.0 + u * (0.383901 + 0.017108 * u)) / (1.0 + 0.258952 * u) +
+           ((elementary::log(4.0 * r) - 0.5) * (1.0 + u * (0.383901 + 0.017108 * u)) / (1.0 + 0.258952 * u) +
             u * (0.093842 + u * (0.002029 - 0.000801 * u)));
 }
 
 // Skin-effect resistance per metre of an isolated round wire.
 double skinResistancePerMetre(double resistivity, double wireDiameter, double skinDepth, double x) {
-    const double log2z = std::log2(0.31003 * x);
+    const double log2z = elementary::log2(0.31003 * x);
     const double de = (1.0 - velm::exp(-x * 0.5)) * skinDepth;
     const double fit = powerOfTwo(1.82938 * log2z) - powerOfTwo(-0.99457 * log2z);
     return resistivity /
@@ -138,9 +138,7 @@ double addedPermittivity(const CoilDesign& design, int formShape, double dEq, do
 double solveHelixTheta(double theta0, double m, double y, int& steps) {
     double theta = theta0;
     for (steps = 0; steps < kMaxNewtonSteps; ++steps) {
-        // For theta > 0 the angle of (theta, y) is atan(y / theta), which
-        // is cheaper than the general two-argument form.
-        const double next = m * (theta > 0.0 ? std::atan(y / theta) : std::atan2(y, theta));
+        const double next = m * elementary::atan2(y, theta);
         if (!(std::fabs(next - theta) >= 1e-9)) return next;
         theta += (next - theta) / (1.0 + m * y / (theta * theta + y * y));
     }
@@ -153,6 +151,17 @@ Complex lossyReactance(double reactance, double lossTangent) {
 
 }  // namespace
 
+// Two copies of the whole pass, picked once when the program loads: one for
+// the baseline instruction set and one for x86-64-v3 (AVX2 and fused
+// multiply-add), with every kernel inlined so that it takes the copy's
+// instruction set. The copies agree to float32 storage precision (fused
+// multiply-adds round once where the baseline rounds twice); the v3 copy
+// saves about a fifth of the time. GCC builds both; clang, and a build with
+// VELM_MODEL_BASELINE_ONLY, only the baseline copy.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(VELM_MODEL_BASELINE_ONLY)
+__attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
+#endif
 void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& r) {
     const Tables& t = *context.tables;
     const Calibration& cal = *context.calibration;
@@ -222,31 +231,58 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
         r.strandSkinRatioSquared = static_cast<float>(x * x);
     }
 
-    // Stage 5: internal inductance, current diameter, Nagaoka, inductance.
-    const double kL = internalInductanceFactor(x);
+    // Stage 7 first, as far as the helix resonance: it needs only the form and
+    // the frequency, and its Newton steps are a long serial chain that the
+    // processor can overlap with the arithmetic of stages 5 and 6.
     const int formShape = validFormShape(design.formShape);
     const double dEq = formShape == 0 ? diam : diam * kPolygonFactor[formShape] * cal.polygonCal;
+    // The shape ratios, each formed once: diameter over length and back.
+    const double rD = dEq / len;
+    const double rL = len / dEq;
+    const double k = nagaoka(rD);
+    const int dielectric = validDielectricRow(design.dielectricIndex);
+    const int ambientRow = t.lowestPermittivityIndex;
+    const double epsA = t.dielectric[ambientRow].permittivity;
+    double epsI = epsA, epsO = epsA;
+    if (dielectric != ambientRow) {
+        const double added =
+            addedPermittivity(design, formShape, dEq, dOuter, t.dielectric[dielectric].permittivity, epsA);
+        epsI = epsA + added;
+        const double y = velm::pow(3.292145662013065e-08 * f * dEq * dEq / pitch, 1.1);
+        epsO = 0.5 * (epsA + ((k * added + epsA) * y + 4.2 * epsA) / (y + 4.2));
+    }
+    const double z = rD * kHalfPi + 0.117 * velm::exp(-22.0 * velm::exp(-0.75 * rL));
+    const BesselProducts bessel = besselProducts(static_cast<float>(z));
+    const double eh = (1.0 - bessel.a) * epsI + (1.0 + bessel.a) * epsA;
+    const double g = 0.7071067811865475 / std::sqrt(eh);
+    const double theta0 = g * bessel.b;
+    const double m = 1.273239544735164 * theta0;
+    const double uh = rL * rL + 1.015;
+    const double yh = (rL * 0.7071067815714798) /
+                      ((eh / (1.0 + elementary::log(rL + 1.0)) + (epsI + epsA) / elementary::log(uh + std::sqrt(uh * uh - 1.0))) *
+                       bessel.a * g);
+    int newtonSteps = 0;
+    const double theta = solveHelixTheta(theta0, m, yh, newtonSteps);
+
+    // Stage 5: internal inductance, current diameter, Nagaoka, inductance.
+    const double kL = internalInductanceFactor(x);
     const double d1 = dEq - conductor * conductor / dEq;
     const double kc = conductor * (0.009 * cal.proximityCal) / (pitch - conductor);
     const double d2 = (d1 + kc * ((dEq - conductor) * (n - 2.0) + 2.0 * d1) / n) / (1.0 + kc);
     const double dm = d2 + (d1 - d2) * kL;
     const double wireLen = std::sqrt((kPi * dm * n) * (kPi * dm * n) + len2);
-    // The shape ratios, each formed once: diameter over length and back.
-    const double rD = dEq / len;
-    const double rL = len / dEq;
-    const double k = nagaoka(rD);
 
     const double rp = pitch / dm;
-    const double logRatio = std::log(8.0 * dm / conductor);
+    const double logRatio = elementary::log(8.0 * dm / conductor);
     const double gamma = 1.7635630412089605 * rp * rp + 3.437 * rp + 2.3003754019194247 -
                          0.47 * velm::pow(1.0 / rp + 0.755, -1.44);
-    const double ga = std::log(kPi / (2.0 * rp) + 1.0) + 2.0 - logRatio -
+    const double ga = elementary::log(kPi / (2.0 * rp) + 1.0) + 2.0 - logRatio -
                       (kL / 4.0) * std::sqrt(1.0 + rp * rp * 0.10132118364233798);
     const double ratio = dm / conductor;
     const double gb = 1.0 / gamma - (1.0 / 3.0 + logRatio) / (8.0 * ratio * ratio);
     const double n2 = 1.0 / (n * n);
     const double h = (n2 * (((0.000507 * n2 - 0.0011925) * n2 + 0.001984126984126984) * n2 - 0.008333333333333333) -
-                      0.33084236 - std::log(n) / 6.0) / n +
+                      0.33084236 - elementary::log(n) / 6.0) / n +
                      0.33787706640934445;
     r.coilInductance = static_cast<float>(kHalfMu0 * n * dm * (k * kHalfPi * dm / pitch - (ga + gb + h)));
     const double inductance = r.coilInductance;
@@ -291,30 +327,7 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
     r.radiationResistance = static_cast<float>(rw - rw0);
     r.coilImpedance = {static_cast<float>(rw), static_cast<float>(xL)};
 
-    // Stage 7: self-capacitance from the helix resonance.
-    const int dielectric = validDielectricRow(design.dielectricIndex);
-    const int ambientRow = t.lowestPermittivityIndex;
-    const double epsA = t.dielectric[ambientRow].permittivity;
-    double epsI = epsA, epsO = epsA;
-    if (dielectric != ambientRow) {
-        const double added =
-            addedPermittivity(design, formShape, dEq, dOuter, t.dielectric[dielectric].permittivity, epsA);
-        epsI = epsA + added;
-        const double y = velm::pow(3.292145662013065e-08 * f * dEq * dEq / pitch, 1.1);
-        epsO = 0.5 * (epsA + ((k * added + epsA) * y + 4.2 * epsA) / (y + 4.2));
-    }
-    const double z = rD * kHalfPi + 0.117 * velm::exp(-22.0 * velm::exp(-0.75 * rL));
-    const BesselProducts bessel = besselProducts(static_cast<float>(z));
-    const double e = (1.0 - bessel.a) * epsI + (1.0 + bessel.a) * epsA;
-    const double g = 0.7071067811865475 / std::sqrt(e);
-    const double theta0 = g * bessel.b;
-    const double m = 1.273239544735164 * theta0;
-    const double u = rL * rL + 1.015;
-    const double yh = (rL * 0.7071067815714798) /
-                      ((e / (1.0 + std::log(rL + 1.0)) + (epsI + epsA) / std::log(u + std::sqrt(u * u - 1.0))) *
-                       bessel.a * g);
-    int newtonSteps = 0;
-    const double theta = solveHelixTheta(theta0, m, yh, newtonSteps);
+    // Stage 7, continued: self-capacitance from the helix resonance.
     const double helixLen = std::sqrt((kPi * n * dEq) * (kPi * n * dEq) + len2);
     const double fh = theta * 110923209.46 * cal.resonanceCal / (helixLen * strandingFactor);
     const double xC = -39.478417604357354 * inductance * fh * fh / omega;
@@ -360,9 +373,9 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
         const double dTerm = (cz - gap) * 0.5 / lead;
         const double cB = std::sqrt(1.0 + bTerm * bTerm);
         const double cD = std::sqrt(1.0 + dTerm * dTerm);
-        const double xEnd = (lead * (cB + std::log((cD + 1.0) / (cB + 1.0)) - cD) - gap) * kMu0Over2Pi * omega;
+        const double xEnd = (lead * (cB + elementary::log((cD + 1.0) / (cB + 1.0)) - cD) - gap) * kMu0Over2Pi * omega;
         const double w = spacing / conductor;
-        const double acosh = std::log(w + std::sqrt(w * w - 1.0));
+        const double acosh = elementary::log(w + std::sqrt(w * w - 1.0));
         const double xLine = (acosh + kL / 4.0) * kMu0OverPi * omega;
         leadSusceptance = omega * kPiEpsilon0 * epsA / acosh;
 

@@ -1,33 +1,10 @@
-// Map: powers and exponentials, floor and ceiling, complex arithmetic, then
-// the Bessel products with their coefficient tables at the end.
+// Map: floor and ceiling, complex arithmetic, then the Bessel products with
+// their coefficient tables at the end.
 #include "model/kernels.h"
 
 #include <cmath>
 
 namespace velm {
-
-// 2^t with the exponent rule of the x87 power-of-two sequence: n = t rounded
-// to nearest even as a 16-bit integer (the integer-indefinite -32768 when t
-// is not finite or does not fit); the biased exponent n + 16383, formed in 16
-// bits, must be non-negative or the result is 0. This makes every power of
-// zero, of a negative or NaN base, every underflow and every result beyond
-// the 16-bit range come out as 0. Within the range the value is plain 2^t
-// (double precision overflows to infinity where extended precision would
-// still hold the number; both round to infinity in float32).
-double powerOfTwo(double t) {
-    // n in [-16383, 16384] is exactly t in (-16383.5, 16384.5] under
-    // round-to-nearest-even; NaN fails both comparisons.
-    if (t > -16383.5 && t <= 16384.5) return std::exp2(t);
-    return 0.0;
-}
-
-double pow(double x, double y) {
-    // log2 of 0 is -inf, of a negative or NaN base NaN: the product is then
-    // not finite (or NaN for y = 0) and the exponent rule yields 0.
-    return powerOfTwo(y * std::log2(x));
-}
-
-double exp(double x) { return powerOfTwo(x * 1.4426950408889634); }
 
 std::int32_t floorToInt(float x) {
     const float a = std::nearbyint(x);
@@ -135,7 +112,7 @@ BesselProducts besselProducts(float xf) {
     }
     if (xf < 2.0f) {
         const double h2 = x * x * 0.25;  // (x/2)^2
-        const double logHalf = std::log(x * 0.5);
+        const double logHalf = elementary::log(x * 0.5);
         k0 = horner(kK0Small, h2) - logHalf * i0;
         k1 = (horner(kK1Small, h2) + x * logHalf * i1) / x;
     } else {

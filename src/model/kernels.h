@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "model/elementary.h"
+
 namespace velm {
 
 struct Complex {
@@ -12,13 +14,29 @@ struct Complex {
     float im = 0;
 };
 
+// 2^t with the exponent rule of the x87 power-of-two sequence: n = t rounded
+// to nearest even as a 16-bit integer (the integer-indefinite -32768 when t
+// is not finite or does not fit); the biased exponent n + 16383, formed in 16
+// bits, must be non-negative or the result is 0. This makes every power of
+// zero, of a negative or NaN base, every underflow and every result beyond
+// the 16-bit range come out as 0. Within the range the value is plain 2^t
+// (double precision overflows to infinity where extended precision would
+// still hold the number; both round to infinity in float32).
+inline double powerOfTwo(double t) {
+    // n in [-16383, 16384] is exactly t in (-16383.5, 16384.5] under
+    // round-to-nearest-even; NaN fails both comparisons.
+    if (t > -16383.5 && t <= 16384.5) return elementary::exp2(t);
+    return 0.0;
+}
+
 // x^y as 2^(y log2 x). A power of zero, of a negative or NaN base, an
-// underflow and a result beyond the 16-bit exponent range all give 0.
-double pow(double x, double y);
+// underflow and a result beyond the 16-bit exponent range all give 0:
+// log2 of 0 is -inf, of a negative or NaN base NaN, so the product is then
+// not finite (or NaN for y = 0) and the exponent rule yields 0.
+inline double pow(double x, double y) { return powerOfTwo(y * elementary::log2(x)); }
+
 // e^x by the same power-of-two rule: exp(-20000) is 0.
-double exp(double x);
-// 2^t under that rule: 0 unless round(t) lies in -16383 .. 16384.
-double powerOfTwo(double t);
+inline double exp(double x) { return powerOfTwo(x * 1.4426950408889634); }
 
 std::int32_t floorToInt(float x);
 std::int32_t ceilToInt(float x);
