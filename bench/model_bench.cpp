@@ -1,7 +1,10 @@
 // Benchmarks of one evaluation of the electrical model, beside a floor that
 // makes the same number of elementary-function calls as one evaluation of the
 // default design on arguments like the model's: 13 powers, 5 exponentials, 8
-// logarithms, 17 square roots, 5 sines or cosines and 4 arc tangents.
+// logarithms, 17 square roots, 5 sines or cosines and 4 arc tangents. The
+// floor calls the C library; the model computes its powers, logarithms and
+// arc tangents with its own inline kernels, whose latency is about the
+// library's, and leaves sines, cosines and square roots to the library.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
