@@ -258,9 +258,10 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
     const double theta0 = g * bessel.b;
     const double m = 1.273239544735164 * theta0;
     const double uh = rL * rL + 1.015;
-    const double yh = (rL * 0.7071067815714798) /
-                      ((eh / (1.0 + elementary::log(rL + 1.0)) + (epsI + epsA) / elementary::log(uh + std::sqrt(uh * uh - 1.0))) *
-                       bessel.a * g);
+    const double yh =
+        (rL * 0.7071067815714798) / ((eh / (1.0 + elementary::log(rL + 1.0)) +
+                                      (epsI + epsA) / elementary::log(uh + std::sqrt(uh * uh - 1.0))) *
+                                     bessel.a * g);
     int newtonSteps = 0;
     const double theta = solveHelixTheta(theta0, m, yh, newtonSteps);
 

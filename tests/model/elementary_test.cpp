@@ -47,7 +47,8 @@ TEST(ElementaryTest, FastPathsAgreeWithTheLibraryOverTheirRanges) {
 }
 
 TEST(ElementaryTest, ExactValuesOnTheFastPaths) {
-    const double exact[][2] = {{0.0, 1.0}, {1.0, 2.0}, {-1.0, 0.5}, {10.0, 1024.0}, {0.5, std::sqrt(2.0)}, {-999.0, std::ldexp(1.0, -999)}};
+    const double exact[][2] = {{0.0, 1.0}, {1.0, 2.0}, {-1.0, 0.5}, {10.0, 1024.0},
+                               {0.5, std::sqrt(2.0)}, {-999.0, std::ldexp(1.0, -999)}};
     for (const auto& [t, value] : exact) EXPECT_TRUE(sameBits(exp2(t), value)) << t;
     for (double x : {1.0, 2.0, 0.5, 1024.0, std::ldexp(1.0, -1022), std::ldexp(1.0, 1023)})
         EXPECT_TRUE(sameBits(log2(x), std::log2(x))) << x;
