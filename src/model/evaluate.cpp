@@ -9,6 +9,8 @@
 //   7  form permittivity, helix resonance, lossy self-capacitance, tank
 //   8  the leads as a lossy two-wire line, input impedance
 //   9  inductive check (error 5), values seen from the leads, RLC model
+// Stage 7 as far as the helix resonance runs between stages 4 and 5: it needs
+// neither, and its serial Newton steps then overlap their arithmetic.
 // Quantities that CoilResults stores are rounded to float32 when written and
 // later stages read the stored value; everything else stays in double.
 #include <cmath>
