@@ -13,7 +13,7 @@ namespace velm {
 
 namespace {
 
-bool plotInWindow() { return runPlot(sdlGraphicsWindow(), flushKeys) != PlotOutcome::kNoDisplay; }
+bool plotInWindow() { return runPlot(systemGraphicsWindow(), flushKeys) != PlotOutcome::kNoDisplay; }
 
 }  // namespace
 

@@ -55,6 +55,6 @@ public:
 
 // The real window, through SDL2. The library is loaded when a window is
 // first opened, so that programs that never open one do not pay for it.
-GraphicsWindow& sdlGraphicsWindow();
+GraphicsWindow& systemGraphicsWindow();
 
 }  // namespace velm

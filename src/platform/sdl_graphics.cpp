@@ -259,7 +259,7 @@ private:
 
 }  // namespace
 
-GraphicsWindow& sdlGraphicsWindow() {
+GraphicsWindow& systemGraphicsWindow() {
     static SdlWindow window;
     return window;
 }

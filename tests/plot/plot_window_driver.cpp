@@ -17,7 +17,7 @@ int main() {
     const CoilDesign before = app.design;
     const float q = app.results.qualityFactor;
 
-    const PlotOutcome outcome = runPlot(sdlGraphicsWindow(), nullptr);
+    const PlotOutcome outcome = runPlot(systemGraphicsWindow(), nullptr);
     if (outcome == PlotOutcome::kNoDisplay) {
         std::puts(kNoDisplayNotice);
         return 3;

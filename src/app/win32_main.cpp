@@ -1,0 +1,107 @@
+// The Windows program's entry: the arguments arrive as UTF-16 and are turned
+// into UTF-8 for the rest of the program, the state files live beside the
+// executable or in %LOCALAPPDATA%\velm, and the console is the Win32 one.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "app/state.h"
+#include "app/state_files.h"
+#include "optimize/random_generator.h"
+#include "platform/control_events.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/random_seed.h"
+#include "platform/terminal.h"
+#include "platform/win32_console.h"
+#include "platform/win32_files.h"
+#include "platform/win32_text.h"
+
+namespace {
+
+velm::Terminal* terminal = nullptr;
+
+void endProcess(int exitCode) {
+    if (terminal != nullptr) terminal->close();
+    std::fflush(nullptr);
+    ::ExitProcess(static_cast<UINT>(exitCode));
+}
+
+void consoleNotice(velm::ControlEvent event) {
+    if (terminal != nullptr && event == velm::ControlEvent::kResize) terminal->notifyResize();
+}
+
+std::string environmentValue(const wchar_t* name) {
+    const wchar_t* value = ::_wgetenv(name);
+    return value != nullptr ? velm::wideToUtf8(value) : std::string();
+}
+
+// Beside the executable when a file can be created there (a program unpacked
+// into a folder of its own); otherwise the user's local application data, as
+// for a program installed under Program Files.
+std::string stateDirectory(velm::FileSystem& files) {
+    const std::string programDirectory = velm::executableDirectory();
+    if (files.directoryWritable(programDirectory)) return programDirectory;
+    const std::string localAppData = environmentValue(L"LOCALAPPDATA");
+    if (localAppData.empty()) return programDirectory;
+    const std::string fallback = velm::joinPath(localAppData, "velm");
+    return files.makeDirectories(fallback) ? fallback : programDirectory;
+}
+
+constexpr const char* kUsage =
+    "Usage: velm [FILE]\n"
+    "Design calculator for single-layer air-core RF inductors.\n"
+    "\n"
+    "Without FILE, velm opens the last design (last.vm). FILE is either a\n"
+    "39-byte design file, which is opened, or a 36-byte batch request, which\n"
+    "is answered in place with seven results; the exit code is then the\n"
+    "design's error code and no screen is shown.\n"
+    "\n"
+    "In the program: click the bottom row for help, press Escape to leave.\n"
+    "The design and settings are saved at every exit to last.vm and\n"
+    "velm.ini beside the program (or in %LOCALAPPDATA%\\velm).\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(velm::wideToUtf8(argv[i]));
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::printf("velm %s\n", velm::kVersionText);
+        return 0;
+    }
+
+    velm::FileSystem& files = velm::win32FileSystem();
+    auto console = velm::makeWin32Console();
+    terminal = console.get();
+
+    velm::StartUpEnvironment environment;
+    environment.files = &files;
+    environment.stateDirectory = stateDirectory(files);
+    environment.panels = &velm::consolePanels();
+    environment.seedRandom = [] { velm::seedRandom(velm::processorSeedSource()); };
+    environment.openConsole = [](velm::Console& c) {
+        if (!terminal->open()) return false;
+        c.screen = terminal;
+        c.input = terminal;
+        c.window = terminal;
+        c.controlEvents = &velm::win32ControlEvents();
+        c.endProcess = endProcess;
+        c.consoleNotice = consoleNotice;
+        return true;
+    };
+    return velm::startUp(arguments, environment);
+}

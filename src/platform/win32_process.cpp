@@ -1,0 +1,30 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/process.h"
+#include "platform/win32_text.h"
+
+namespace velm {
+
+std::string executableDirectory() {
+    // Long paths may not fit MAX_PATH: grow until the name is not cut.
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return ".";
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        if (buffer.size() >= 32768) return ".";
+        buffer.resize(buffer.size() * 2);
+    }
+    const auto slash = buffer.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return ".";
+    // A drive root keeps its separator ("C:\").
+    const std::size_t keep = (slash == 2 && buffer[1] == L':') ? 3 : slash;
+    return wideToUtf8(std::wstring_view(buffer).substr(0, keep));
+}
+
+}  // namespace velm
