@@ -43,7 +43,9 @@ void decodeKey(const KEY_EVENT_RECORD& key, std::vector<DecodedInput>& out) {
     const bool composed = !key.bKeyDown && key.wVirtualKeyCode == VK_MENU && c != 0;
     if (!key.bKeyDown && !composed) return;
     std::string text;
-    if (c != 0) {
+    if (c != 0 && (c < 32 || c == 127)) {
+        text.assign(1, static_cast<char>(c));  // Enter, Backspace, Tab, Escape, Ctrl+letter
+    } else if (c != 0) {
         const int byte = unicodeToCp437(static_cast<char32_t>(c));
         if (byte < 0) return;
         text.assign(1, static_cast<char>(byte));

@@ -86,9 +86,11 @@ bool moveOver(const std::wstring& from, const std::wstring& to) {
         if (calls.moveFileEx(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         const DWORD error = ::GetLastError();
-        // Another program has the old file open without sharing deletion;
-        // it usually lets go within moments.
-        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        // Another program has the old file open without sharing deletion
+        // (Windows reports that as a sharing violation or as access
+        // denied); it usually lets go within moments.
+        const bool held =
+            error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
         if (!held || attempt >= kMoveTries) return false;
         calls.sleep(kMoveRetryMilliseconds);
     }
@@ -189,10 +191,13 @@ FileSystem& win32FileSystem() {
     return instance;
 }
 
+// Windows takes both separators; the one the directory already uses is
+// kept, so that a path from the system reads "C:\...\last.vm" throughout.
 std::string joinPath(const std::string& directory, const std::string& name) {
     if (directory.empty()) return name;
     if (directory.back() == '\\' || directory.back() == '/') return directory + name;
-    return directory + "\\" + name;
+    const bool forward = directory.find('/') != std::string::npos && directory.find('\\') == std::string::npos;
+    return directory + (forward ? "/" : "\\") + name;
 }
 
 }  // namespace velm
