@@ -10,7 +10,7 @@ VELM_PACKAGES=(
   clang libclang-rt-dev
   tmux xvfb x11-utils x11-apps xdotool procps util-linux
   console-setup-linux
-  python3 g++-mingw-w64-x86-64-posix wine wine64
+  python3 imagemagick g++-mingw-w64-x86-64-posix wine wine64
 )
 
 velm_install_packages() {
