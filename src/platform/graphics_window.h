@@ -53,8 +53,9 @@ public:
     virtual void pause() = 0;
 };
 
-// The real window, through SDL2. The library is loaded when a window is
-// first opened, so that programs that never open one do not pay for it.
+// The real window of the system built for: SDL2 on POSIX (the library is
+// loaded when a window is first opened, so that programs that never open one
+// do not pay for it), GDI on Windows.
 GraphicsWindow& systemGraphicsWindow();
 
 }  // namespace velm

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under wine answers batch requests byte for byte as the
 # Linux program does, with the same exit codes: the default request, then
-# COUNT random ones (tests/app/batch_requests.py), valid and invalid.
+# COUNT random ones (tests/app/batch_requests.py), valid and invalid, and one
+# whose file name is not ASCII.
 #
 #   wine_batch_compare.sh LINUX_VELM WINDOWS_VELM [COUNT]
 #
@@ -27,6 +28,7 @@ sys.stdout.buffer.write(struct.pack("<7fhBBBBBB", 14.0, 19.0, 0.0020525, 0.0508,
                                     0, 11, 4, 0, 0, 4, 0))' >"$work/linux/default.bin"
 python3 "$here/batch_requests.py" "$work/linux" "$count"
 cp "$work/linux/"*.bin "$work/windows/"
+cp "$work/linux/default.bin" "$work/request.bin"
 
 # One line "NAME EXIT-CODE" per request.
 export linux work
@@ -46,6 +48,18 @@ while read -r name code; do
       "$(od -An -tx1 "$work/linux/$name" | tr -d '\n')" "/ $(od -An -tx1 "$work/windows/$name" | tr -d '\n')"
   fi
 done <"$work/linux.codes"
+
+# A request under a name outside ASCII: the arguments reach the program as
+# UTF-16 and are opened as such.
+unicode="$work/Spule Ω 5µH — 20 m.bin"
+cp "$work/request.bin" "$unicode"
+"$linux" "$work/request.bin" >/dev/null 2>&1 || true
+if wine "$work/velm.exe" "$unicode" >/dev/null 2>&1 && cmp -s "$work/request.bin" "$unicode"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "differs: the request named outside ASCII"
+fi
 
 default_size=$(stat -c %s "$work/windows/default.bin")
 default_code=$(grep '^default.bin ' "$work/windows.codes" | cut -d' ' -f2)

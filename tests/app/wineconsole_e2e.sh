@@ -4,7 +4,8 @@
 # typed frequency is committed, a left click selects a dielectric, a click on
 # the top row opens the GDI plot window with the yellow Q curve, a wheel
 # step widens its frequency axis, Escape closes it, and Escape in the console
-# saves last.vm and velm.ini and ends the program with exit code 0.
+# saves last.vm and velm.ini and ends the program with exit code 0; in a
+# second run Ctrl+C saves and ends it the same way.
 #
 #   wineconsole_e2e.sh VELM_EXE [SCREENSHOT_DIR]
 #
@@ -122,4 +123,19 @@ for _ in $(seq 100); do [ -s "$work/rc" ] && break; sleep 0.1; done
 design=$(od -An -tx1 -v "$work/program/last.vm" | tr -d ' \n')
 [ "${design:0:8}" = 0000a040 ] || fail "the typed frequency 5 MHz was not saved ($design)"
 [ "${design:60:2}" = 03 ] || fail "the clicked dielectric (Teflon, row 3) was not saved ($design)"
-echo "wine console: screen, entry, material click, plot window, wheel and Escape all as expected"
+
+# Ctrl+C goes to the console control handler, which saves the design as it
+# stands and ends the program with exit code 0.
+rm -rf "$work/program/last.vm" "$work/program/velm.ini" "$work/rc"
+(cd "$work/program" && wineconsole velm.exe >/dev/null 2>&1; echo $? >"$work/rc") &
+pids+=($!)
+waitWindows 1 "the console window did not appear for the second run"
+console=$(windows)
+sleep 1.5
+keys "$console" 7 Return ctrl+c
+for _ in $(seq 100); do [ -s "$work/rc" ] && break; sleep 0.1; done
+[ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "the program did not end with exit code 0 on Ctrl+C"
+design=$(od -An -tx1 -v "$work/program/last.vm" 2>/dev/null | tr -d ' \n')
+[ "${design:0:8}" = 0000e040 ] || fail "Ctrl+C did not save the design with its frequency of 7 MHz ($design)"
+[ "$(stat -c %s "$work/program/velm.ini")" = 36 ] || fail "Ctrl+C did not save velm.ini"
+echo "wine console: screen, entry, material click, plot window, wheel, Escape and Ctrl+C all as expected"
