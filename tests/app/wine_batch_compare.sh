@@ -27,7 +27,9 @@ import struct, sys
 sys.stdout.buffer.write(struct.pack("<7fhBBBBBB", 14.0, 19.0, 0.0020525, 0.0508, 0.1016, 0.0254, 0.003175,
                                     0, 11, 4, 0, 0, 4, 0))' >"$work/linux/default.bin"
 python3 "$here/batch_requests.py" "$work/linux" "$count"
+mkdir "$work/requests"
 cp "$work/linux/"*.bin "$work/windows/"
+cp "$work/linux/"*.bin "$work/requests/"
 cp "$work/linux/default.bin" "$work/request.bin"
 
 # One line "NAME EXIT-CODE" per request.
@@ -36,11 +38,19 @@ export linux work
 (cd "$work/windows" && ls | xargs -P "$jobs" -I{} sh -c 'wine "$work/velm.exe" {} >/dev/null 2>&1; echo "{} $?"' |
   sort >"$work/windows.codes")
 
+# About one start in a few thousand, wine itself fails under load before the
+# program runs (exit code 1, nothing written; a program that only returns 7
+# shows the same). Such a request is run once more, and counted.
 passed=0
 failed=0
+restarted=0
 while read -r name code; do
-  if [ "$code" = "$(grep "^$name " "$work/windows.codes" | cut -d' ' -f2)" ] &&
-    cmp -s "$work/linux/$name" "$work/windows/$name"; then
+  windows_code=$(grep "^$name " "$work/windows.codes" | cut -d' ' -f2)
+  if [ "$windows_code" = 1 ] && cmp -s "$work/requests/$name" "$work/windows/$name"; then
+    restarted=$((restarted + 1))
+    (cd "$work/windows" && wine "$work/velm.exe" "$name" >/dev/null 2>&1) && windows_code=0 || windows_code=$?
+  fi
+  if [ "$code" = "$windows_code" ] && cmp -s "$work/linux/$name" "$work/windows/$name"; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
@@ -65,5 +75,6 @@ default_size=$(stat -c %s "$work/windows/default.bin")
 default_code=$(grep '^default.bin ' "$work/windows.codes" | cut -d' ' -f2)
 echo "default request under wine: exit $default_code, $default_size bytes"
 [ "$default_code" = 0 ] && [ "$default_size" = 28 ] || failed=$((failed + 1))
+[ "$restarted" -gt 0 ] && echo "batch under wine: $restarted request(s) run again after wine failed to start the program"
 echo "batch under wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
