@@ -60,6 +60,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    velm::ignoreFileSizeSignal();  // batch replies and saves alike
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");  // numbers in files and on screen use "."
 
