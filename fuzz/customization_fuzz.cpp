@@ -1,6 +1,7 @@
 // Arbitrary "Form.txt", "Wire.txt" and "Cal.txt": the first byte picks the
-// file and whether its text was cut at the size limit, the rest is its text. Rows outside 1 to 16 must leave the tables as
-// they were, the reference row stays a valid row, and reading always ends.
+// file and whether its text was cut at the size limit, the rest is its text.
+// Rows outside 1 to 16 must leave the tables as they were, the reference row
+// stays a valid row, and reading always ends.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

@@ -41,7 +41,8 @@ extern Session session;
 
 // Writes the design to lastDesignPath and the settings block with the
 // saved picture to settingsPath, each by saveFile. Failures are ignored: a
-// file that cannot be saved is skipped and the other is still written. The caller holds the state lock.
+// file that cannot be saved is skipped and the other is still written. The
+// caller holds the state lock.
 void saveState();
 
 // The console window's position as last known, packed; the saved position

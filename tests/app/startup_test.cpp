@@ -186,7 +186,8 @@ TEST(StartUp, EachStateFileIsSavedTheWayItAllowsAndReadBackNextTime) {
              f.links["/opt/velm/velm.ini"] = "/home/u/settings.ini";
          },
          "/opt/velm/keep/design.vm", "/home/u/settings.ini", true},
-        {"a read-only directory: both written in place", [](MemoryFileSystem& f) { f.readOnlyDirectories.insert("/opt/velm"); },
+        {"a read-only directory: both written in place",
+         [](MemoryFileSystem& f) { f.readOnlyDirectories.insert("/opt/velm"); },
          "/opt/velm/last.vm", "/opt/velm/velm.ini", true},
         {"a read-only last.vm: left, the settings still saved",
          [](MemoryFileSystem& f) { f.readOnlyFiles.insert("/opt/velm/last.vm"); }, "/opt/velm/last.vm",

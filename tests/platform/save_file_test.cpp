@@ -14,7 +14,7 @@ TEST(SaveFile, EachKindOfFileIsSavedTheWayItAllows) {
     const struct {
         const char* name;
         void (*arrange)(MemoryFileSystem&);
-        const char* target;              // the file that should hold the save
+        const char* target;  // the file that should hold the save
         bool saved;
         bool inPlace;
     } cases[] = {
@@ -67,7 +67,8 @@ TEST(SaveFile, EachKindOfFileIsSavedTheWayItAllows) {
              f.readOnlyDirectories.insert("/p");
          },
          "/p/last.vm", false, false},
-        {"a file a new one could not stand in for", [](MemoryFileSystem& f) { f.inPlaceOnlyFiles.insert("/p/last.vm"); },
+        {"a file a new one could not stand in for",
+         [](MemoryFileSystem& f) { f.inPlaceOnlyFiles.insert("/p/last.vm"); },
          "/p/last.vm", true, true},
         {"a replace that fails is not retried in place", [](MemoryFileSystem& f) { f.failReplaceAfter = 0; },
          "/p/last.vm", false, false},
