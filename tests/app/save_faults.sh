@@ -111,15 +111,14 @@ onlyStateFiles() {
 }
 for limit in 0 100; do
   if [ $limit = 100 ]; then
-    # A velm.ini with a picture of the 800 by 600 plot (36 + 480,004 bytes).
-    python3 - "$work/old.ini" <<'PY'
-import struct, sys
-block = bytearray(open(sys.argv[1], 'rb').read(36))
-struct.pack_into('<i', block, 28, 480004)
-struct.pack_into('<iii', block, 8, 1 + 256 * 19, 1, 100)
-picture = struct.pack('<HH', 800 * 8 + 1, 600) + bytes(480000)
-open(sys.argv[1], 'wb').write(bytes(block) + picture)
-PY
+    # A velm.ini with a picture of the 800 by 600 plot (36 + 480,004 bytes):
+    # a saved Q curve from 1 to 100 MHz, imageLength 480,004, the picture's
+    # header (width * 8 + 1, height) and its pixels.
+    { head -c 8 "$work/old.ini"; printf '\x01\x13\x00\x00\x01\x00\x00\x00\x64\x00\x00\x00'
+      head -c 28 "$work/old.ini" | tail -c 8; printf '\x04\x53\x07\x00'; tail -c +33 "$work/old.ini"
+      printf '\x01\x19\x58\x02'; head -c 480000 /dev/zero; } >"$work/picture.ini"
+    [ "$(stat -c %s "$work/picture.ini")" = 480040 ] || fail "the settings with a picture are not 480,040 bytes"
+    cp "$work/picture.ini" "$work/old.ini"
     cp "$work/old.ini" "$work/app/velm.ini"
   fi
   startHeld "$work/app" "(ulimit -f $limit; exec ./velm)"
@@ -140,8 +139,8 @@ PY
   onlyStateFiles "$work/app" "ulimit -f $limit"
 done
 cp "$work/old.ini" "$work/app/velm.ini"
-python3 -c "import sys; b=bytearray(open(sys.argv[1],'rb').read(36)); b[28:32]=bytes(4); open(sys.argv[1],'wb').write(bytes(b))" "$work/app/velm.ini"
-cp "$work/app/velm.ini" "$work/old.ini"
+{ head -c 28 "$work/picture.ini"; printf '\0\0\0\0'; tail -c +33 "$work/picture.ini" | head -c 4; } >"$work/old.ini"
+cp "$work/old.ini" "$work/app/velm.ini"
 say "save at exit, ulimit -f 0 and ulimit -f 100 with a picture: old files whole (last.vm saved where it fits), exit code 0, terminal restored, no temporary file"
 
 # 5. Killed at random points of the save at exit: each file old or new, whole.
