@@ -16,6 +16,12 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 say() { echo "$*"; }
 
+# The program ignores the file-size signal itself. The thread sanitizer's
+# runtime, though, writes a file of its own before main, which a size limit
+# stops: under it the signal is ignored from the start.
+xfsz=""
+[ -n "${TSAN_OPTIONS:-}" ] && xfsz="trap '' XFSZ;"
+
 # A request of the default design, and the reply it gets.
 printf '\x00\x00\x60\x41\x00\x00\x98\x41\x38\x84\x06\x3b\xd5\x13\x50\x3d\xd5\x13\xd0\x3d\xd5\x13\xd0\x3c\xa8\x13\x50\x3b\x00\x00\x0b\x04\x00\x00\x04\x00' >"$work/request"
 [ "$(stat -c %s "$work/request")" = 36 ] || fail "the request is not 36 bytes"
@@ -27,7 +33,7 @@ onlyFile() { [ "$(ls -A "$1" | wc -l)" = 1 ] || fail "$2: files left beside it: 
 
 # 1. Batch reply on a full disk: the request stays whole, the exit code stays.
 mkdir "$work/full" && cp "$work/request" "$work/full/r"
-(ulimit -f 0; exec "$velm" "$work/full/r" </dev/null)
+(ulimit -f 0; eval "$xfsz"; exec "$velm" "$work/full/r" </dev/null)
 rc=$?
 [ $rc = 0 ] || fail "batch on a full disk ended with $rc, not the error code 0"
 cmp -s "$work/full/r" "$work/request" || fail "batch on a full disk damaged the request"
@@ -121,7 +127,7 @@ for limit in 0 100; do
     cp "$work/picture.ini" "$work/old.ini"
     cp "$work/old.ini" "$work/app/velm.ini"
   fi
-  startHeld "$work/app" "(ulimit -f $limit; exec ./velm)"
+  startHeld "$work/app" "(ulimit -f $limit; $xfsz exec ./velm)"
   type Down 3 5 Enter
   tm send-keys -t v Escape
   finished "$work/app"
