@@ -42,11 +42,15 @@ std::string environmentValue(const wchar_t* name) {
     return value != nullptr ? velm::wideToUtf8(value) : std::string();
 }
 
-// Beside the executable when a file can be created there (a program unpacked
-// into a folder of its own); otherwise the user's local application data, as
-// for a program installed under Program Files.
+// Beside the executable whenever last.vm or velm.ini is there, or when a
+// file can be created there (a program unpacked into a folder of its own);
+// otherwise the user's local application data, as for a program installed
+// under Program Files.
 std::string stateDirectory(velm::FileSystem& files) {
     const std::string programDirectory = velm::executableDirectory();
+    for (const char* name : {velm::kLastDesignName, velm::kSettingsName})
+        if (files.fileAccess(velm::joinPath(programDirectory, name)) != velm::FileAccess::kMissing)
+            return programDirectory;
     if (files.directoryWritable(programDirectory)) return programDirectory;
     const std::string localAppData = environmentValue(L"LOCALAPPDATA");
     if (localAppData.empty()) return programDirectory;
@@ -65,7 +69,8 @@ constexpr const char* kUsage =
     "\n"
     "In the program: click the bottom row for help, press Escape to leave.\n"
     "The design and settings are saved at every exit to last.vm and\n"
-    "velm.ini beside the program (or in %LOCALAPPDATA%\\velm).\n"
+    "velm.ini: beside the program when they are there or can be created\n"
+    "there, otherwise in %LOCALAPPDATA%\\velm.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";

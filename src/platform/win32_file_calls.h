@@ -1,7 +1,7 @@
-// The raw calls of the Win32 file backend's replace sequence, behind one
+// The raw calls of the Win32 file backend's write sequences, behind one
 // table so that tests can make them fail (a full disk, a short write, a
-// failed flush or move, a file held open by another program) and show that
-// the file being replaced survives every failure whole.
+// failed flush, cut or move, a file held open by another program) and show
+// that a failure is reported and that a replaced file survives it whole.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,7 @@ namespace velm {
 struct Win32FileCalls {
     BOOL(WINAPI* writeFile)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped);
     BOOL(WINAPI* flushFileBuffers)(HANDLE file);
+    BOOL(WINAPI* setEndOfFile)(HANDLE file);  // cutting a file written in place
     BOOL(WINAPI* moveFileEx)(LPCWSTR from, LPCWSTR to, DWORD flags);
     void(WINAPI* sleep)(DWORD milliseconds);  // between tries of a move that met a sharing violation
 };

@@ -2,9 +2,17 @@
 // handle calls (no C runtime text mode, which would stop reading at 0x1A).
 // A file is replaced by writing a new file beside it, flushing it to disk
 // and moving it over the old one in one step.
+//
+// Temporary files are named after the file they replace,
+// "<name>.<process>-<tick>.tmp" in hexadecimal. Only files of exactly that
+// shape and a minute old are ever removed as leftovers of a crash: never a
+// user's "velm.ini.backup". Symbolic links are left to the system: a
+// replaced link is replaced, not followed (links need privileges on Windows
+// and are rare among the files a user keeps beside a program).
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 #include "platform/win32_file_calls.h"
@@ -15,7 +23,11 @@ namespace velm {
 
 namespace {
 
-Win32FileCalls realCalls() { return Win32FileCalls{::WriteFile, ::FlushFileBuffers, ::MoveFileExW, ::Sleep}; }
+Win32FileCalls realCalls() {
+    return Win32FileCalls{::WriteFile, ::FlushFileBuffers, ::SetEndOfFile, ::MoveFileExW, ::Sleep};
+}
+
+constexpr ULONGLONG kLeftoverAge = 60ull * 10'000'000ull;  // a minute in 100 ns units
 
 Win32FileCalls calls = realCalls();
 
@@ -81,6 +93,52 @@ HANDLE createTemporaryBeside(const std::wstring& target, std::wstring& name) {
     return INVALID_HANDLE_VALUE;
 }
 
+bool isHex(std::wstring_view text) {
+    if (text.empty() || text.size() > 8) return false;
+    for (const wchar_t c : text)
+        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
+    return true;
+}
+
+// "<process>-<tick>.tmp", both in small hexadecimal digits.
+bool isTemporarySuffix(std::wstring_view suffix) {
+    constexpr std::wstring_view kEnd = L".tmp";
+    if (suffix.size() <= kEnd.size() || suffix.substr(suffix.size() - kEnd.size()) != kEnd) return false;
+    suffix.remove_suffix(kEnd.size());
+    const auto dash = suffix.find(L'-');
+    return dash != std::wstring_view::npos && isHex(suffix.substr(0, dash)) && isHex(suffix.substr(dash + 1));
+}
+
+std::wstring directoryPart(const std::wstring& path) {
+    const auto slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+// Removes temporary files of earlier saves of target that a crash or a kill
+// left behind, once they are a minute old (a younger one may belong to a
+// save in progress).
+void removeLeftovers(const std::wstring& target) {
+    const std::wstring directory = directoryPart(target);
+    const std::wstring prefix = target.substr(directory.size()) + L".";
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((target + L".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FILETIME nowTime{};
+    ::GetSystemTimeAsFileTime(&nowTime);
+    const ULONGLONG now = (static_cast<ULONGLONG>(nowTime.dwHighDateTime) << 32) | nowTime.dwLowDateTime;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        if (!isTemporarySuffix(name.substr(prefix.size()))) continue;
+        const ULONGLONG written = (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+                                  found.ftLastWriteTime.dwLowDateTime;
+        if (now < written || now - written < kLeftoverAge) continue;
+        ::DeleteFileW((directory + std::wstring(name)).c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
 bool moveOver(const std::wstring& from, const std::wstring& to) {
     for (int attempt = 1;; ++attempt) {
         if (calls.moveFileEx(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -135,8 +193,48 @@ public:
         ok = ok && calls.flushFileBuffers(file.get());
         ok = file.close() && ok;
         ok = ok && moveOver(temp, target);
-        if (!ok) ::DeleteFileW(temp.c_str());
+        if (!ok) {
+            ::DeleteFileW(temp.c_str());
+            return false;
+        }
+        removeLeftovers(target);
+        return true;
+    }
+
+    bool overwriteFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        Handle file(::CreateFileW(utf8ToWide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid() || !isDiskFile(file.get())) return false;
+        // Written from the start, then cut to the new length: a first write
+        // that fails leaves the old file as it was.
+        bool ok = writeAll(file.get(), bytes.data(), bytes.size());
+        ok = ok && calls.setEndOfFile(file.get());
+        ok = ok && calls.flushFileBuffers(file.get());
+        ok = file.close() && ok;
         return ok;
+    }
+
+    FileAccess fileAccess(const std::string& path) override {
+        const std::wstring wide = utf8ToWide(path);
+        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = ::GetLastError();
+            return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileAccess::kMissing
+                                                                                    : FileAccess::kReadOnly;
+        }
+        if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return FileAccess::kReadOnly;
+        // Whether the user may write it at all (the file's ACL), tried by
+        // opening it for writing; a file another program holds open is
+        // writable, and the replace waits for it.
+        Handle file(::CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr));
+        if (!file.valid()) return ::GetLastError() == ERROR_SHARING_VIOLATION ? FileAccess::kWritable
+                                                                              : FileAccess::kReadOnly;
+        // A new file would leave the other names of a hard-linked file behind.
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (::GetFileInformationByHandle(file.get(), &info) && info.nNumberOfLinks > 1)
+            return FileAccess::kWritableInPlace;
+        return FileAccess::kWritable;
     }
 
     // Tried by creating a file: access checks do not see every rule that
@@ -189,6 +287,14 @@ void resetWin32FileCalls() { calls = realCalls(); }
 FileSystem& win32FileSystem() {
     static Win32FileSystem instance;
     return instance;
+}
+
+std::string parentDirectory(const std::string& path) {
+    const auto slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) return path.size() == 2 && path[1] == ':' ? path : ".";
+    // A root keeps its separator: "C:\", "\".
+    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+    return path.substr(0, slash);
 }
 
 // Windows takes both separators; the one the directory already uses is

@@ -27,4 +27,7 @@ std::string executableDirectory() {
     return wideToUtf8(std::wstring_view(buffer).substr(0, keep));
 }
 
+// Windows has no file-size signal: a write past a quota fails like any other.
+void ignoreFileSizeSignal() {}
+
 }  // namespace velm

@@ -190,7 +190,76 @@ TEST_F(Win32Files, DirectoriesAreMadeAndTriedByCreatingAFile) {
     EXPECT_FALSE(files.makeDirectories(nameOf(dir / "velm.ini" / "sub")));
 }
 
+BOOL WINAPI failedCut(HANDLE) {
+    ::SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+TEST_F(Win32Files, WhatMayBeDoneWithAFileAndWritingItInPlace) {
+    FileSystem& files = win32FileSystem();
+    EXPECT_EQ(files.fileAccess(nameOf(dir / "absent.vm")), FileAccess::kMissing);
+    EXPECT_EQ(files.fileAccess(nameOf(dir / "absent" / "last.vm")), FileAccess::kMissing);
+    EXPECT_EQ(files.fileAccess(nameOf(dir)), FileAccess::kReadOnly);  // never replaced by a file
+    EXPECT_EQ(files.fileAccess(path), FileAccess::kWritable);
+
+    // A second name for the file: written in place, so both names see it.
+    const std::string other = nameOf(dir / "other name.ini");
+    ASSERT_TRUE(::CreateHardLinkW(utf8ToWide(other).c_str(), utf8ToWide(path).c_str(), nullptr));
+    EXPECT_EQ(files.fileAccess(path), FileAccess::kWritableInPlace);
+    const std::string shorter = "new";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(shorter.data());
+    EXPECT_TRUE(saveFile(files, path, {bytes, shorter.size()}));
+    EXPECT_EQ(contents(), "new");  // cut to the new length
+    EXPECT_EQ(files.readFile(other, 100), std::vector<std::uint8_t>(shorter.begin(), shorter.end()));
+    win32FileCalls().setEndOfFile = failedCut;
+    EXPECT_FALSE(files.overwriteFile(path, {bytes, shorter.size()}));
+    resetWin32FileCalls();
+    EXPECT_FALSE(files.overwriteFile(nameOf(dir / "absent.vm"), {bytes, shorter.size()}));
+
+    // A read-only file is left exactly as it is.
+    ASSERT_TRUE(::SetFileAttributesW(utf8ToWide(other).c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(files.fileAccess(other), FileAccess::kReadOnly);
+    EXPECT_FALSE(saveFile(files, other, {bytes, 1}));
+    EXPECT_EQ(contents(), "new");
+    ::SetFileAttributesW(utf8ToWide(other).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+void makeOld(const fs::path& file) {
+    const HANDLE h = ::CreateFileW(file.wstring().c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= 120ull * 10'000'000ull;  // two minutes ago
+    const FILETIME old{t.LowPart, t.HighPart};
+    ::SetFileTime(h, nullptr, nullptr, &old);
+    ::CloseHandle(h);
+}
+
+TEST_F(Win32Files, LeftoversOfACrashedSaveAreRemovedAndNothingElse) {
+    const char* names[] = {"velm.ini.1f-2a3b.tmp", "velm.ini.2f-3c.tmp", "velm.ini.backup", "velm.ini.zz-1.tmp",
+                           "last.vm.1f-2a3b.tmp"};
+    for (const char* name : names) std::ofstream(dir / name, std::ios::binary) << "x";
+    for (const char* name : {"velm.ini.1f-2a3b.tmp", "velm.ini.backup", "velm.ini.zz-1.tmp", "last.vm.1f-2a3b.tmp"})
+        makeOld(dir / name);
+    ASSERT_TRUE(replace("new settings"));
+    EXPECT_FALSE(fs::exists(dir / "velm.ini.1f-2a3b.tmp"));  // old and of the temporary files' shape
+    EXPECT_TRUE(fs::exists(dir / "velm.ini.2f-3c.tmp"));     // young: may be a save in progress
+    EXPECT_TRUE(fs::exists(dir / "velm.ini.backup"));
+    EXPECT_TRUE(fs::exists(dir / "velm.ini.zz-1.tmp"));
+    EXPECT_TRUE(fs::exists(dir / "last.vm.1f-2a3b.tmp"));  // another file's
+}
+
 TEST(Win32Paths, JoinKeepsTheDirectorysSeparatorAndTheProgramDirectoryHoldsTheProgram) {
+    EXPECT_EQ(parentDirectory("C:\\Program Files\\velm\\velm.ini"), "C:\\Program Files\\velm");
+    EXPECT_EQ(parentDirectory("C:\\velm.ini"), "C:\\");
+    EXPECT_EQ(parentDirectory("D:/coils/20m.vm"), "D:/coils");
+    EXPECT_EQ(parentDirectory("\\velm.ini"), "\\");
+    EXPECT_EQ(parentDirectory("velm.ini"), ".");
+
     EXPECT_EQ(joinPath("C:\\Users\\a\\AppData\\Local", "velm"), "C:\\Users\\a\\AppData\\Local\\velm");
     EXPECT_EQ(joinPath("C:\\", "velm.ini"), "C:\\velm.ini");
     EXPECT_EQ(joinPath("/opt/velm", "last.vm"), "/opt/velm/last.vm");
