@@ -123,6 +123,10 @@ for _ in $(seq 100); do [ -s "$work/rc" ] && break; sleep 0.1; done
 design=$(od -An -tx1 -v "$work/program/last.vm" | tr -d ' \n')
 [ "${design:0:8}" = 0000a040 ] || fail "the typed frequency 5 MHz was not saved ($design)"
 [ "${design:60:2}" = 03 ] || fail "the clicked dielectric (Teflon, row 3) was not saved ($design)"
+# The window was moved to the default position (left 672, top 368) and its
+# position read back when saving.
+settings=$(od -An -tx1 -v "$work/program/velm.ini" | tr -d ' \n')
+[ "${settings:0:8}" = a0027001 ] || fail "the console window position was not 672, 368 ($settings)"
 
 # Ctrl+C goes to the console control handler, which saves the design as it
 # stands and ends the program with exit code 0.
