@@ -24,7 +24,7 @@ void saveAndEnd() {
 bool plotInWindow() {
     GraphicsWindow& window = sdlGraphicsWindow();
     window.setDisplayLossExit(saveAndEnd);
-    return runPlot(window, flushKeys) != PlotOutcome::kNoDisplay;
+    return runPlot(window, flushKeys, handleConsoleNotices) != PlotOutcome::kNoDisplay;
 }
 
 }  // namespace
