@@ -2,7 +2,8 @@
 # The plot window opens on every click on the top row: five times in a row,
 # each time with its curve, and from a second program on the same display
 # while the first is still running. With the window open the program stays
-# small and has no OpenGL library mapped. Usage: plot_reopen_x11.sh VELM XWD_PNG
+# small and has no OpenGL library mapped, and Ctrl+Z stops it at once.
+# Usage: plot_reopen_x11.sh VELM XWD_PNG
 set -u
 [ -n "${VELM_TRACE:-}" ] && set -x
 velm=$1 xwdpng=$2
@@ -27,6 +28,23 @@ for i in 1 2 3 4 5; do
   sleep 0.3  # keys typed while the window closes are dropped with the typed-ahead ones
 done
 setTurnsTo7 "after five openings"
+
+# Ctrl+Z with the window open: stopped at once with the terminal given back;
+# continued, the console is set up again and the window still answers.
+click 10 1
+wid=$(newPlotWindow "") || fail "no plot window for Ctrl+Z"
+tm send-keys -t v C-z
+state() { awk '{print $3}' "/proc/$pid/stat"; }
+for _ in $(seq 100); do [ "$(state)" = T ] && break; sleep 0.02; done
+[ "$(state)" = T ] || fail "Ctrl+Z with the plot window open did not stop the program"
+[ "$(tm display -p -t v '#{alternate_on}#{mouse_any_flag}')" = 00 ] || fail "stopped, the terminal was not given back"
+kill -CONT "$pid"
+for _ in $(seq 100); do [ "$(tm display -p -t v '#{alternate_on}')" = 1 ] && break; sleep 0.02; done
+[ "$(tm display -p -t v '#{alternate_on}#{mouse_any_flag}')" = 11 ] || fail "continued, the console was not set up again"
+xdotool key --window "$wid" Escape 2>/dev/null
+waitPlotGone "$wid" || fail "after Ctrl+Z the window did not close on Escape"
+sleep 0.3
+waitFor "Turns         >   7.00" "after Ctrl+Z the console is not shown again"
 
 # A second program on the same display, the first still running.
 pane=w start
