@@ -2,7 +2,9 @@
 # The plot window opens on every click on the top row: five times in a row,
 # each time with its curve, and from a second program on the same display
 # while the first is still running. With the window open the program stays
-# small and has no OpenGL library mapped, and Ctrl+Z stops it at once.
+# small and has no OpenGL library mapped, and Ctrl+Z stops it at once. What
+# the window system's libraries print on standard error stays off the
+# console.
 # Usage: plot_reopen_x11.sh VELM XWD_PNG
 set -u
 [ -n "${VELM_TRACE:-}" ] && set -x
@@ -46,13 +48,16 @@ waitPlotGone "$wid" || fail "after Ctrl+Z the window did not close on Escape"
 sleep 0.3
 waitFor "Turns         >   7.00" "after Ctrl+Z the console is not shown again"
 
-# A second program on the same display, the first still running.
-pane=w start
+# A second program on the same display, the first still running; its SDL
+# tries Wayland first, whose library complains on standard error.
+pane=w startEnv="-u XDG_RUNTIME_DIR SDL_VIDEODRIVER=wayland,x11" start
 pane=w click 10 1
 wid=$(newPlotWindow "") || fail "the second program opened no plot window"
 curveShown "$wid" || fail "no curve in the second program's window"
 xdotool key --window "$wid" Escape 2>/dev/null
 waitPlotGone "$wid" || fail "the second program's window stayed"
+sleep 0.3
+pane=w screen | grep -q XDG_RUNTIME_DIR && fail "a library's message is on the second program's console"
 pane=w endWithEscape "second program"
 endWithEscape "first program"
 turnsSaved || fail "the edit after five openings was not saved"

@@ -48,16 +48,17 @@ stopX() {
   xvfbPid=
 }
 
-# velm in the window (pane) named by $pane, in directory $work/$pane.
+# velm in the window (pane) named by $pane, in directory $work/$pane, with
+# the environment settings in $startEnv (env's arguments).
 start() {
   local p=${pane:-v}
   mkdir -p "$work/$p"
   cp "$work/velm" "$work/$p/velm"
   rm -f "$work/$p/rc"
   if [ "$p" = v ]; then
-    tm new-session -d -s v -x 80 -y 24 "cd $work/$p && ./velm; echo \$? > rc; exec sleep 600"
+    tm new-session -d -s v -x 80 -y 24 "cd $work/$p && env ${startEnv:-} ./velm; echo \$? > rc; exec sleep 600"
   else
-    tm new-session -d -s "$p" -x 80 -y 24 "cd $work/$p && ./velm; echo \$? > rc; exec sleep 600"
+    tm new-session -d -s "$p" -x 80 -y 24 "cd $work/$p && env ${startEnv:-} ./velm; echo \$? > rc; exec sleep 600"
   fi
   waitFor "Inductance        8.75" "the main screen did not appear"
 }
