@@ -57,7 +57,7 @@ curveShown "$wid" || fail "no curve in the second program's window"
 xdotool key --window "$wid" Escape 2>/dev/null
 waitPlotGone "$wid" || fail "the second program's window stayed"
 sleep 0.3
-pane=w screen | grep -q XDG_RUNTIME_DIR && fail "a library's message is on the second program's console"
+pane=w screen | tr -d "\n" | grep -q XDG_RUNTIME_DIR && fail "a library's message is on the second program's console"
 pane=w endWithEscape "second program"
 endWithEscape "first program"
 turnsSaved || fail "the edit after five openings was not saved"
