@@ -21,7 +21,8 @@ for i in 1 2 3 4 5; do
   curveShown "$wid" || fail "opening $i: no curve in the window"
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
   echo "opening $i: resident ${rss} kB"
-  [ "$rss" -lt 30720 ] || fail "opening $i: resident memory ${rss} kB with the window open"
+  limit=${VELM_RSS_LIMIT_KB:-30720}  # 0: not checked (a sanitizer's build)
+  [ "$limit" = 0 ] || [ "$rss" -lt "$limit" ] || fail "opening $i: resident memory ${rss} kB with the window open"
   if grep -qE 'lib(GL|GLX|EGL|OpenGL)[^/]*\.so|dri/|libLLVM' "/proc/$pid/maps"; then
     fail "opening $i: an OpenGL library is loaded: $(grep -oE '[^/]*(GL|EGL|dri|LLVM)[^/]*\.so[^ ]*' "/proc/$pid/maps" | sort -u | tr '\n' ' ')"
   fi
