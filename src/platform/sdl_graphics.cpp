@@ -199,7 +199,19 @@ bool startVideo() {
     // a hundred megabytes).
     sdl.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // The desktop the environment names (a driver named in SDL_VIDEODRIVER
+    // still wins); without this SDL would go on to drivers that show nothing.
+    const char* x11 = std::getenv("DISPLAY");
+    sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && *x11 ? "x11" : "wayland");
+    // An X server whose last client went resets itself and drops the
+    // connections that arrive meanwhile: the window that was just closed
+    // may have been that client. A second and third try get through.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) ::usleep(30000);
+        started = sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
         quietStandardError.stop();
         return false;
     }
