@@ -49,16 +49,18 @@ stopX() {
 }
 
 # velm in the window (pane) named by $pane, in directory $work/$pane, with
-# the environment settings in $startEnv (env's arguments).
+# the environment settings in $startEnv (env's arguments). VELM_STDERR names
+# a file for the program's standard error (a sanitizer's report), which is
+# the terminal otherwise.
 start() {
   local p=${pane:-v}
   mkdir -p "$work/$p"
   cp "$work/velm" "$work/$p/velm"
   rm -f "$work/$p/rc"
   if [ "$p" = v ]; then
-    tm new-session -d -s v -x 80 -y 24 "cd $work/$p && env ${startEnv:-} ./velm; echo \$? > rc; exec sleep 600"
+    tm new-session -d -s v -x 80 -y 24 "cd $work/$p && env ${startEnv:-} ./velm ${VELM_STDERR:+2>>$VELM_STDERR}; echo \$? > rc; exec sleep 600"
   else
-    tm new-session -d -s "$p" -x 80 -y 24 "cd $work/$p && env ${startEnv:-} ./velm; echo \$? > rc; exec sleep 600"
+    tm new-session -d -s "$p" -x 80 -y 24 "cd $work/$p && env ${startEnv:-} ./velm ${VELM_STDERR:+2>>$VELM_STDERR}; echo \$? > rc; exec sleep 600"
   fi
   waitFor "Inductance        8.75" "the main screen did not appear"
 }
@@ -98,9 +100,16 @@ endWithEscape() {  # what
     fail "$1: the terminal was not restored"
 }
 # Turns set to 7 from the keyboard: Down to Turns, then 7 and Enter one at a time.
+# A key that arrives while the plot window closes is dropped with the keys
+# typed ahead, so Down goes again while the marker is still on Frequency.
 setTurnsTo7() {  # what
-  tm send-keys -t "${pane:-v}" Down
-  waitFor "Turns         >" "$1: the console did not take a key"
+  local moved=
+  for _ in $(seq 10); do
+    screen | grep -qF "Frequency     >" && tm send-keys -t "${pane:-v}" Down
+    for _ in $(seq 20); do screen | grep -qF "Turns         >" && { moved=1; break; }; sleep 0.05; done
+    [ -n "$moved" ] && break
+  done
+  [ -n "$moved" ] || fail "$1: the console did not take a key"
   tm send-keys -t "${pane:-v}" 7
   waitFor "Turns         >7_" "$1: no entry"
   tm send-keys -t "${pane:-v}" Enter
