@@ -10,7 +10,8 @@ xvfbPid=
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null
   [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null
-  rm -rf "$work"
+  # A program whose terminal went saves on its way out.
+  rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; tmux -L "$socket" capture-pane -p -t v 2>/dev/null; exit 1; }
@@ -42,9 +43,12 @@ startX() {
   fi
   export DISPLAY=":$DISPLAY_NUMBER"
 }
+# Ends the X server and waits until it takes no more connections.
 stopX() {
   kill "$xvfbPid"
-  for _ in $(seq 100); do kill -0 "$xvfbPid" 2>/dev/null || break; sleep 0.05; done
+  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 || break; sleep 0.05; done
+  kill -KILL "$xvfbPid" 2>/dev/null
+  wait "$xvfbPid" 2>/dev/null
   xvfbPid=
 }
 
