@@ -11,10 +11,14 @@
 // While a window is open, Xlib's error and I/O-error handlers are the
 // program's own: an error about the window, the window's destruction from
 // outside and the loss of the connection all end up as the window's close
-// request, never as Xlib's default exit(1).
+// request, never as Xlib's default exit(1). A loss that Xlib cannot return
+// from (while SDL sets up its connection or creates the window) runs the
+// program's saving exit instead. What the libraries print on standard error
+// meanwhile goes to /dev/null when standard error is the terminal.
 //
 // Map: the loaded entry points (SdlApi, XlibApi), the X watch and its
-// handlers, the key mapping (one switch), the window (SdlWindow:
+// handlers, standard error kept quiet, starting and stopping the video
+// subsystem, the key mapping (one switch), the window (SdlWindow:
 // open/close, present, input).
 #include <SDL.h>
 #include <SDL_syswm.h>
