@@ -200,6 +200,13 @@ private:
     LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         switch (message) {
             case WM_CLOSE: keys_.emplace_back(kCloseRequestKey); return 0;
+            case WM_DESTROY:
+                // Destroyed from outside (not by close()): the close request.
+                if (window == window_) {
+                    window_ = nullptr;
+                    keys_.emplace_back(kCloseRequestKey);
+                }
+                return 0;
             case WM_PAINT: {
                 PAINTSTRUCT paint;
                 HDC dc = ::BeginPaint(window, &paint);

@@ -51,11 +51,18 @@ public:
     virtual WindowMouseReading readMouse() = 0;
     // Waits about a millisecond, less when input arrives.
     virtual void pause() = 0;
+    // A window destroyed from outside, or whose display went away, reads as
+    // the close request. Where the window system cannot survive the loss of
+    // its display, exitSaved runs instead (it must save and end the process).
+    virtual void setDisplayLossExit(void (*exitSaved)()) { (void)exitSaved; }
 };
 
-// The real window of the system built for: SDL2 on POSIX (the library is
-// loaded when a window is first opened, so that programs that never open one
-// do not pay for it), GDI on Windows.
+// The real window, through SDL2 (POSIX). The library is loaded when a window
+// is first opened, so that programs that never open one do not pay for it.
+GraphicsWindow& sdlGraphicsWindow();
+
+// The real window of the system built for: the SDL2 one on POSIX, GDI on
+// Windows.
 GraphicsWindow& systemGraphicsWindow();
 
 }  // namespace velm

@@ -17,7 +17,7 @@ int main() {
     const CoilDesign before = app.design;
     const float q = app.results.qualityFactor;
 
-    const PlotOutcome outcome = runPlot(systemGraphicsWindow(), nullptr);
+    const PlotOutcome outcome = runPlot(sdlGraphicsWindow(), nullptr);
     if (outcome == PlotOutcome::kNoDisplay) {
         std::puts(kNoDisplayNotice);
         return 3;
