@@ -73,17 +73,24 @@ keys() {  # window, keys... (focus first: without a window manager it stays wher
 
 waitWindows 1 "the console window did not appear"
 console=$(windows)
-sleep 1.5  # the first drawing
 read -r _ _ width height <<<"$(geometry "$console")"
 # wine's console opens at 80 x 25 cells.
 cellWidth=$((width / 80))
 cellHeight=$((height / 25))
 
-shoot "$console" "$work/console.png"
-for colour in "rgb(0,128,0)" "rgb(128,0,0)" "rgb(0,0,128)" "rgb(128,0,128)" "rgb(192,192,192)"; do
-  n=$(pixels "$work/console.png" "$colour")
-  [ "$n" -gt 500 ] || fail "the default screen lacks $colour ($n pixels): no colours"
-done
+# The default screen in its colours: the dielectrics green, the results red,
+# the inputs blue, the metals magenta, the current choices light grey.
+coloured() {
+  local colour n
+  shoot "$console" "$work/console.png"
+  for colour in "rgb(0,128,0)" "rgb(128,0,0)" "rgb(0,0,128)" "rgb(128,0,128)" "rgb(192,192,192)"; do
+    n=$(pixels "$work/console.png" "$colour")
+    [ "$n" -gt 500 ] || { missing="$colour ($n pixels)"; return 1; }
+  done
+}
+for _ in $(seq 50); do coloured && break; sleep 0.2; done
+coloured || fail "the default screen lacks $missing: no colours"
+sleep 0.5
 [ -n "$shots" ] && convert "$work/console.png" -crop "$((69 * cellWidth))x$((18 * cellHeight))+0+0" +repage \
   "$shots/windows-console.png"
 
@@ -135,7 +142,8 @@ rm -rf "$work/program/last.vm" "$work/program/velm.ini" "$work/rc"
 pids+=($!)
 waitWindows 1 "the console window did not appear for the second run"
 console=$(windows)
-sleep 1.5
+for _ in $(seq 50); do coloured && break; sleep 0.2; done
+sleep 0.5
 keys "$console" 7 Return ctrl+c
 for _ in $(seq 100); do [ -s "$work/rc" ] && break; sleep 0.1; done
 [ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "the program did not end with exit code 0 on Ctrl+C"
