@@ -18,10 +18,10 @@ void saveState(Program& program) {
     AppState& state = program.state;
     if (session.files == nullptr) return;
     const DesignBytes design = designToBytes(state.design);
-    session.files->replaceFile(session.lastDesignPath, design);
+    saveFile(*session.files, session.lastDesignPath, design);
     state.settings.consolePosition = consoleWindowPosition(program);
     const auto settings = settingsFileBytes(state.settings, state.savedCurveImage.data());
-    session.files->replaceFile(session.settingsPath, settings);
+    saveFile(*session.files, session.settingsPath, settings);
 }
 
 void endProgram(Program& program, int exitCode) {

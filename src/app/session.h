@@ -11,8 +11,9 @@
 namespace velm {
 
 // Writes the design to lastDesignPath and the settings block with the
-// saved picture to settingsPath. Failures are ignored: the old files stay
-// whole. The caller holds the state lock.
+// saved picture to settingsPath, each by saveFile. Failures are ignored: a
+// file that cannot be saved is skipped and the other is still written. The
+// caller holds the state lock.
 void saveState(Program& program);
 
 // The console window's position as last known, packed; the saved position

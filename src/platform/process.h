@@ -9,4 +9,9 @@ namespace velm {
 // separator; "." when it cannot be found.
 std::string executableDirectory();
 
+// A write past the file-size limit then fails with EFBIG like any other
+// write error, instead of ending the process with SIGXFSZ (which would leave
+// the terminal unrestored and a half-written temporary file behind).
+void ignoreFileSizeSignal();
+
 }  // namespace velm
