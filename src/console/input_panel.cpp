@@ -189,8 +189,7 @@ VariedDigit variedDigitOn(const std::string& line, int digit) {
 }
 
 // The line's characters with the ">" marker over them, before the varied digit.
-std::string markedLine(const AppState& state, int p) {
-    std::string line = inputLineText(state, p);
+std::string markedLine(std::string line, const AppState& state, int p) {
     line.resize(layout::kPanelWidth, ' ');
     if (p == state.loop.currentField) line[static_cast<std::size_t>(markerColumn(state, p) - kPanelColumn)] = '>';
     return line;
@@ -208,7 +207,7 @@ bool wireGaugeShownWhole(const AppState& state) {
 
 std::string shownInputLine(const AppState& state, int p) {
     if (p < 1 || p > 7) return std::string(layout::kPanelWidth, ' ');
-    std::string line = markedLine(state, p);
+    std::string line = markedLine(inputLineText(state, p), state, p);
     if (p != state.loop.variedField) return line;
     const VariedDigit v = variedDigitOn(line, state.loop.variedDigit);
     if (!v.shown || !v.blank) return line;
@@ -247,7 +246,7 @@ void drawInputLine(ConsoleScreen& screen, const AppState& state, int p) {
     if (p != loop.variedField) return;
     // Marks the varied digit in black on yellow; zeros shown for blanks
     // after it stay white on blue.
-    const std::string marked = markedLine(state, p);
+    const std::string marked = markedLine(line, state, p);
     const VariedDigit v = variedDigitOn(marked, loop.variedDigit);
     if (!v.shown) return;
     screen.setColor(kVariedDigitColours);
@@ -270,12 +269,13 @@ void drawEntryLine(ConsoleScreen& screen, const AppState& state) {
     }
     // The entry, the "_" cursor and blanks over the rest of the value field
     // (as many cells as the longest entry and its cursor take).
-    std::string echo = loop.entryText;
-    echo += '_';
-    echo.resize(static_cast<std::size_t>(entryLimit(field) + 1), ' ');
+    static constexpr std::string_view kCursorAndBlanks = "_           ";
+    const std::size_t cells = static_cast<std::size_t>(entryLimit(field)) + 1;
+    const std::size_t typed = loop.entryText.size() < cells ? loop.entryText.size() : cells - 1;
     screen.setColor(kInputColours);
     screen.moveCursor(layout::inputRow(field), entryColumn(state.design, field, 0));
-    screen.printText(echo);
+    screen.printText(std::string_view(loop.entryText).substr(0, typed));
+    screen.printText(kCursorAndBlanks.substr(0, cells - typed));
 }
 
 void drawActionBar(ConsoleScreen& screen, const AppState& state) {

@@ -22,8 +22,9 @@ void drawPanels(ConsoleScreen& screen, const AppState& state, unsigned redraw) {
         redraw |= kAllInputLines | kActionBar | kResultsPanel | kDielectricList | kMetalList;
         if (state.loop.noDisplayNotice) redraw |= kTopRow;
     }
-    for (int p = 1; p <= 7; ++p)
-        if (redraw & inputLineRedraw(p)) drawInputLine(screen, state, p);
+    if (redraw & kAllInputLines)
+        for (int p = 1; p <= 7; ++p)
+            if (redraw & inputLineRedraw(p)) drawInputLine(screen, state, p);
     if (redraw & kEntryLine) drawEntryLine(screen, state);
     if (redraw & kActionBar) drawActionBar(screen, state);
     if (redraw & kResultsPanel) drawResultsPanel(screen, state);
