@@ -102,7 +102,7 @@ inline constexpr std::size_t kSavedCurveImageBytes = 786436;
 struct AppState {
     Tables tables;
     Calibration calibration;
-    CoilDesign design{};
+    alignas(4) CoilDesign design{};  // the packed record's floats on their natural alignment
     CoilResults results{};
     ParameterBounds bounds;
     SettingsBlock settings{};

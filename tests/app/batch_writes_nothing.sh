@@ -19,7 +19,9 @@ printf '\000\000\140\101\000\000\230\101\111\113\006\073\246\033\120\075\070\026
     > "$top/work/request"
 [ "$(wc -c < "$top/work/request")" -eq 36 ] || { echo "request is not 36 bytes"; exit 1; }
 
-# strace runs as the user too, and watches the program alone.
+# strace runs as the user too, and watches the program alone. (The leak
+# checker of a sanitized build cannot run under strace.)
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 run() {
     HOME="$top/home" XDG_STATE_HOME= "$@" strace -f -qq -o "$top/trace" \
         -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat \

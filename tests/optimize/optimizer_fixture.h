@@ -68,7 +68,7 @@ protected:
 
     Calibration calibration;
     bool rlcView = false;
-    CoilDesign design{};
+    alignas(4) CoilDesign design{};  // the packed record's floats on their natural alignment
     CoilResults results{};
     ParameterBounds bounds;
     History history;
