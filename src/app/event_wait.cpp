@@ -73,4 +73,8 @@ void flushKeys(Program& program) {
     }
 }
 
+void handleConsoleNotices(Program& program) {
+    if (program.session.input != nullptr) program.session.input->handleNotices();
+}
+
 }  // namespace velm

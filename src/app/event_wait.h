@@ -20,6 +20,10 @@ bool waitForEvent(Program& program);
 // Reads and discards keys until none is pending.
 void flushKeys(Program& program);
 
+// Lets the console act on a suspend or a resize while another window (the
+// plot) has the input.
+void handleConsoleNotices(Program& program);
+
 // The wait of a help page: as waitForEvent, but middle clicks and wheel
 // steps are never reported, so a key or a left or right click ends it.
 bool waitForHelpEvent(Program& program);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/screen_panels.h"
+#include "app/session.h"
 #include "app/startup.h"
 #include "app/state_files.h"
 #include "optimize/random_generator.h"
@@ -24,6 +25,12 @@ namespace {
 // the process (also from the control thread) and the console notices of the
 // control thread. Process-wide by nature: there is one terminal.
 velm::Terminal* terminal = nullptr;
+
+// The program, for the one caller that cannot be handed it: the window
+// system's handler of a lost display, which must save and end.
+velm::Program* runningProgram = nullptr;
+
+void saveAndEnd() { velm::saveAndEnd(*runningProgram); }
 
 void endProcess(int exitCode) {
     if (terminal != nullptr) terminal->close();
@@ -111,5 +118,7 @@ int main(int argc, char** argv) {
         return true;
     };
     velm::Program program;
+    runningProgram = &program;
+    environment.displayLossExit = saveAndEnd;
     return velm::startUp(program, arguments, environment);
 }

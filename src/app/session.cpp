@@ -29,6 +29,12 @@ void endProgram(Program& program, int exitCode) {
     std::_Exit(exitCode);
 }
 
+void saveAndEnd(Program& program) {
+    if (!holdsStateLock()) takeStateLock();
+    saveState(program);
+    endProgram(program, 0);
+}
+
 void handleControlEvent(Program& program, ControlEvent event) {
     if (event == ControlEvent::kResize || event == ControlEvent::kSuspend) {
         if (program.session.consoleNotice != nullptr) program.session.consoleNotice(event);

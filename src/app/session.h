@@ -23,6 +23,11 @@ std::int32_t consoleWindowPosition(Program& program);
 // Ends the program with the exit code; the state lock is held.
 [[noreturn]] void endProgram(Program& program, int exitCode);
 
+// Saves and ends with exit code 0 from wherever the program must stop (a
+// display lost in a way the window system cannot survive), taking the state
+// lock if this thread does not hold it.
+[[noreturn]] void saveAndEnd(Program& program);
+
 // What the control thread does with an event: a resize or a suspend goes
 // to the console; anything else saves and ends the program with exit code 0.
 void handleControlEvent(Program& program, ControlEvent event);

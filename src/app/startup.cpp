@@ -112,8 +112,10 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
     session.consoleNotice = console.consoleNotice;
     std::function<bool(AppState&)> plot;
     if (GraphicsWindow* window = environment.plotWindow) {
+        if (environment.displayLossExit != nullptr) window->setDisplayLossExit(environment.displayLossExit);
         plot = [&program, window](AppState& s) {
-            return runPlot(*window, s, [&program] { flushKeys(program); }) != PlotOutcome::kNoDisplay;
+            return runPlot(*window, s, [&program] { flushKeys(program); },
+                           [&program] { handleConsoleNotices(program); }) != PlotOutcome::kNoDisplay;
         };
     }
     program.actions = standardActions(std::move(plot));

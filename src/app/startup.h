@@ -51,6 +51,10 @@ struct StartUpEnvironment {
     std::function<void(RandomGenerator&)> seedRandom;
     // The plot window's backend; none: a click on the top row does nothing.
     GraphicsWindow* plotWindow = nullptr;
+    // What the plot window runs when its display is lost beyond recovery:
+    // save and end (saveAndEnd). A plain function, for the window system's
+    // handler that has no context to hand on.
+    void (*displayLossExit)() = nullptr;
 };
 
 // Runs start-up on the program with the arguments (without the program

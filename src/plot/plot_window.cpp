@@ -375,6 +375,7 @@ void PlotWindow::waitEvent() {
             if (e.leftClick || e.rightClick || e.wheelStep) return;
         }
         state_.settings.plotWindowPosition = packWindowPosition(window_.position());
+        if (consoleNotices_) consoleNotices_();
         // The sweep works on copies of the design, so a control event may
         // save while the window waits.
         const StateLockRelease released;
@@ -382,7 +383,8 @@ void PlotWindow::waitEvent() {
     }
 }
 
-PlotOutcome PlotWindow::run(const std::function<void()>& flushKeys) {
+PlotOutcome PlotWindow::run(const std::function<void()>& flushKeys, std::function<void()> consoleNotices) {
+    consoleNotices_ = std::move(consoleNotices);
     normaliseSettings();
     if (!open(state_.settings.plotWindowPosition)) return PlotOutcome::kNoDisplay;
     redraw(0);
@@ -432,8 +434,9 @@ PlotOutcome PlotWindow::run(const std::function<void()>& flushKeys) {
     return PlotOutcome::kClosed;
 }
 
-PlotOutcome runPlot(GraphicsWindow& window, AppState& state, const std::function<void()>& flushKeys) {
-    return PlotWindow(window, state).run(flushKeys);
+PlotOutcome runPlot(GraphicsWindow& window, AppState& state, const std::function<void()>& flushKeys,
+                    std::function<void()> consoleNotices) {
+    return PlotWindow(window, state).run(flushKeys, std::move(consoleNotices));
 }
 
 }  // namespace velm

@@ -38,8 +38,10 @@ public:
     PlotWindow(GraphicsWindow& window, AppState& state) : window_(window), state_(state) {}
 
     // Opens the window and runs it until it is closed. flushKeys discards
-    // the keys waiting in the console on the way out.
-    PlotOutcome run(const std::function<void()>& flushKeys);
+    // the keys waiting in the console on the way out; consoleNotices,
+    // called at every poll of the window, lets the console act on a suspend
+    // or a resize meanwhile.
+    PlotOutcome run(const std::function<void()>& flushKeys, std::function<void()> consoleNotices = {});
 
     // One wait of the window: fills keyCode, wheelStep, leftClick and
     // rightClick of the state's event; stores the window position while idle.
@@ -76,10 +78,12 @@ private:
 
     GraphicsWindow& window_;
     AppState& state_;
+    std::function<void()> consoleNotices_;
     PlotDrawing latest_;
 };
 
 // PlotWindow(window, state).run(flushKeys).
-PlotOutcome runPlot(GraphicsWindow& window, AppState& state, const std::function<void()>& flushKeys);
+PlotOutcome runPlot(GraphicsWindow& window, AppState& state, const std::function<void()>& flushKeys,
+                    std::function<void()> consoleNotices = {});
 
 }  // namespace velm
