@@ -61,6 +61,14 @@ std::string wireWord(const CoilDesign& d) {
     return " Wire";
 }
 
+// Whether the wire line shows the gauge as a whole number (see
+// wireGaugeShownWhole), for the gauge the line shows.
+bool gaugeShownWhole(const AppState& state, float gauge) {
+    if (state.loop.variedField == kWireDiameter) return state.loop.variedGaugeWhole;
+    const double g = gauge;
+    return std::fabs(g - std::nearbyint(g)) < 0.005;
+}
+
 void appendWireLine(std::string& out, const AppState& state) {
     const CoilDesign& d = state.design;
     const double strands = d.strands;
@@ -83,7 +91,7 @@ void appendWireLine(std::string& out, const AppState& state) {
     }
 
     const float gauge = shownWireGauge(d);
-    const bool whole = wireGaugeShownWhole(state);
+    const bool whole = gaugeShownWhole(state, gauge);
     if (d.strands > 0) {
         out += " Strands/Gauge ";
         appendMasked(out, whole ? kStrandWholeGaugeMask : kStrandGaugeMask, {strands, gauge});
@@ -199,11 +207,7 @@ std::string markedLine(std::string line, const AppState& state, int p) {
 
 float shownWireGauge(const CoilDesign& design) { return static_cast<float>(diameterToGauge(design.wireDiameter)); }
 
-bool wireGaugeShownWhole(const AppState& state) {
-    if (state.loop.variedField == kWireDiameter) return state.loop.variedGaugeWhole;
-    const double g = shownWireGauge(state.design);
-    return std::fabs(g - std::nearbyint(g)) < 0.005;
-}
+bool wireGaugeShownWhole(const AppState& state) { return gaugeShownWhole(state, shownWireGauge(state.design)); }
 
 std::string shownInputLine(const AppState& state, int p) {
     if (p < 1 || p > 7) return std::string(layout::kPanelWidth, ' ');
