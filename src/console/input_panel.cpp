@@ -2,6 +2,7 @@
 // characters and a value mask, with the optimizing mark, the ">" input
 // marker and the wheel's varied digit drawn over it; then the action bar.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "console/action_bar.h"
@@ -273,13 +274,15 @@ void drawEntryLine(ConsoleScreen& screen, const AppState& state) {
     }
     // The entry, the "_" cursor and blanks over the rest of the value field
     // (as many cells as the longest entry and its cursor take).
-    static constexpr std::string_view kCursorAndBlanks = "_           ";
+    char echo[12];  // the longest entry (11 characters) and its cursor
     const std::size_t cells = static_cast<std::size_t>(entryLimit(field)) + 1;
     const std::size_t typed = loop.entryText.size() < cells ? loop.entryText.size() : cells - 1;
+    std::memset(echo, ' ', sizeof echo);
+    loop.entryText.copy(echo, typed);
+    echo[typed] = '_';
     screen.setColor(kInputColours);
     screen.moveCursor(layout::inputRow(field), entryColumn(state.design, field, 0));
-    screen.printText(std::string_view(loop.entryText).substr(0, typed));
-    screen.printText(kCursorAndBlanks.substr(0, cells - typed));
+    screen.printText(std::string_view(echo, cells));
 }
 
 void drawActionBar(ConsoleScreen& screen, const AppState& state) {

@@ -16,6 +16,10 @@ void drawTopRow(ConsoleScreen& screen, const AppState& state) {
 }
 
 void drawPanels(ConsoleScreen& screen, const AppState& state, unsigned redraw) {
+    if (redraw == kEntryLine) {  // a typed character: the most frequent redraw by far
+        drawEntryLine(screen, state);
+        return;
+    }
     if (redraw & kWholeScreen) {
         screen.setColor(kPlainColours);
         screen.clear();
