@@ -5,7 +5,6 @@
 
 #include <initializer_list>
 
-#include "app/state.h"
 #include "optimize/optimizer.h"
 #include "optimize/random_generator.h"
 
@@ -26,21 +25,24 @@ CoilDesign litzDesign() {
 }
 
 void runOptimizer(benchmark::State& state, const CoilDesign& start, std::initializer_list<int> parameters) {
+    Tables tables;
     buildTables(tables);
-    app = AppState{};
-    randomGenerator = RandomGenerator{};
+    const Calibration calibration;
+    const ModelContext context{&tables, &calibration, false};
+    RandomGenerator random;
+    OptimizerSelection selection{};
+    for (const int p : parameters) selection[static_cast<std::size_t>(p - kTurns)] = true;
     double evaluations = 0, trials = 0, accepted = 0;
     for (auto _ : state) {
-        app.design = start;
-        resetParameterBounds();
-        evaluateCurrentDesign();
-        updateParameterBounds(app.design);
-        for (const int p : parameters) app.loop.optimizeSelected[p - kTurns] = -1;
-        optimizeDesign();
-        evaluations += static_cast<double>(lastOptimizeRun().evaluations);
-        trials += static_cast<double>(lastOptimizeRun().trials);
-        accepted += lastOptimizeRun().accepted ? 1 : 0;
-        benchmark::DoNotOptimize(app.results);
+        ParameterBounds bounds;
+        CoilResults results{};
+        evaluateCoil(start, context, results);
+        updateParameterBounds(bounds, start);
+        const OptimizeRun run = optimizeDesign(start, bounds, context, selection, random);
+        evaluations += static_cast<double>(run.evaluations);
+        trials += static_cast<double>(run.trials);
+        accepted += run.accepted ? 1 : 0;
+        benchmark::DoNotOptimize(run.results);
     }
     state.counters["evaluations"] = benchmark::Counter(evaluations, benchmark::Counter::kAvgIterations);
     state.counters["trials"] = benchmark::Counter(trials, benchmark::Counter::kAvgIterations);

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_panels.h"
+#include "app/session.h"
 #include "app/startup.h"
-#include "app/state.h"
 #include "app/state_files.h"
 #include "optimize/random_generator.h"
 #include "platform/control_events.h"
 #include "platform/files.h"
+#include "platform/gdi_graphics.h"
 #include "platform/process.h"
 #include "platform/random_seed.h"
 #include "platform/terminal.h"
@@ -25,7 +27,15 @@
 
 namespace {
 
+// The console, for the two callers that cannot be handed it: the end of the
+// process (also from the control handler's thread) and the console notices.
+// Process-wide by nature: there is one console.
 velm::Terminal* terminal = nullptr;
+
+// The program, for the one caller that cannot be handed it: a lost display.
+velm::Program* runningProgram = nullptr;
+
+void saveAndEnd() { velm::saveAndEnd(*runningProgram); }
 
 void endProcess(int exitCode) {
     if (terminal != nullptr) terminal->close();
@@ -90,15 +100,19 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     velm::FileSystem& files = velm::win32FileSystem();
-    auto console = velm::makeWin32Console();
-    terminal = console.get();
-
+    velm::ConsolePanels panels;
     velm::StartUpEnvironment environment;
     environment.files = &files;
-    environment.stateDirectory = stateDirectory(files);
-    environment.panels = &velm::consolePanels();
-    environment.seedRandom = [] { velm::seedRandom(velm::processorSeedSource()); };
-    environment.openConsole = [](velm::Console& c) {
+    // Resolved only once batch mode is ruled out: a batch request writes
+    // nothing but its reply.
+    environment.stateDirectory = [&files] { return stateDirectory(files); };
+    environment.panels = &panels;
+    environment.seedRandom = [](velm::RandomGenerator& g) { velm::seedRandom(g, velm::processorSeedSource()); };
+    environment.plotWindow = &velm::gdiGraphicsWindow();
+    std::unique_ptr<velm::Terminal> console;
+    environment.openConsole = [&console](velm::Console& c) {
+        console = velm::makeWin32Console();
+        terminal = console.get();
         if (!terminal->open()) return false;
         c.screen = terminal;
         c.input = terminal;
@@ -108,5 +122,8 @@ int wmain(int argc, wchar_t** argv) {
         c.consoleNotice = consoleNotice;
         return true;
     };
-    return velm::startUp(arguments, environment);
+    velm::Program program;
+    runningProgram = &program;
+    environment.displayLossExit = saveAndEnd;
+    return velm::startUp(program, arguments, environment);
 }

@@ -6,7 +6,13 @@
 // keeps the result only if it is really better.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "design/coil_design.h"
+#include "model/coil_model.h"
+#include "optimize/history.h"
+#include "optimize/random_generator.h"
 
 namespace velm {
 
@@ -23,8 +29,12 @@ namespace velm {
 // and caps a hopeless one at a few seconds (1.7 us per evaluation here).
 inline constexpr std::int64_t kOptimizerEvaluationLimit = 2'000'000;
 
-// What the last run did, for tests and benchmarks.
+// What a run did and the design it leaves.
 struct OptimizeRun {
+    CoilDesign design{};           // the optimized design, or exactly the starting one
+    CoilResults results{};         // of that design (the closing evaluation)
+    ParameterBounds bounds;        // as they follow that design
+    History history;               // Undo offered with the starting dimensions saved, or no offer
     std::int64_t evaluations = 0;  // evaluateCoil calls, the closing one included
     std::int64_t trials = 0;       // trial designs evaluated in the generations
     int correctedParameter = 0;    // the parameter trimmed to restore the inductance
@@ -33,15 +43,15 @@ struct OptimizeRun {
     bool exhausted = false;        // the evaluation limit ended the run
 };
 
-const OptimizeRun& lastOptimizeRun();
+// Which of parameters 2 to 5 (index 0 to 3) the run may change; at least two.
+using OptimizerSelection = std::array<bool, 4>;
 
-// The limit in force; tests lower it to reach the give-up path quickly.
-void setOptimizerEvaluationLimit(std::int64_t limit);
-
-// Runs the optimizer on the current design over the parameters marked in
-// optimizeSelected. The caller has checked that the design is valid and that
-// at least two parameters are marked. Sets historySaved and historyState,
-// clears optimizeSelected and variedField, re-evaluates and redraws.
-void optimizeDesign();
+// Runs the optimizer from the design over the selected parameters, with the
+// model context of the view (Q, or the RLC view's resistance) and the
+// program's random generator, which carries on. The design must be valid.
+// Works on copies: only the generator changes.
+OptimizeRun optimizeDesign(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
+                           const OptimizerSelection& selected, RandomGenerator& random,
+                           std::int64_t evaluationLimit = kOptimizerEvaluationLimit);
 
 }  // namespace velm

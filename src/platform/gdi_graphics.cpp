@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics_window.h"
+#include "platform/gdi_graphics.h"
 #include "platform/input_decoder.h"
 #include "platform/win32_text.h"
 
@@ -267,7 +267,7 @@ private:
 
 }  // namespace
 
-GraphicsWindow& systemGraphicsWindow() {
+GraphicsWindow& gdiGraphicsWindow() {
     static GdiWindow window;
     return window;
 }

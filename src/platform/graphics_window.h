@@ -8,19 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input_events.h"
 #include "platform/raster.h"
+#include "platform/window_position.h"
 
 namespace velm {
 
 // Keys arrive as text: one character for printable and control keys, the
 // character 255 followed by the scan code for cursor and editing keys, and
 // this for the window's close button.
-inline constexpr std::string_view kCloseRequestKey = "\xFFk";
+inline constexpr std::string_view kCloseRequestKey = kCloseRequestText;
 
-struct WindowPosition {
-    int x = 0, y = 0;  // top left corner on the desktop
-    friend bool operator==(WindowPosition, WindowPosition) = default;
-};
 
 // The mouse as the graphics window sees it (the console's reading is a
 // MouseReading of cells, console_input.h).
@@ -57,12 +55,8 @@ public:
     virtual void setDisplayLossExit(void (*exitSaved)()) { (void)exitSaved; }
 };
 
-// The real window, through SDL2 (POSIX). The library is loaded when a window
-// is first opened, so that programs that never open one do not pay for it.
+// The real window, through SDL2. The library is loaded when a window is
+// first opened, so that programs that never open one do not pay for it.
 GraphicsWindow& sdlGraphicsWindow();
-
-// The real window of the system built for: the SDL2 one on POSIX, GDI on
-// Windows.
-GraphicsWindow& systemGraphicsWindow();
 
 }  // namespace velm

@@ -481,6 +481,4 @@ GraphicsWindow& sdlGraphicsWindow() {
     return window;
 }
 
-GraphicsWindow& systemGraphicsWindow() { return sdlGraphicsWindow(); }
-
 }  // namespace velm

@@ -194,7 +194,7 @@ public:
     std::optional<std::int32_t> position() override {
         RECT rect{};
         if (saved.window == nullptr || !::GetWindowRect(saved.window, &rect)) return std::nullopt;
-        return packWindowPosition(rect.left, rect.top);
+        return packWindowPosition({rect.left, rect.top});
     }
 
 private:
