@@ -24,6 +24,7 @@ export WINEDEBUG=-all
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  wineserver -k 2>/dev/null  # its desktop process knows this display only
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   rm -rf "$work"
 }
@@ -35,6 +36,11 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
+# Wine's desktop process belongs to the running wine server and keeps the
+# display it started with (none, when the prefix was made without one):
+# a server of this display's own.
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
 
 mkdir "$work/program"
 cp "$exe" "$work/program/velm.exe"
@@ -42,8 +48,8 @@ cp "$exe" "$work/program/velm.exe"
 pids+=($!)
 
 windows() { xdotool search --name '^4\.90$' 2>/dev/null; }
-waitWindows() {  # count, what
-  for _ in $(seq 200); do [ "$(windows | wc -l)" -eq "$1" ] && return 0; sleep 0.1; done
+waitWindows() {  # count, what (the first window of a new prefix waits for wine's font set-up)
+  for _ in $(seq 900); do [ "$(windows | wc -l)" -eq "$1" ] && return 0; sleep 0.1; done
   fail "$2"
 }
 geometry() {  # window -> "X Y WIDTH HEIGHT"
@@ -88,7 +94,7 @@ coloured() {
     [ "$n" -gt 500 ] || { missing="$colour ($n pixels)"; return 1; }
   done
 }
-for _ in $(seq 50); do coloured && break; sleep 0.2; done
+for _ in $(seq 150); do coloured && break; sleep 0.2; done
 coloured || fail "the default screen lacks $missing: no colours"
 sleep 0.5
 [ -n "$shots" ] && convert "$work/console.png" -crop "$((69 * cellWidth))x$((18 * cellHeight))+0+0" +repage \
@@ -142,7 +148,7 @@ rm -rf "$work/program/last.vm" "$work/program/velm.ini" "$work/rc"
 pids+=($!)
 waitWindows 1 "the console window did not appear for the second run"
 console=$(windows)
-for _ in $(seq 50); do coloured && break; sleep 0.2; done
+for _ in $(seq 150); do coloured && break; sleep 0.2; done
 sleep 0.5
 keys "$console" 7 Return ctrl+c
 for _ in $(seq 100); do [ -s "$work/rc" ] && break; sleep 0.1; done
