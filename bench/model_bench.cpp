@@ -116,3 +116,13 @@ void BM_ElementaryFunctionFloor(benchmark::State& state) {
 BENCHMARK(BM_ElementaryFunctionFloor);
 
 }  // namespace
+
+namespace {
+// The pool's own cost: one job of empty items per iteration.
+void BM_PoolRoundTrip(benchmark::State& state) {
+    velm::EvaluationPool pool(static_cast<int>(state.range(1)));
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) pool.run(count, [](void*, std::size_t) {}, nullptr);
+}
+BENCHMARK(BM_PoolRoundTrip)->ArgsProduct({{2, 8}, {2, 4, 8, 16}})->ArgNames({"items", "threads"})->UseRealTime();
+}  // namespace

@@ -1,11 +1,15 @@
 // One Optimize Q run per iteration, from the same starting design each time
 // while the generator carries on, as it does between clicks. The counters
-// give the evaluations and trials per run.
+// give the evaluations and trials per run, and for the search drawn ahead
+// the evaluations thrown away and the batches. The argument is the number of
+// threads of the pool (0: every usable processor); 1 is the search in order.
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
 
 #include "app/state.h"
+#include "model/evaluation_pool.h"
+#include "platform/process.h"
 #include "optimize/optimizer.h"
 #include "optimize/random_generator.h"
 
@@ -29,7 +33,10 @@ void runOptimizer(benchmark::State& state, const CoilDesign& start, std::initial
     buildTables(tables);
     app = AppState{};
     randomGenerator = RandomGenerator{};
-    double evaluations = 0, trials = 0, accepted = 0;
+    const int threads = state.range(0) == 0 ? usableProcessorCount() : static_cast<int>(state.range(0));
+    EvaluationPool pool(threads);
+    app.evaluationPool = &pool;
+    double evaluations = 0, trials = 0, accepted = 0, speculative = 0, batches = 0;
     for (auto _ : state) {
         app.design = start;
         resetParameterBounds();
@@ -40,11 +47,17 @@ void runOptimizer(benchmark::State& state, const CoilDesign& start, std::initial
         evaluations += static_cast<double>(lastOptimizeRun().evaluations);
         trials += static_cast<double>(lastOptimizeRun().trials);
         accepted += lastOptimizeRun().accepted ? 1 : 0;
+        speculative += static_cast<double>(lastOptimizeRun().speculative);
+        batches += static_cast<double>(lastOptimizeRun().batches);
         benchmark::DoNotOptimize(app.results);
     }
     state.counters["evaluations"] = benchmark::Counter(evaluations, benchmark::Counter::kAvgIterations);
     state.counters["trials"] = benchmark::Counter(trials, benchmark::Counter::kAvgIterations);
     state.counters["accepted"] = benchmark::Counter(accepted, benchmark::Counter::kAvgIterations);
+    state.counters["thrown"] = benchmark::Counter(speculative, benchmark::Counter::kAvgIterations);
+    state.counters["batches"] = benchmark::Counter(batches, benchmark::Counter::kAvgIterations);
+    state.counters["threads"] = threads;
+    app.evaluationPool = nullptr;
 }
 
 void BM_OptimizeDefaultTurnsAndLength(benchmark::State& state) {
@@ -57,8 +70,8 @@ void BM_OptimizeLitzAllFour(benchmark::State& state) {
     runOptimizer(state, litzDesign(), {kTurns, kWireDiameter, kCoilDiameter, kCoilLength});
 }
 
-BENCHMARK(BM_OptimizeDefaultTurnsAndLength)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OptimizeDefaultAllFour)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OptimizeLitzAllFour)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimizeDefaultTurnsAndLength)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OptimizeDefaultAllFour)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OptimizeLitzAllFour)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "app/startup.h"
 #include "app/state.h"
 #include "app/state_files.h"
+#include "model/evaluation_pool.h"
+#include "optimize/optimizer.h"
 #include "optimize/random_generator.h"
 #include "platform/control_events.h"
 #include "platform/files.h"
@@ -20,6 +22,7 @@
 namespace {
 
 velm::Terminal* terminal = nullptr;
+std::unique_ptr<velm::EvaluationPool> evaluationPool;
 
 void endProcess(int exitCode) {
     if (terminal != nullptr) terminal->close();
@@ -88,6 +91,10 @@ int main(int argc, char** argv) {
         // thread. (Batch mode keeps their default actions.)
         velm::blockControlSignals();
         if (!terminal->open()) return false;
+        // The optimizer's evaluation threads, made once, after the signals
+        // are blocked so that they inherit the mask.
+        evaluationPool = std::make_unique<velm::EvaluationPool>(velm::optimizerThreadCount(velm::usableProcessorCount()));
+        velm::app.evaluationPool = evaluationPool.get();
         c.screen = terminal;
         c.input = terminal;
         c.window = terminal;

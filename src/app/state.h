@@ -87,6 +87,9 @@ struct PollState {
 
 struct AppState {
     CoilDesign design{};
+    // The threads that share batches of evaluations (the optimizer's), made
+    // once by the program; none in tests that do not ask for one.
+    EvaluationPool* evaluationPool = nullptr;
     CoilResults results{};
     Calibration calibration{};
     SettingsBlock settings{};

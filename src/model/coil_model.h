@@ -90,9 +90,14 @@ struct ModelContext {
 
 void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& results);
 
+// The error code of the first four stages alone (errors 1 to 4), or 0 when
+// they pass; a design that passes may still end in error 5. Several times
+// cheaper than the whole pass, for guessing an outcome before evaluating.
+std::int32_t earlyErrorCode(const CoilDesign& design, const ModelContext& context);
+
 // Evaluates designs[i] into results[i] for every i, as evaluateCoil would,
 // bit for bit (each design takes the same pass). The two spans have the same
-// length, below 65536 * 8. No trace is written.
+// length. No trace is written.
 void evaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context, std::span<CoilResults> results);
 
 // Values derived from a valid result for display; none is stored.

@@ -38,10 +38,10 @@ void evaluateCoils(std::span<const CoilDesign> designs, const ModelContext& cont
         for (std::size_t i = 0; i < job.count; ++i) evaluateCoil(job.designs[i], job.context, job.results[i]);
         return;
     }
-    // About four items per thread: few enough claims, and a thread that
-    // starts late still finds work.
-    const std::size_t threads = static_cast<std::size_t>(pool->threads());
-    job.run = std::max<std::size_t>(1, job.count / (4 * threads));
+    // One design per item up to four items a thread, runs of neighbours
+    // beyond: each item costs a claim and a stamp.
+    const std::size_t items = std::min<std::size_t>(EvaluationPool::kMaxItems, 4 * static_cast<std::size_t>(pool->threads()));
+    job.run = (job.count + items - 1) / items;
     pool->run((job.count + job.run - 1) / job.run, evaluateRun, &job);
 }
 

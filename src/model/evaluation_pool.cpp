@@ -8,14 +8,11 @@ namespace velm {
 
 namespace {
 
-constexpr std::uint64_t kIndexMask = 0xFFFF;
-constexpr int kCountShift = 16;
-constexpr int kGenerationShift = 32;
 // Some 50 microseconds of polling before a worker sleeps.
 constexpr int kSpinsBeforeSleep = 20000;
 
-std::uint64_t countOf(std::uint64_t word) { return (word >> kCountShift) & kIndexMask; }
-std::uint64_t indexOf(std::uint64_t word) { return word & kIndexMask; }
+std::uint32_t generationOf(std::uint64_t word) { return static_cast<std::uint32_t>(word >> 32); }
+std::size_t countOf(std::uint64_t word) { return static_cast<std::size_t>(word & 0xFFFFFFFFu); }
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -27,40 +24,45 @@ void relax() {
 
 }  // namespace
 
-EvaluationPool::EvaluationPool(int threads) {
-    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+EvaluationPool::EvaluationPool(int threads) : slots_(std::make_unique<Slot[]>(kMaxItems)) {
+    for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(static_cast<std::size_t>(i)); });
 }
 
 EvaluationPool::~EvaluationPool() {
     stopping_.store(true);
-    job_.fetch_add(std::uint64_t{1} << kGenerationShift);
+    job_.store(static_cast<std::uint64_t>(generation_ + 1) << 32);
     job_.notify_all();
     for (std::thread& t : workers_) t.join();
 }
 
-// Claims and runs items of the job whose word was read, until none is left
-// or a newer job has replaced it.
-void EvaluationPool::takeItems(std::uint64_t word) {
-    while (indexOf(word) < countOf(word)) {
-        // Read before the claim: a claim that succeeds proves the job is
-        // still this one, and its fields are written before its word.
-        const Item item = item_.load(std::memory_order_relaxed);
-        void* const context = context_.load(std::memory_order_relaxed);
-        if (!job_.compare_exchange_weak(word, word + 1, std::memory_order_acquire, std::memory_order_acquire)) {
-            continue;  // word now holds the current value
+// An item is claimed by moving its stamp up to the job's generation, so a
+// thread still holding an older job can claim nothing of a newer one.
+bool EvaluationPool::claim(std::size_t index, std::uint32_t generation) {
+    std::atomic<std::uint32_t>& stamp = slots_[index].claimed;
+    std::uint32_t seen = stamp.load(std::memory_order_relaxed);
+    while (seen < generation) {
+        if (stamp.compare_exchange_weak(seen, generation, std::memory_order_acquire, std::memory_order_relaxed)) {
+            return true;
         }
-        item(context, static_cast<std::size_t>(indexOf(word)));
-        done_.fetch_add(1, std::memory_order_release);
-        ++word;
     }
+    return false;
 }
 
-void EvaluationPool::work() {
+// After a successful claim the job cannot end before this item does, so
+// its fields are still the ones it was handed over with.
+void EvaluationPool::runItem(std::size_t index, std::uint32_t generation) {
+    const Item item = item_.load(std::memory_order_relaxed);
+    item(context_.load(std::memory_order_relaxed), index);
+    slots_[index].finished.store(generation, std::memory_order_release);
+}
+
+void EvaluationPool::work(std::size_t self) {
+    const std::size_t stride = workers_.size() + 1;
+    std::uint32_t seen = 0;
     for (;;) {
         int spins = 0;
         std::uint64_t word = job_.load(std::memory_order_acquire);
-        while (indexOf(word) >= countOf(word)) {
-            if (stopping_.load(std::memory_order_relaxed)) return;
+        while (generationOf(word) == seen) {
             if (++spins < kSpinsBeforeSleep) {
                 relax();
             } else {
@@ -73,7 +75,12 @@ void EvaluationPool::work() {
             }
             word = job_.load(std::memory_order_acquire);
         }
-        takeItems(word);
+        if (stopping_.load(std::memory_order_relaxed)) return;
+        seen = generationOf(word);
+        const std::size_t count = countOf(word);
+        for (std::size_t i = self; i < count; i += stride) {
+            if (claim(i, seen)) runItem(i, seen);
+        }
     }
 }
 
@@ -83,15 +90,22 @@ void EvaluationPool::run(std::size_t count, Item item, void* context) {
         for (std::size_t i = 0; i < count; ++i) item(context, i);
         return;
     }
-    done_.store(0, std::memory_order_relaxed);
+    const std::uint32_t generation = ++generation_;
     item_.store(item, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
-    const std::uint64_t generation = (job_.load(std::memory_order_relaxed) >> kGenerationShift) + 1;
-    const std::uint64_t word = (generation << kGenerationShift) | (static_cast<std::uint64_t>(count) << kCountShift);
-    job_.store(word);  // sequentially consistent, against the sleepers count
+    job_.store((static_cast<std::uint64_t>(generation) << 32) | count);  // against the sleepers count
     if (sleepers_.load() > 0) job_.notify_all();
-    takeItems(word);
-    while (done_.load(std::memory_order_acquire) < count) relax();
+    const std::size_t stride = workers_.size() + 1;
+    for (std::size_t i = 0; i < count; i += stride) {
+        if (claim(i, generation)) runItem(i, generation);
+    }
+    // What a late worker has not begun, the caller does.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (claim(i, generation)) runItem(i, generation);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        while (slots_[i].finished.load(std::memory_order_acquire) != generation) relax();
+    }
 }
 
 }  // namespace velm

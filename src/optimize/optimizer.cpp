@@ -5,12 +5,15 @@
 #include "optimize/optimizer.h"
 
 #include <cmath>
+#include <memory>
+#include <span>
 
 #include "app/state.h"
 #include "design/coil_design.h"
 #include "model/kernels.h"
 #include "optimize/history.h"
 #include "optimize/random_generator.h"
+#include "model/evaluation_pool.h"
 
 namespace velm {
 
@@ -55,12 +58,21 @@ bool keepsInductance(float held, float tolerance) {
     return std::fabs(static_cast<double>(app.results.optimizerInductance) - held) <= tolerance;
 }
 
-void takeDesign(Member& member) {
-    for (int p = kFirst; p <= kLast; ++p) member.value[p - kFirst] = getParameter(app.design, p);
+void takeDesign(Member& member, const CoilDesign& design = app.design) {
+    for (int p = kFirst; p <= kLast; ++p) member.value[p - kFirst] = getParameter(design, p);
 }
 
 void putDesign(const Member& member) {
     for (int p = kFirst; p <= kLast; ++p) setParameter(app.design, p, member.value[p - kFirst]);
+}
+
+// A candidate: every selected parameter of the best member times a factor.
+void drawCandidate(CoilDesign& design, int best) {
+    for (int p = kFirst; p <= kLast; ++p) {
+        if (!selected(p)) continue;
+        const double drawn = randomFactor() * population[best].value[p - kFirst];
+        setParameter(design, p, clampParameter(static_cast<float>(drawn), p));
+    }
 }
 
 // Draws members 1 to 199 around the best member so far; false if the
@@ -68,11 +80,7 @@ void putDesign(const Member& member) {
 bool drawInitialPopulation(float held, float tolerance, int& best) {
     for (int i = 1; i < kPopulationSize; ++i) {
         for (;;) {
-            for (int p = kFirst; p <= kLast; ++p) {
-                if (!selected(p)) continue;
-                const double drawn = randomFactor() * population[best].value[p - kFirst];
-                setParameter(app.design, p, clampParameter(static_cast<float>(drawn), p));
-            }
+            drawCandidate(app.design, best);
             if (!evaluate()) return false;
             if (app.results.errorCode == kValid && keepsInductance(held, tolerance)) break;
         }
@@ -85,7 +93,7 @@ bool drawInitialPopulation(float held, float tolerance, int& best) {
 
 // Trial = a + F (b - c) for every selected parameter, formed in extended
 // precision and rounded once to single precision before the clamp.
-void formTrial(const RandomTriple& t, float scale) {
+void formTrial(CoilDesign& design, const RandomTriple& t, float scale) {
     for (int p = kFirst; p <= kLast; ++p) {
         if (!selected(p)) continue;
         const int q = p - kFirst;
@@ -93,7 +101,7 @@ void formTrial(const RandomTriple& t, float scale) {
         const long double b = population[t.b].value[q];
         const long double c = population[t.c].value[q];
         const float trial = static_cast<float>(a + static_cast<long double>(scale) * (b - c));
-        setParameter(app.design, p, clampParameter(trial, p));
+        setParameter(design, p, clampParameter(trial, p));
     }
 }
 
@@ -106,7 +114,7 @@ bool runGenerations(float held, float tolerance, int& best) {
         if (memberMerit[best] < kConvergence * memberMerit[worst]) return true;
         float scale = nextScale;
         for (;;) {
-            formTrial(randomIndices(kPopulationSize), scale);
+            formTrial(app.design, randomIndices(kPopulationSize), scale);
             if (!evaluate()) return false;
             if (app.results.errorCode != kValid) continue;  // drawn again, F unchanged
             ++run.trials;
@@ -124,6 +132,236 @@ bool runGenerations(float held, float tolerance, int& best) {
         }
     }
 }
+
+// The reference search: members, then generations, one evaluation at a time.
+bool searchInOrder(float held, float tolerance, int& best) {
+    return drawInitialPopulation(held, tolerance, best) && runGenerations(held, tolerance, best);
+}
+
+// The same search with candidates and trials drawn ahead in batches.
+// The batch size adapts to how often the draws change the search: the
+// search keeps the mean run of draws up to a change in each phase and picks
+// the batch that brings the most draws taken per unit of time. Candidates
+// rarely make a new best member, so their batches grow long; trials succeed
+// about one time in three, so theirs stay near one per thread.
+constexpr int kMaxBatch = 256;
+// A batch's hand-over to the pool, in evaluation times: the job itself,
+// and the designs and results that pass between the processors' caches.
+constexpr double kHandOver = 1.0;
+
+// A batch of b on t threads takes ceil(b / t) evaluation times and a
+// hand-over, and is taken up to its first change, which follows each draw
+// with the chance 1 / meanRun: so only multiples of t are worth comparing,
+// and against them one draw at a time on the caller, without a hand-over.
+int batchFor(double meanRun, int threads) {
+    if (threads < 2) return 1;  // nothing runs beside the caller: no gain in guessing
+    const double q = meanRun > 1.0 ? 1.0 - 1.0 / meanRun : 0.0;  // a draw changes nothing
+    double qt = 1.0;
+    for (int i = 0; i < threads; ++i) qt *= q;
+    int best = 1;
+    double bestRate = 1.0, qb = 1.0;
+    for (int steps = 1; steps * threads <= kMaxBatch; ++steps) {
+        qb *= qt;
+        const int b = steps * threads;
+        const double taken = q < 1.0 ? (1.0 - qb) / (1.0 - q) : b;
+        const double rate = taken / (steps + kHandOver);
+        if (rate > bestRate) {
+            bestRate = rate;
+            best = b;
+        }
+    }
+    return best;
+}
+
+class SearchAhead {
+public:
+    SearchAhead(const ModelContext& context, float held, float tolerance)
+        : context_(context),
+          held_(held),
+          tolerance_(tolerance),
+          threads_(context.pool != nullptr ? (context.pool->threads() < kMaxBatch ? context.pool->threads() : kMaxBatch)
+                                           : 1) {}
+
+    bool search(int& best) { return drawMembers(best) && runGenerations(best); }
+
+private:
+    bool keeps(const CoilResults& r) const {
+        return std::fabs(static_cast<double>(r.optimizerInductance) - held_) <= tolerance_;
+    }
+
+    // The batch for the next draws, or 0 when the evaluations have run out.
+    int nextBatch(int wanted) const {
+        const std::int64_t left = evaluationLimit - run.evaluations;
+        if (left <= 0) return 0;
+        return left < wanted ? static_cast<int>(left) : wanted;
+    }
+
+    // Each record starts as the current results, as the one evaluateCoil
+    // writes in order does: fields a pass leaves alone (the leads' without
+    // leads) keep what they held.
+    void evaluateBatch(int count) {
+        for (int k = 0; k < count; ++k) results_[k] = app.results;
+        evaluateCoils(std::span<const CoilDesign>(designs_, static_cast<std::size_t>(count)), context_,
+                      std::span<CoilResults>(results_, static_cast<std::size_t>(count)));
+        ++run.batches;
+    }
+
+    // Taken in order up to draw k of a batch of count: what was evaluated
+    // after it is thrown away, and the generator goes back to just after it.
+    void stopAfter(int k, int count) {
+        app.design = designs_[k];
+        app.results = results_[k];
+        run.speculative += count - 1 - k;
+        if (k + 1 < count) randomGenerator = before_[k + 1];
+    }
+
+    // The mean run of draws up to a change, moved a quarter of the way to
+    // each new run; a run still going counts with what it has reached.
+    struct MeanRun {
+        double draws = 2.0;
+        int threads;
+        int next(bool changed, int length) {
+            if (changed) {
+                draws += 0.25 * (length - draws);
+                return batchFor(draws, threads);
+            }
+            return batchFor(length > draws ? length : draws, threads);
+        }
+    };
+
+    bool drawMembers(int& best) {
+        MeanRun mean{2.0, threads_};
+        int batch = batchFor(mean.draws, threads_);
+        int length = 0;  // draws since the last change
+        int i = 1;
+        while (i < kPopulationSize) {
+            const int count = nextBatch(batch);
+            if (count == 0) return exhausted([&] { drawCandidate(app.design, best); });
+            for (int k = 0; k < count; ++k) {
+                before_[k] = randomGenerator;
+                designs_[k] = app.design;
+                drawCandidate(designs_[k], best);
+            }
+            evaluateBatch(count);
+            // A member that keeps the best leaves the later candidates as
+            // they were drawn: around the same best member.
+            int k = 0;
+            bool changed = false;
+            for (; k < count; ++k) {
+                ++run.evaluations;
+                const CoilResults& r = results_[k];
+                if (r.errorCode != kValid || !keeps(r)) continue;
+                takeDesign(population[i], designs_[k]);
+                memberMerit[i] = r.optimizerMerit;
+                const bool newBest = memberMerit[best] < memberMerit[i];
+                if (newBest) best = i;
+                ++i;
+                if (newBest || i == kPopulationSize) {
+                    changed = true;
+                    break;
+                }
+            }
+            if (changed) {
+                stopAfter(k, count);
+                batch = mean.next(true, length + k + 1);
+                length = 0;
+            } else {
+                stopAfter(count - 1, count);
+                length += count;
+                batch = mean.next(false, length);
+            }
+        }
+        return true;
+    }
+
+    bool runGenerations(int& best) {
+        float nextScale = 1.0f;
+        MeanRun mean{2.0, threads_};
+        int batch = batchFor(mean.draws, threads_);
+        int length = 0;
+        for (;;) {
+            const int worst = indexOfSmallest(memberMerit);
+            if (memberMerit[best] < kConvergence * memberMerit[worst]) return true;
+            float scale = nextScale;
+            for (bool succeeded = false; !succeeded;) {
+                const int count = nextBatch(batch);
+                if (count == 0) {
+                    return exhausted([&] { formTrial(app.design, randomIndices(kPopulationSize), scale); });
+                }
+                // Each trial with the F it has if every one before it fails,
+                // and a trial that the first stages of the model already
+                // refuse leaves F as it is.
+                float assumed = scale;
+                for (int k = 0; k < count; ++k) {
+                    before_[k] = randomGenerator;
+                    designs_[k] = app.design;
+                    scales_[k] = assumed;
+                    formTrial(designs_[k], randomIndices(kPopulationSize), assumed);
+                    refused_[k] = earlyErrorCode(designs_[k], context_) != kValid;
+                    if (!refused_[k]) assumed *= kFailureShrink;
+                }
+                evaluateBatch(count);
+                int k = 0;
+                bool changed = false;
+                for (; k < count; ++k) {
+                    ++run.evaluations;
+                    const CoilResults& r = results_[k];
+                    // The next trial was drawn with the right F if this one
+                    // failed or erred as guessed.
+                    if (r.errorCode != kValid) {  // drawn again with the same F
+                        scale = scales_[k];
+                        if (refused_[k]) continue;
+                        changed = true;
+                        break;
+                    }
+                    ++run.trials;
+                    if (!(memberMerit[worst] < r.optimizerMerit) || !keeps(r)) {
+                        scale = scales_[k] * kFailureShrink;
+                        nextScale = scale;
+                        if (!refused_[k]) continue;
+                        changed = true;
+                        break;
+                    }
+                    const float grownScale = scales_[k] * kSuccessGrowth;
+                    nextScale = grownScale < 1.0f ? grownScale : 1.0f;
+                    takeDesign(population[worst], designs_[k]);
+                    memberMerit[worst] = r.optimizerMerit;
+                    if (memberMerit[best] < memberMerit[worst]) best = worst;
+                    succeeded = changed = true;
+                    break;
+                }
+                if (changed) {
+                    stopAfter(k, count);
+                    batch = mean.next(true, length + k + 1);
+                    length = 0;
+                } else {
+                    stopAfter(count - 1, count);
+                    length += count;
+                    batch = mean.next(false, length);
+                }
+            }
+        }
+    }
+
+    // The evaluations ran out: the next draw is made, as the search in
+    // order makes it before it finds that it may not evaluate it.
+    template <typename Draw>
+    bool exhausted(Draw draw) {
+        draw();
+        run.exhausted = true;
+        return false;
+    }
+
+    const ModelContext& context_;
+    const float held_;
+    const float tolerance_;
+    const int threads_;
+    CoilDesign designs_[kMaxBatch];
+    CoilResults results_[kMaxBatch];
+    RandomGenerator before_[kMaxBatch];  // the generator before each draw
+    float scales_[kMaxBatch];
+    bool refused_[kMaxBatch];  // the first stages of the model refuse the trial
+};
 
 // Trims parameter k by powers of the inductance ratio until the held
 // inductance is met or no step improves it; a step that fails or leaves the
@@ -174,6 +412,13 @@ const OptimizeRun& lastOptimizeRun() { return run; }
 void setOptimizerEvaluationLimit(std::int64_t limit) { evaluationLimit = limit; }
 
 void optimizeDesign() {
+    OptimizeOptions options;
+    options.pool = app.evaluationPool;
+    if (options.pool == nullptr || options.pool->threads() < 2) options.search = OptimizerSearch::kInOrder;
+    optimizeDesign(options);
+}
+
+void optimizeDesign(const OptimizeOptions& options) {
     run = OptimizeRun{};
     run.correctedParameter = correctionParameter();
 
@@ -187,8 +432,17 @@ void optimizeDesign() {
     memberMerit[0] = startMerit;
     int best = 0;
 
-    finished = finished && drawInitialPopulation(heldInductance, inductanceTolerance, best) &&
-               runGenerations(heldInductance, inductanceTolerance, best);
+    if (finished) {
+        if (options.search == OptimizerSearch::kInOrder) {
+            finished = searchInOrder(heldInductance, inductanceTolerance, best);
+        } else {
+            ModelContext context{&tables, &app.calibration, app.loop.rlcView != 0};
+            context.pool = options.pool;
+            // Some 90 kB of batch storage: on the heap, made once per run.
+            auto ahead = std::make_unique<SearchAhead>(context, heldInductance, inductanceTolerance);
+            finished = ahead->search(best);
+        }
+    }
 
     float diff = kNoDifference;
     if (finished) {

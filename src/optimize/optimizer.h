@@ -10,6 +10,8 @@
 
 namespace velm {
 
+class EvaluationPool;
+
 // The search has no natural end on a design where candidates almost never
 // keep the inductance: a coil close to its self-resonance, where a 5 % change
 // of a dimension moves the effective inductance by far more than 0.1 %.
@@ -29,6 +31,8 @@ struct OptimizeRun {
     std::int64_t trials = 0;       // trial designs evaluated in the generations
     int correctedParameter = 0;    // the parameter trimmed to restore the inductance
     float bestMember[4] = {};      // parameters 2 to 5 of the best member, before the trim
+    std::int64_t speculative = 0;  // evaluations drawn ahead and thrown away
+    std::int64_t batches = 0;      // evaluateCoils calls of a search drawn ahead
     bool accepted = false;
     bool exhausted = false;        // the evaluation limit ended the run
 };
@@ -38,10 +42,36 @@ const OptimizeRun& lastOptimizeRun();
 // The limit in force; tests lower it to reach the give-up path quickly.
 void setOptimizerEvaluationLimit(std::int64_t limit);
 
+// How the search between the preparation and the write-back runs. In order:
+// one candidate or trial at a time. Ahead: candidates and trials are drawn
+// ahead in batches on the assumption that the ones before them change
+// nothing, evaluated together by evaluateCoils on the pool, and taken in
+// order; at the first one that changes the search (a member that becomes the
+// best, a successful trial, a trial that errs and so keeps F) the rest are
+// thrown away and the generator is set back to just after it. Both make the
+// same decisions, evaluation for evaluation, and leave the same generator.
+enum class OptimizerSearch { kInOrder, kAhead };
+
+struct OptimizeOptions {
+    OptimizerSearch search = OptimizerSearch::kAhead;
+    EvaluationPool* pool = nullptr;  // none: evaluateCoils runs on the caller
+};
+
 // Runs the optimizer on the current design over the parameters marked in
 // optimizeSelected. The caller has checked that the design is valid and that
 // at least two parameters are marked. Sets historySaved and historyState,
 // clears optimizeSelected and variedField, re-evaluates and redraws.
+void optimizeDesign(const OptimizeOptions& options);
+
+// The threads for the program's pool on a machine with this many usable
+// processors: batches of trials are short, and past eight threads the
+// hand-over costs more than the extra lanes bring.
+inline int optimizerThreadCount(int usableProcessors) {
+    return usableProcessors < 1 ? 1 : usableProcessors > 8 ? 8 : usableProcessors;
+}
+
+// With the program's pool: ahead when it has more than one thread, else in
+// order (drawing ahead only pays when the batch is shared out).
 void optimizeDesign();
 
 }  // namespace velm

@@ -90,7 +90,7 @@ TEST(EvaluateCoilsTest, BackToBackBatchesOfAnySizeOnOnePool) {
     EvaluationPool pool(3);
     context.pool = &pool;
     std::size_t start = 0;
-    for (std::size_t size = 0; start + size <= designs.size(); start += size, size = (size * 7 + 3) % 97) {
+    for (std::size_t size = 0; start + size <= designs.size(); start += size, size = (size * 7 + 3) % 397) {
         std::vector<CoilResults> batch(size);
         evaluateCoils(std::span(designs).subspan(start, size), context, batch);
         for (std::size_t i = 0; i < size; ++i) {
@@ -105,14 +105,14 @@ TEST(EvaluationPoolTest, RunsEveryItemOnceAcrossJobsAndPauses) {
     EvaluationPool pool(5);
     EXPECT_EQ(pool.threads(), 5);
     struct Counts {
-        std::atomic<int> hits[300];
+        std::atomic<int> hits[EvaluationPool::kMaxItems + 1];
     } counts{};
     auto item = [](void* c, std::size_t i) { static_cast<Counts*>(c)->hits[i].fetch_add(1); };
     for (int job = 0; job < 400; ++job) {
-        const std::size_t n = static_cast<std::size_t>(job % 300);
+        const std::size_t n = static_cast<std::size_t>(job) % (EvaluationPool::kMaxItems + 1);
         for (auto& h : counts.hits) h.store(0);
         pool.run(n, item, &counts);
-        for (std::size_t i = 0; i < 300; ++i) ASSERT_EQ(counts.hits[i].load(), i < n ? 1 : 0) << job << " " << i;
+        for (std::size_t i = 0; i <= EvaluationPool::kMaxItems; ++i) ASSERT_EQ(counts.hits[i].load(), i < n ? 1 : 0) << job << " " << i;
         if (job % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(30));  // workers sleep
     }
 }
