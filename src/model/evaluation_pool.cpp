@@ -1,5 +1,7 @@
 #include "model/evaluation_pool.h"
 
+#include <chrono>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -8,8 +10,12 @@ namespace velm {
 
 namespace {
 
-// Some 50 microseconds of polling before a worker sleeps.
-constexpr int kSpinsBeforeSleep = 20000;
+// A worker polls for this long before it sleeps: a search hands over its
+// batches microseconds apart, but may run on the caller alone for a while
+// between them, and waking a sleeper costs the caller a system call and the
+// batch the sleeper's items.
+constexpr auto kPollBeforeSleep = std::chrono::milliseconds(20);
+constexpr int kSpinsPerClockRead = 256;
 
 std::uint32_t generationOf(std::uint64_t word) { return static_cast<std::uint32_t>(word >> 32); }
 std::size_t countOf(std::uint64_t word) { return static_cast<std::size_t>(word & 0xFFFFFFFFu); }
@@ -61,17 +67,21 @@ void EvaluationPool::work(std::size_t self) {
     std::uint32_t seen = 0;
     for (;;) {
         int spins = 0;
+        auto idleSince = std::chrono::steady_clock::now();
         std::uint64_t word = job_.load(std::memory_order_acquire);
         while (generationOf(word) == seen) {
-            if (++spins < kSpinsBeforeSleep) {
-                relax();
-            } else {
-                // A job handed over between the load and the count is seen
-                // by wait, which returns at once on a changed word.
-                sleepers_.fetch_add(1);
-                job_.wait(word);
-                sleepers_.fetch_sub(1);
+            relax();
+            if (++spins == kSpinsPerClockRead) {
                 spins = 0;
+                const auto now = std::chrono::steady_clock::now();
+                if (now - idleSince >= kPollBeforeSleep) {
+                    // A job handed over between the load and the count is
+                    // seen by wait, which returns at once on a changed word.
+                    sleepers_.fetch_add(1);
+                    job_.wait(word);
+                    sleepers_.fetch_sub(1);
+                    idleSince = std::chrono::steady_clock::now();
+                }
             }
             word = job_.load(std::memory_order_acquire);
         }

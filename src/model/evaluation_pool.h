@@ -2,7 +2,7 @@
 // with the thread that hands it over. Item i belongs to thread i mod threads
 // (the caller is thread 0), so threads do not contend for items; the caller
 // then takes over any item a late worker has not begun, and returns when
-// every item is done. Between jobs the workers spin for a short while (a
+// every item is done. Between jobs the workers poll for some milliseconds (a
 // search hands over its next batch within microseconds) and then sleep.
 // The pool holds no results: a job writes only its own items.
 #pragma once

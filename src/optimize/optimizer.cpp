@@ -175,10 +175,11 @@ int batchFor(double meanRun, int threads) {
 
 class SearchAhead {
 public:
-    SearchAhead(const ModelContext& context, float held, float tolerance)
+    SearchAhead(const ModelContext& context, float held, float tolerance, int fixedBatch)
         : context_(context),
           held_(held),
           tolerance_(tolerance),
+          fixedBatch_(fixedBatch < kMaxBatch ? fixedBatch : kMaxBatch),
           threads_(context.pool != nullptr ? (context.pool->threads() < kMaxBatch ? context.pool->threads() : kMaxBatch)
                                            : 1) {}
 
@@ -191,6 +192,7 @@ private:
 
     // The batch for the next draws, or 0 when the evaluations have run out.
     int nextBatch(int wanted) const {
+        if (fixedBatch_ > 0) wanted = fixedBatch_;
         const std::int64_t left = evaluationLimit - run.evaluations;
         if (left <= 0) return 0;
         return left < wanted ? static_cast<int>(left) : wanted;
@@ -297,7 +299,8 @@ private:
                     designs_[k] = app.design;
                     scales_[k] = assumed;
                     formTrial(designs_[k], randomIndices(kPopulationSize), assumed);
-                    refused_[k] = earlyErrorCode(designs_[k], context_) != kValid;
+                    // The last trial's guess shapes nothing.
+                    refused_[k] = k + 1 < count && earlyErrorCode(designs_[k], context_) != kValid;
                     if (!refused_[k]) assumed *= kFailureShrink;
                 }
                 evaluateBatch(count);
@@ -355,6 +358,7 @@ private:
     const ModelContext& context_;
     const float held_;
     const float tolerance_;
+    const int fixedBatch_;
     const int threads_;
     CoilDesign designs_[kMaxBatch];
     CoilResults results_[kMaxBatch];
@@ -439,7 +443,8 @@ void optimizeDesign(const OptimizeOptions& options) {
             ModelContext context{&tables, &app.calibration, app.loop.rlcView != 0};
             context.pool = options.pool;
             // Some 90 kB of batch storage: on the heap, made once per run.
-            auto ahead = std::make_unique<SearchAhead>(context, heldInductance, inductanceTolerance);
+            auto ahead = std::make_unique<SearchAhead>(context, heldInductance, inductanceTolerance,
+                                                       options.fixedBatch);
             finished = ahead->search(best);
         }
     }

@@ -55,6 +55,7 @@ enum class OptimizerSearch { kInOrder, kAhead };
 struct OptimizeOptions {
     OptimizerSearch search = OptimizerSearch::kAhead;
     EvaluationPool* pool = nullptr;  // none: evaluateCoils runs on the caller
+    int fixedBatch = 0;  // > 0: every batch this long (up to 256), for tests
 };
 
 // Runs the optimizer on the current design over the parameters marked in

@@ -70,7 +70,7 @@ CoilDesign alreadyOptimized() {
         randomGenerator = RandomGenerator{};
         app.loop.optimizeSelected[kTurns - kTurns] = -1;
         app.loop.optimizeSelected[kCoilLength - kTurns] = -1;
-        optimizeDesign(OptimizeOptions{OptimizerSearch::kInOrder, nullptr});
+        optimizeDesign(OptimizeOptions{OptimizerSearch::kInOrder, nullptr, 0});
         return app.design;
     }();
     return optimized;
@@ -78,7 +78,7 @@ CoilDesign alreadyOptimized() {
 
 class SearchAheadTest : public OptimizerTest, public ::testing::WithParamInterface<AheadCase> {
 protected:
-    Outcome runFrom(const RandomGenerator& words, OptimizerSearch search, EvaluationPool* pool) {
+    Outcome runFrom(const RandomGenerator& words, const OptimizeOptions& options) {
         startWith(GetParam().design());
         app.loop.rlcView = GetParam().rlcView ? 1 : 0;
         evaluateCurrentDesign();
@@ -88,7 +88,7 @@ protected:
         setOptimizerEvaluationLimit(GetParam().limit);
         randomGenerator = words;
         select(GetParam().parameters);
-        optimizeDesign(OptimizeOptions{search, pool});
+        optimizeDesign(options);
         Outcome o{designToBytes(app.design), {}, app.loop.historyState, app.results, lastOptimizeRun(),
                   randomGenerator};
         std::memcpy(o.saved, historySaved, sizeof o.saved);
@@ -119,9 +119,11 @@ TEST_P(SearchAheadTest, MakesTheSameDecisionsAsTheSearchInOrder) {
     for (std::uint32_t seed = 0; seed < 50; ++seed) {
         SCOPED_TRACE(seed);
         const RandomGenerator words = wordsFor(seed);
-        const Outcome inOrder = runFrom(words, OptimizerSearch::kInOrder, nullptr);
-        // Threads make the smallest batch three; without them it is two.
-        const Outcome ahead = runFrom(words, OptimizerSearch::kAhead, seed % 3 == 2 ? nullptr : &pool);
+        const Outcome inOrder = runFrom(words, {OptimizerSearch::kInOrder, nullptr, 0});
+        // On three threads the batches adapt; without threads every third
+        // seed runs batches of seven, which draw well past most changes.
+        const Outcome ahead = runFrom(words, seed % 3 == 2 ? OptimizeOptions{OptimizerSearch::kAhead, nullptr, 7}
+                                                           : OptimizeOptions{OptimizerSearch::kAhead, &pool, 0});
         EXPECT_EQ(ahead.design, inOrder.design);
         EXPECT_EQ(std::memcmp(ahead.saved, inOrder.saved, sizeof ahead.saved), 0);
         EXPECT_EQ(ahead.historyState, inOrder.historyState);
