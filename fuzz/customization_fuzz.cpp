@@ -1,6 +1,7 @@
 // Arbitrary "Form.txt", "Wire.txt" and "Cal.txt": the first byte picks the
-// file, the rest is its text. Rows outside 1 to 16 must leave the tables as
-// they were, the reference row stays a valid row, and reading always ends.
+// file and whether its text was cut at the size limit, the rest is its text.
+// Rows outside 1 to 16 must leave the tables as they were, the reference row
+// stays a valid row, and reading always ends.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -19,10 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velm::Tables t = builtIn;
     velm::Calibration cal;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const bool cut = (data[0] / 3) % 2 != 0;
     switch (data[0] % 3) {
-        case 0: velm::applyFormFile(t, text); break;
-        case 1: velm::applyWireFile(t, text); break;
-        default: velm::applyCalibrationFile(cal, text); break;
+        case 0: velm::applyFormFile(t, text, cut); break;
+        case 1: velm::applyWireFile(t, text, cut); break;
+        default: velm::applyCalibrationFile(cal, text, cut); break;
     }
     // Row 0 is not a table row and must never be written.
     if (!t.dielectric[0].name.empty() || t.dielectric[0].permittivity != 0.0f) std::abort();

@@ -10,6 +10,7 @@ VELM_PACKAGES=(
   clang libclang-rt-dev
   tmux xvfb x11-utils x11-apps xdotool procps util-linux
   console-setup-linux
+  libpng-dev
 )
 
 velm_install_packages() {

@@ -31,7 +31,10 @@ int runBatch(FileSystem& files, const std::string& path, const std::uint8_t* req
     CoilResults results{};
     evaluateCoil(design, ModelContext{&t, &cal, false}, results);
     const BatchReply reply = batchReply(results);
-    files.replaceFile(path, reply);  // a failed write still ends with the error code
+    // The reply goes where the request really is (through a link) and the
+    // way the file allows; a request that cannot be written is left as it
+    // is, and the exit code still gives the result.
+    saveFile(files, path, reply);
     return results.errorCode;
 }
 

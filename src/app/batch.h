@@ -20,8 +20,9 @@ using BatchReply = std::array<std::uint8_t, kReplyBytes>;
 // strand-per-bundle limit (infinite for anything but valid Litz wire).
 BatchReply batchReply(const CoilResults& results);
 
-// Evaluates the request and writes the reply over path through a temporary
-// file; returns the exit code, the evaluation's error code.
+// Evaluates the request and writes the reply over path by saveFile (through
+// a temporary file where the directory allows it); returns the exit code,
+// the evaluation's error code.
 int runBatch(FileSystem& files, const std::string& path, const std::uint8_t* request, const Tables& t,
              const Calibration& cal);
 

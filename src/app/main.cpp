@@ -55,7 +55,8 @@ constexpr const char* kUsage =
     "\n"
     "In the program: click the bottom row for help, press Escape to leave.\n"
     "The design and settings are saved at every exit to last.vm and\n"
-    "velm.ini beside the program (or in ~/.local/state/velm).\n"
+    "velm.ini: beside the program when they are there or can be created\n"
+    "there, otherwise in $XDG_STATE_HOME/velm or ~/.local/state/velm.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
@@ -63,6 +64,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    velm::ignoreFileSizeSignal();  // batch replies and saves alike
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");  // numbers in files and on screen use "."
 

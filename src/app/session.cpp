@@ -19,10 +19,10 @@ std::int32_t consoleWindowPosition() {
 void saveState() {
     if (session.files == nullptr) return;
     const DesignBytes design = designToBytes(app.design);
-    session.files->replaceFile(session.lastDesignPath, design);
+    saveFile(*session.files, session.lastDesignPath, design);
     app.settings.consolePosition = consoleWindowPosition();
     const auto settings = settingsFileBytes(app.settings, savedCurveImage);
-    session.files->replaceFile(session.settingsPath, settings);
+    saveFile(*session.files, session.settingsPath, settings);
 }
 
 void endProgram(int exitCode) {

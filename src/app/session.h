@@ -40,8 +40,9 @@ extern Session session;
 // stateLock, takeStateLock and StateLockRelease are in app/state.h.
 
 // Writes the design to lastDesignPath and the settings block with the
-// saved picture to settingsPath. Failures are ignored: the old files stay
-// whole. The caller holds the state lock.
+// saved picture to settingsPath, each by saveFile. Failures are ignored: a
+// file that cannot be saved is skipped and the other is still written. The
+// caller holds the state lock.
 void saveState();
 
 // The console window's position as last known, packed; the saved position

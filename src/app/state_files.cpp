@@ -78,6 +78,13 @@ std::vector<std::uint8_t> settingsFileBytes(const SettingsBlock& block, const st
 
 std::string stateDirectory(FileSystem& files, const std::string& executableDirectory, const std::string& xdgStateHome,
                            const std::string& home) {
+    // Files the user keeps beside the program are read, and saved back there
+    // (in place if need be), whenever they exist, a link among them.
+    for (const char* name : {kLastDesignName, kSettingsName}) {
+        const std::string path = joinPath(executableDirectory, name);
+        if (files.resolveLinks(path) != path || files.fileAccess(path) != FileAccess::kMissing)
+            return executableDirectory;
+    }
     if (files.directoryWritable(executableDirectory)) return executableDirectory;
     std::string fallback;
     if (!xdgStateHome.empty() && xdgStateHome[0] == '/') {

@@ -1,7 +1,7 @@
 // The files that outlive a run: a design file (the 39-byte record, also
 // "last.vm") and the settings file "velm.ini" (the 36-byte settings block
 // followed by the saved plot picture). Both are read at start-up and
-// written whole at exit, each through a temporary file renamed into place.
+// written whole at exit by saveFile (platform/files.h).
 #pragma once
 
 #include <cstdint>
@@ -43,9 +43,12 @@ bool readSettings(FileSystem& files, const std::string& path, SettingsBlock& blo
 // picture.
 std::vector<std::uint8_t> settingsFileBytes(const SettingsBlock& block, const std::uint8_t* image);
 
-// The directory of last.vm and velm.ini: the executable's own if it can be
-// written, else the user's state directory ($XDG_STATE_HOME/velm, or
-// ~/.local/state/velm), created if need be. Empty arguments mean unset.
+// The directory of last.vm and velm.ini: the executable's own whenever
+// either file exists there (even when only the file can be written, not the
+// directory) or when a file can be created there; otherwise the user's state
+// directory ($XDG_STATE_HOME/velm, or ~/.local/state/velm), created if need
+// be. So a save never puts the design where the next start does not look
+// first. Empty arguments mean unset.
 std::string stateDirectory(FileSystem& files, const std::string& executableDirectory, const std::string& xdgStateHome,
                            const std::string& home);
 

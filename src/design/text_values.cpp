@@ -53,6 +53,14 @@ float toFloat(double value) { return static_cast<float>(value); }
 // Row numbers are whole; anything that is not a row 1..16 is skipped later.
 int toRow(double value) { return value >= 1.0 && value <= 16.0 ? static_cast<int>(value) : 0; }
 
+// The part of a text cut inside a value that ends with the last whole value:
+// up to and with the last separator.
+std::string_view wholeValues(std::string_view text, bool cut) {
+    if (!cut) return text;
+    const auto last = text.find_last_of(",\r\n");
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
 }  // namespace
 
 void TextValueReader::skipBlanks() {
@@ -66,6 +74,7 @@ void TextValueReader::skipSeparator() {
 }
 
 std::string_view TextValueReader::nextField() {
+    if (pos_ >= text_.size()) overran_ = true;
     skipBlanks();
     const std::size_t start = pos_;
     while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
@@ -82,6 +91,7 @@ std::optional<double> TextValueReader::readNumberIfPresent() {
 }
 
 std::string TextValueReader::readName() {
+    if (pos_ >= text_.size()) overran_ = true;
     skipBlanks();
     if (pos_ < text_.size() && text_[pos_] == '"') {
         const std::size_t start = ++pos_;
@@ -94,8 +104,8 @@ std::string TextValueReader::readName() {
     return std::string(nextField());
 }
 
-void applyFormFile(Tables& t, std::string_view text) {
-    TextValueReader in(text);
+void applyFormFile(Tables& t, std::string_view text, bool cut) {
+    TextValueReader in(wholeValues(text, cut));
     while (!in.atEnd()) {
         const int row = toRow(in.readNumber());
         Dielectric d;
@@ -104,26 +114,28 @@ void applyFormFile(Tables& t, std::string_view text) {
         d.lossTangent1 = toFloat(in.readNumber());
         d.lossTangent2 = toFloat(in.readNumber());
         d.frequency2 = toFloat(in.readNumber());
+        if (cut && in.overran()) break;  // the record the cut ran into
         if (!replaceDielectric(t, row, d)) continue;
         if (d.permittivity < t.dielectric[t.lowestPermittivityIndex].permittivity) t.lowestPermittivityIndex = row;
     }
 }
 
-void applyWireFile(Tables& t, std::string_view text) {
-    TextValueReader in(text);
+void applyWireFile(Tables& t, std::string_view text, bool cut) {
+    TextValueReader in(wholeValues(text, cut));
     while (!in.atEnd()) {
         const int row = toRow(in.readNumber());
         Metal m;
         m.name = in.readName();
         m.resistivity = toFloat(in.readNumber());
+        if (cut && in.overran()) break;
         replaceMetal(t, row, m);
     }
 }
 
-void applyCalibrationFile(Calibration& cal, std::string_view text) {
+void applyCalibrationFile(Calibration& cal, std::string_view text, bool cut) {
     float* const factors[5] = {&cal.proximityCal, &cal.skinResistanceCal, &cal.litzDcCal, &cal.resonanceCal,
                                &cal.polygonCal};
-    TextValueReader in(text);
+    TextValueReader in(wholeValues(text, cut));
     for (float* factor : factors) {
         if (in.atEnd()) break;
         if (const auto value = in.readNumberIfPresent()) *factor = toFloat(*value);

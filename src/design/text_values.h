@@ -29,6 +29,8 @@ public:
     std::optional<double> readNumberIfPresent();
     double readNumber() { return readNumberIfPresent().value_or(0.0); }
     std::string readName();
+    // Whether a value was asked for after the end of the text.
+    bool overran() const { return overran_; }
 
 private:
     std::string_view nextField();  // up to the separator, which is consumed
@@ -37,15 +39,22 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    bool overran_ = false;
 };
+
+// Each of the three takes a file's text; cut says that the text is only the
+// first part of a longer file. A cut text ends inside a value or a record:
+// that value and that record are not applied, and the records before it
+// stand as they would in the whole file. (A whole file that ends inside a
+// record is read as written: the missing values read as 0.)
 
 // "Form.txt": records of row, name, permittivity, loss tangent at 1 MHz, loss
 // tangent at the second frequency, second frequency in MHz.
-void applyFormFile(Tables& t, std::string_view text);
+void applyFormFile(Tables& t, std::string_view text, bool cut = false);
 // "Wire.txt": records of row, name, resistivity in ohm metre.
-void applyWireFile(Tables& t, std::string_view text);
+void applyWireFile(Tables& t, std::string_view text, bool cut = false);
 // "Cal.txt": up to five factors in order; a value that is absent (an empty
 // value, such as a trailing blank line gives) leaves its factor at 1.0.
-void applyCalibrationFile(Calibration& cal, std::string_view text);
+void applyCalibrationFile(Calibration& cal, std::string_view text, bool cut = false);
 
 }  // namespace velm

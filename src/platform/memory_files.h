@@ -1,6 +1,7 @@
 // In-memory twin of FileSystem for tests: files are byte vectors by path,
-// directories can be made read-only, and a countdown makes the Nth
-// replaceFile fail (once or from then on) without touching the old file.
+// symbolic links map a path to their target, files and directories can be
+// made read-only, and a countdown makes the Nth replaceFile fail (once or
+// from then on) without touching the old file.
 #pragma once
 
 #include <map>
@@ -13,16 +14,23 @@ namespace velm {
 class MemoryFileSystem final : public FileSystem {
 public:
     std::map<std::string, std::vector<std::uint8_t>> files;
+    std::map<std::string, std::string> links;  // link path -> target, as written in the link
+    std::set<std::string> readOnlyFiles;
     std::set<std::string> readOnlyDirectories;
+    std::set<std::string> inPlaceOnlyFiles;  // writable, but not replaceable (another owner)
     int failReplaceAfter = -1;  // replaceFile calls that still succeed; -1 never fails
     bool failForever = false;   // with failReplaceAfter: keep failing once reached
     int replaceCalls = 0;
+    std::vector<std::string> writtenInPlace;  // paths overwriteFile wrote, in order
 
     std::optional<std::uint64_t> fileSize(const std::string& path) override;
     std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes) override;
     bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
     bool directoryWritable(const std::string& directory) override;
     bool makeDirectories(const std::string& directory) override;  // recorded; fails under a read-only one
+    std::string resolveLinks(const std::string& path) override;
+    FileAccess fileAccess(const std::string& path) override;
+    bool overwriteFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
     std::set<std::string> directories;
 };
 

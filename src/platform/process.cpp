@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <climits>
 #include <thread>
 
@@ -28,5 +30,7 @@ int usableProcessorCount() {
     const unsigned hardware = std::thread::hardware_concurrency();
     return hardware > 0 ? static_cast<int>(hardware) : 1;
 }
+
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 }  // namespace velm

@@ -13,4 +13,9 @@ std::string executableDirectory();
 // taskset counts only the cores it was given); at least 1.
 int usableProcessorCount();
 
+// A write past the file-size limit then fails with EFBIG like any other
+// write error, instead of ending the process with SIGXFSZ (which would leave
+// the terminal unrestored and a half-written temporary file behind).
+void ignoreFileSizeSignal();
+
 }  // namespace velm

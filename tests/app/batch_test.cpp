@@ -115,13 +115,43 @@ TEST_F(BatchTest, CustomizationFilesApplyToTheRequest) {
     EXPECT_LT(replyValues(files.files["r"])[1], plainQ * 0.6f);
 }
 
-TEST_F(BatchTest, FailedReplyStillEndsWithTheErrorCode) {
+TEST_F(BatchTest, ReplyGoesWhereTheRequestReallyIsAndTheExitCodeAlwaysGivesTheResult) {
     CoilDesign d = defaultDesign();
-    d.turns = 1;
-    files.files["/ro/r"] = requestFor(d);
-    files.readOnlyDirectories.insert("/ro");
-    EXPECT_EQ(run({"/ro/r"}), 2);
-    EXPECT_EQ(files.files["/ro/r"].size(), kRequestBytes);  // the request is left whole
+    d.turns = 1;  // error code 2
+    const struct {
+        const char* name;
+        void (*arrange)(MemoryFileSystem&);
+        const char* file;  // where the reply or the kept request is looked for
+        std::size_t bytes;
+        bool inPlace;
+    } cases[] = {
+        {"a link: the target answered, the link kept",
+         [](MemoryFileSystem& f) { f.links["/w/r"] = "keep/request"; }, "/w/keep/request", kReplyBytes, false},
+        {"a request the caller may not write: left whole",
+         [](MemoryFileSystem& f) { f.readOnlyFiles.insert("/w/r"); }, "/w/r", kRequestBytes, false},
+        {"a directory that cannot be written: answered in place",
+         [](MemoryFileSystem& f) { f.readOnlyDirectories.insert("/w"); }, "/w/r", kReplyBytes, true},
+        {"neither: left whole",
+         [](MemoryFileSystem& f) {
+             f.readOnlyDirectories.insert("/w");
+             f.readOnlyFiles.insert("/w/r");
+         },
+         "/w/r", kRequestBytes, false},
+        {"a replace that fails (a full disk): left whole",
+         [](MemoryFileSystem& f) { f.failReplaceAfter = 0; }, "/w/r", kRequestBytes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files = MemoryFileSystem{};
+        c.arrange(files);
+        files.files[files.resolveLinks("/w/r")] = requestFor(d);
+        EXPECT_EQ(run({"/w/r"}), 2);
+        EXPECT_EQ(files.files[c.file].size(), c.bytes);
+        EXPECT_EQ(files.writtenInPlace.size(), c.inPlace ? 1u : 0u);
+        if (files.resolveLinks("/w/r") != "/w/r") {
+            EXPECT_EQ(files.files.count("/w/r"), 0u);  // still a link
+        }
+    }
 }
 
 TEST_F(BatchTest, HostileRequestsGetADefinedAnswer) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Save paths under faults, with the real program: a full disk (a file size
-# limit), a directory that cannot be written, and the process killed at
-# random points of the batch reply and of the save at exit. Afterwards the old
-# file or the new one is there whole, never a truncated or empty one, and the
-# exit code is the one the program gives without the fault.
+# limit, whose signal the program ignores), a directory that cannot be
+# written, and the process killed at random points of the batch reply and of
+# the save at exit. Afterwards the old file or the new one is there whole,
+# never a truncated or empty one, and the exit code is the one the program
+# gives without the fault.
 # Usage: save_faults.sh VELM
 set -u
 [ -n "${VELM_TRACE:-}" ] && set -x
@@ -14,6 +15,12 @@ cleanup() { tmux -L "$socket" kill-server 2>/dev/null; chmod -R u+w "$work" 2>/d
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 say() { echo "$*"; }
+
+# The program ignores the file-size signal itself. The thread sanitizer's
+# runtime, though, writes a file of its own before main, which a size limit
+# stops: under it the signal is ignored from the start.
+xfsz=""
+[ -n "${TSAN_OPTIONS:-}" ] && xfsz="trap '' XFSZ;"
 
 # A request of the default design, and the reply it gets.
 printf '\x00\x00\x60\x41\x00\x00\x98\x41\x38\x84\x06\x3b\xd5\x13\x50\x3d\xd5\x13\xd0\x3d\xd5\x13\xd0\x3c\xa8\x13\x50\x3b\x00\x00\x0b\x04\x00\x00\x04\x00' >"$work/request"
@@ -26,7 +33,7 @@ onlyFile() { [ "$(ls -A "$1" | wc -l)" = 1 ] || fail "$2: files left beside it: 
 
 # 1. Batch reply on a full disk: the request stays whole, the exit code stays.
 mkdir "$work/full" && cp "$work/request" "$work/full/r"
-(ulimit -f 0; trap '' XFSZ; exec "$velm" "$work/full/r" </dev/null)
+(ulimit -f 0; eval "$xfsz"; exec "$velm" "$work/full/r" </dev/null)
 rc=$?
 [ $rc = 0 ] || fail "batch on a full disk ended with $rc, not the error code 0"
 cmp -s "$work/full/r" "$work/request" || fail "batch on a full disk damaged the request"
@@ -34,7 +41,9 @@ onlyFile "$work/full" "batch on a full disk"
 say "batch reply, disk full: request kept whole (36 bytes), exit code 0, no temporary file"
 
 # 2. Batch reply in a directory that cannot be written (as another user when
-#    run as root, since root writes anywhere).
+#    run as root, since root writes anywhere): a request the caller may write
+#    is answered in place; one it may not write is left whole. The exit code
+#    gives the result either way.
 runAsOther=()
 if [ "$(id -u)" = 0 ]; then
   command -v setpriv >/dev/null || { echo "skipped: setpriv is missing"; exit 77; }
@@ -43,13 +52,18 @@ if [ "$(id -u)" = 0 ]; then
 fi
 # The other user runs a copy: the build directory may not be open to it.
 cp "$velm" "$work/velm-for-others" && chmod 755 "$work/velm-for-others"
-mkdir "$work/ro" && cp "$work/request" "$work/ro/r" && chmod 666 "$work/ro/r" && chmod 555 "$work/ro"
+mkdir "$work/ro" && cp "$work/request" "$work/ro/r" && cp "$work/request" "$work/ro/kept"
+chmod 666 "$work/ro/r" && chmod 444 "$work/ro/kept" && chmod 555 "$work/ro"
 "${runAsOther[@]}" "$work/velm-for-others" "$work/ro/r" </dev/null
 rc=$?
 [ $rc = 0 ] || fail "batch in a read-only directory ended with $rc"
-cmp -s "$work/ro/r" "$work/request" || fail "batch in a read-only directory damaged the request"
+cmp -s "$work/ro/r" "$work/reply" || fail "batch in a read-only directory did not answer in place"
+"${runAsOther[@]}" "$work/velm-for-others" "$work/ro/kept" </dev/null
+rc=$?
+[ $rc = 0 ] || fail "batch on a read-only request ended with $rc"
+cmp -s "$work/ro/kept" "$work/request" || fail "batch changed a read-only request"
 chmod 755 "$work/ro"
-say "batch reply, directory not writable: request kept whole, exit code 0"
+say "batch reply, directory not writable: a writable request answered in place, a read-only one left whole, exit code 0"
 
 # 3. Batch killed at random points: the file is the request or the reply, whole.
 requests=0 replies=0
@@ -89,16 +103,51 @@ finished "$work/app"
 cp "$work/app/last.vm" "$work/old.vm" && cp "$work/app/velm.ini" "$work/old.ini"
 type() { for k in "$@"; do tm send-keys -t v "$k"; sleep 0.05; done; }
 
-# 4. Saving at exit on a full disk: the old files stay whole, exit code 0.
-start "$work/app" "(ulimit -f 0; trap '' XFSZ; exec ./velm)"
-type Down 3 5 Enter
-tm send-keys -t v Escape
-finished "$work/app"
-[ "$(cat "$work/app/rc")" = 0 ] || fail "exit on a full disk ended with $(cat "$work/app/rc")"
-cmp -s "$work/app/last.vm" "$work/old.vm" || fail "a full disk damaged last.vm"
-cmp -s "$work/app/velm.ini" "$work/old.ini" || fail "a full disk damaged velm.ini"
-[ -z "$(ls "$work/app" | grep -v -x -e velm -e last.vm -e velm.ini -e rc)" ] || fail "temporary files left: $(ls "$work/app")"
-say "save at exit, disk full: last.vm and velm.ini kept whole, exit code 0, no temporary file"
+# 4. Saving at exit under a file-size limit, with nothing saved and with a
+#    saved picture (velm.ini beyond the limit): the old files stay whole, no
+#    temporary file is left, the terminal is restored, exit code 0.
+restored() {  # the pane's terminal after the program: normal screen, no mouse, cursor shown
+  [ "$(tm display -p -t v '#{alternate_on}#{mouse_any_flag}#{cursor_flag}')" = 001 ]
+}
+startHeld() {  # like start, but the pane stays open after the program
+  start "$1" "$2; echo \$? > $1/rc; sleep 30"
+}
+onlyStateFiles() {
+  [ -z "$(ls -A "$1" | grep -v -x -e velm -e last.vm -e velm.ini -e rc)" ] || fail "$2: files left: $(ls -A "$1")"
+}
+for limit in 0 100; do
+  if [ $limit = 100 ]; then
+    # A velm.ini with a picture of the 800 by 600 plot (36 + 480,004 bytes):
+    # a saved Q curve from 1 to 100 MHz, imageLength 480,004, the picture's
+    # header (width * 8 + 1, height) and its pixels.
+    { head -c 8 "$work/old.ini"; printf '\x01\x13\x00\x00\x01\x00\x00\x00\x64\x00\x00\x00'
+      head -c 28 "$work/old.ini" | tail -c 8; printf '\x04\x53\x07\x00'; tail -c +33 "$work/old.ini"
+      printf '\x01\x19\x58\x02'; head -c 480000 /dev/zero; } >"$work/picture.ini"
+    [ "$(stat -c %s "$work/picture.ini")" = 480040 ] || fail "the settings with a picture are not 480,040 bytes"
+    cp "$work/picture.ini" "$work/old.ini"
+    cp "$work/old.ini" "$work/app/velm.ini"
+  fi
+  startHeld "$work/app" "(ulimit -f $limit; $xfsz exec ./velm)"
+  type Down 3 5 Enter
+  tm send-keys -t v Escape
+  finished "$work/app"
+  [ "$(cat "$work/app/rc")" = 0 ] || fail "exit under ulimit -f $limit ended with $(cat "$work/app/rc")"
+  restored || fail "under ulimit -f $limit the terminal was not restored"
+  tm kill-server 2>/dev/null
+  if [ $limit = 0 ]; then
+    cmp -s "$work/app/last.vm" "$work/old.vm" || fail "ulimit -f 0 damaged last.vm"
+  else
+    [ "$(stat -c %s "$work/app/last.vm")" = 39 ] || fail "ulimit -f 100 damaged last.vm"
+    cmp -s "$work/app/last.vm" "$work/old.vm" && fail "under ulimit -f 100 last.vm (39 bytes) was not saved"
+    cp "$work/app/last.vm" "$work/old.vm"
+  fi
+  cmp -s "$work/app/velm.ini" "$work/old.ini" || fail "ulimit -f $limit damaged velm.ini"
+  onlyStateFiles "$work/app" "ulimit -f $limit"
+done
+cp "$work/old.ini" "$work/app/velm.ini"
+{ head -c 28 "$work/picture.ini"; printf '\0\0\0\0'; tail -c +33 "$work/picture.ini" | head -c 4; } >"$work/old.ini"
+cp "$work/old.ini" "$work/app/velm.ini"
+say "save at exit, ulimit -f 0 and ulimit -f 100 with a picture: old files whole (last.vm saved where it fits), exit code 0, terminal restored, no temporary file"
 
 # 5. Killed at random points of the save at exit: each file old or new, whole.
 olds=0 news=0

@@ -171,6 +171,60 @@ TEST(StartUp, FailedSaveLeavesTheOldFilesWholeAndStillEndsWithZero) {
     EXPECT_EQ(s.files.files.count(s.settingsPath()), 0u);
 }
 
+TEST(StartUp, EachStateFileIsSavedTheWayItAllowsAndReadBackNextTime) {
+    const std::string ini = std::string(Scenario::kDirectory) + "/velm.ini";
+    const struct {
+        const char* name;
+        void (*arrange)(MemoryFileSystem&);
+        const char* designFile;    // where the design is saved and read back
+        const char* settingsFile;  // where the settings are
+        bool designSaved;
+    } cases[] = {
+        {"links: their targets saved, the links kept",
+         [](MemoryFileSystem& f) {
+             f.links["/opt/velm/last.vm"] = "keep/design.vm";
+             f.links["/opt/velm/velm.ini"] = "/home/u/settings.ini";
+         },
+         "/opt/velm/keep/design.vm", "/home/u/settings.ini", true},
+        {"a read-only directory: both written in place",
+         [](MemoryFileSystem& f) { f.readOnlyDirectories.insert("/opt/velm"); },
+         "/opt/velm/last.vm", "/opt/velm/velm.ini", true},
+        {"a read-only last.vm: left, the settings still saved",
+         [](MemoryFileSystem& f) { f.readOnlyFiles.insert("/opt/velm/last.vm"); }, "/opt/velm/last.vm",
+         "/opt/velm/velm.ini", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scenario s;
+        c.arrange(s.files);
+        s.files.files[c.designFile] = bytesOf(designAt(7));
+        s.files.files[c.settingsFile] = bytesOf(SettingsBlock{});
+        s.window.knownPosition = packWindowPosition(0, 0);
+        s.input
+            .happen([&] {
+                app.design.frequency = 3;  // as an edit leaves it
+                s.window.knownPosition = packWindowPosition(10, 20);
+            })
+            .key("\x1b");
+        EXPECT_EQ(s.run(), 0);
+        const auto links = s.files.links;
+        EXPECT_EQ(designFromBytes(s.files.files.at(c.designFile).data(), kDesignBytes).frequency,
+                  c.designSaved ? 3.0f : 7.0f);
+        SettingsBlock saved{};
+        std::memcpy(&saved, s.files.files.at(c.settingsFile).data(), sizeof saved);
+        EXPECT_EQ(saved.consolePosition, packWindowPosition(10, 20));
+
+        // The next start reads what was saved, through the same links.
+        s.input.key("\x1b");
+        s.window.moves.clear();
+        EXPECT_EQ(s.run(), 0);
+        EXPECT_EQ(app.design.frequency, c.designSaved ? 3.0f : 7.0f);
+        EXPECT_EQ(s.window.moves, std::vector<std::int32_t>{packWindowPosition(10, 20)});
+        EXPECT_EQ(s.files.links, links);
+        EXPECT_EQ(s.files.files.count(ini) != 0, s.files.resolveLinks(ini) == ini);
+    }
+}
+
 TEST(StartUp, NoConsoleEndsWithAMessageAndExitCodeOne) {
     Scenario s;
     StartUpEnvironment environment;

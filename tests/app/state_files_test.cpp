@@ -133,5 +133,29 @@ TEST(StateDirectory, ExecutableDirectoryFirstThenTheUsersStateDirectory) {
     EXPECT_EQ(stateDirectory(files, "/opt/velm", "", ""), "/opt/velm");  // nowhere else to go
 }
 
+TEST(StateDirectory, FilesBesideTheProgramAreUsedWheneverTheyAreThere) {
+    const struct {
+        const char* name;
+        void (*arrange)(MemoryFileSystem&);
+    } cases[] = {
+        {"last.vm", [](MemoryFileSystem& f) { f.files["/opt/velm/last.vm"] = {}; }},
+        {"velm.ini alone", [](MemoryFileSystem& f) { f.files["/opt/velm/velm.ini"] = {}; }},
+        {"a read-only last.vm",
+         [](MemoryFileSystem& f) {
+             f.files["/opt/velm/last.vm"] = {};
+             f.readOnlyFiles.insert("/opt/velm/last.vm");
+         }},
+        {"a link, even to nothing yet", [](MemoryFileSystem& f) { f.links["/opt/velm/last.vm"] = "/keep/design.vm"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryFileSystem files;
+        files.readOnlyDirectories.insert("/opt/velm");
+        c.arrange(files);
+        EXPECT_EQ(stateDirectory(files, "/opt/velm", "/x/state", "/home/u"), "/opt/velm");
+        EXPECT_TRUE(files.directories.empty());  // no state directory made
+    }
+}
+
 }  // namespace
 }  // namespace velm

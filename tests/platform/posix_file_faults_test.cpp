@@ -2,7 +2,10 @@
 // and no temporary file behind; interrupted and short writes still give the
 // whole new file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <filesystem>
@@ -42,6 +45,10 @@ int failedRename(const char*, const char*) {
     errno = EXDEV;
     return -1;
 }
+int failedTruncate(int, off_t) {
+    errno = EIO;
+    return -1;
+}
 
 class PosixFileFaults : public ::testing::Test {
 protected:
@@ -67,6 +74,10 @@ protected:
     bool replace(const std::string& text) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
         return posixFileSystem().replaceFile(path, {bytes, text.size()});
+    }
+    bool overwrite(const std::string& text) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        return posixFileSystem().overwriteFile(path, {bytes, text.size()});
     }
 
     fs::path dir;
@@ -104,6 +115,51 @@ TEST_F(PosixFileFaults, InterruptedAndShortWritesStillGiveTheWholeFile) {
         EXPECT_EQ(contents(), text);
         EXPECT_EQ(filesInDirectory(), 1u);
     }
+}
+
+TEST_F(PosixFileFaults, FailedWriteInPlaceIsReported) {
+    const struct {
+        const char* name;
+        void (*inject)();
+        bool oldKept;  // the first write failed, nothing changed
+    } cases[] = {
+        {"full disk", [] { posixFileCalls().write = fullDisk; }, true},
+        {"disk full after some bytes", [] { posixFileCalls().write = fullAfterSomeBytes; }, false},
+        {"truncate fails", [] { posixFileCalls().ftruncate = failedTruncate; }, false},
+        {"sync fails", [] { posixFileCalls().fsync = failedSync; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary) << "old settings";
+        resetPosixFileCalls();
+        writeCalls = 0;
+        c.inject();
+        EXPECT_FALSE(overwrite("new settings, longer than the old ones"));
+        if (c.oldKept) {
+            EXPECT_EQ(contents(), "old settings");
+        }
+        EXPECT_EQ(filesInDirectory(), 1u);
+    }
+}
+
+// A file-size limit with its signal ignored, as the program runs: the write
+// fails with EFBIG, the replace is abandoned, and a write in place is not
+// even begun.
+TEST_F(PosixFileFaults, FileSizeLimitLeavesTheOldFileWhole) {
+    struct rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool replaced = replace("new settings, longer than the limit");
+    const bool overwritten = overwrite("new settings, longer than the limit");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(overwritten);
+    EXPECT_EQ(contents(), "old settings");
+    EXPECT_EQ(filesInDirectory(), 1u);
 }
 
 }  // namespace
