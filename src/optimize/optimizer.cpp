@@ -147,7 +147,7 @@ bool searchInOrder(float held, float tolerance, int& best) {
 constexpr int kMaxBatch = 256;
 // A batch's hand-over to the pool, in evaluation times: the job itself,
 // and the designs and results that pass between the processors' caches.
-constexpr double kHandOver = 1.0;
+constexpr double kHandOver = 0.5;
 
 // A batch of b on t threads takes ceil(b / t) evaluation times and a
 // hand-over, and is taken up to its first change, which follows each draw
@@ -159,12 +159,14 @@ int batchFor(double meanRun, int threads) {
     double qt = 1.0;
     for (int i = 0; i < threads; ++i) qt *= q;
     int best = 1;
-    double bestRate = 1.0, qb = 1.0;
+    double bestRate = 1.0, lastRate = 0.0, qb = 1.0;
     for (int steps = 1; steps * threads <= kMaxBatch; ++steps) {
         qb *= qt;
         const int b = steps * threads;
         const double taken = q < 1.0 ? (1.0 - qb) / (1.0 - q) : b;
         const double rate = taken / (steps + kHandOver);
+        if (rate < lastRate) break;  // the rate rises to one peak and falls after it
+        lastRate = rate;
         if (rate > bestRate) {
             bestRate = rate;
             best = b;
