@@ -4,6 +4,8 @@
 #include "plot/plot_window.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -68,26 +70,38 @@ FrequencyAxis wheelFrequencyAxis(int wheelStep) {
     }
 }
 
+// The points are evaluated in one batch and read in order up to the first
+// that errs; the current results end as those of the last point read, as
+// they would one evaluation at a time.
 void sweep(PlotDrawing& d, int kind) {
     d.firstPoint = d.axis.lowMHz == 0 ? 1 : 0;
     d.values.fill(0);
     d.largest = 0;
     d.smallest = 3.4e38f;
     d.lastPoint = 200;
-    const float designFrequency = app.design.frequency;
-    for (int i = d.firstPoint; i <= 200; ++i) {
-        app.design.frequency = static_cast<float>(d.axis.lowMHz + static_cast<double>(i) * d.axis.spanWidth / 200);
-        evaluateCurrentDesign();
-        if (app.results.errorCode != 0) {
-            d.lastPoint = i - 1;
+    std::array<CoilDesign, 201> designs;
+    std::array<CoilResults, 201> results;
+    const std::size_t first = static_cast<std::size_t>(d.firstPoint);
+    for (std::size_t i = first; i <= 200; ++i) {
+        designs[i] = app.design;
+        designs[i].frequency = static_cast<float>(d.axis.lowMHz + static_cast<double>(i) * d.axis.spanWidth / 200);
+        results[i] = app.results;
+    }
+    ModelContext context{&tables, &app.calibration, app.loop.rlcView != 0};
+    context.pool = app.evaluationPool;
+    evaluateCoils(std::span<const CoilDesign>(designs).subspan(first),
+                  context, std::span<CoilResults>(results).subspan(first));
+    for (std::size_t i = first; i <= 200; ++i) {
+        app.results = results[i];
+        if (results[i].errorCode != 0) {
+            d.lastPoint = static_cast<std::int32_t>(i) - 1;
             break;
         }
-        const float v = quantity(kind, app.results);
-        d.values[static_cast<std::size_t>(i)] = v;
+        const float v = quantity(kind, results[i]);
+        d.values[i] = v;
         if (v > d.largest) d.largest = v;
         if (v < d.smallest) d.smallest = v;
     }
-    app.design.frequency = designFrequency;
     // Not one valid point: nothing to scale by, so an empty range at 0.
     if (d.lastPoint < d.firstPoint || d.smallest > d.largest) d.smallest = d.largest = std::min(d.largest, 0.0f);
 }
