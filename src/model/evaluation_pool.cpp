@@ -30,7 +30,9 @@ void relax() {
 
 }  // namespace
 
-EvaluationPool::EvaluationPool(int threads) : slots_(std::make_unique<Slot[]>(kMaxItems)) {
+EvaluationPool::EvaluationPool(int threads)
+    : threads_(threads > 1 ? static_cast<std::size_t>(threads) : 1), slots_(std::make_unique<Slot[]>(kMaxItems)) {
+    workers_.reserve(threads_ - 1);
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(static_cast<std::size_t>(i)); });
 }
 
@@ -63,7 +65,7 @@ void EvaluationPool::runItem(std::size_t index, std::uint32_t generation) {
 }
 
 void EvaluationPool::work(std::size_t self) {
-    const std::size_t stride = workers_.size() + 1;
+    const std::size_t stride = threads_;
     std::uint32_t seen = 0;
     for (;;) {
         int spins = 0;
@@ -96,7 +98,7 @@ void EvaluationPool::work(std::size_t self) {
 
 void EvaluationPool::run(std::size_t count, Item item, void* context) {
     if (count == 0) return;
-    if (workers_.empty() || count == 1) {
+    if (threads_ == 1 || count == 1) {
         for (std::size_t i = 0; i < count; ++i) item(context, i);
         return;
     }
@@ -105,7 +107,7 @@ void EvaluationPool::run(std::size_t count, Item item, void* context) {
     context_.store(context, std::memory_order_relaxed);
     job_.store((static_cast<std::uint64_t>(generation) << 32) | count);  // against the sleepers count
     if (sleepers_.load() > 0) job_.notify_all();
-    const std::size_t stride = workers_.size() + 1;
+    const std::size_t stride = threads_;
     for (std::size_t i = 0; i < count; i += stride) {
         if (claim(i, generation)) runItem(i, generation);
     }

@@ -27,7 +27,7 @@ public:
     EvaluationPool(const EvaluationPool&) = delete;
     EvaluationPool& operator=(const EvaluationPool&) = delete;
 
-    int threads() const { return static_cast<int>(workers_.size()) + 1; }
+    int threads() const { return static_cast<int>(threads_); }
 
     // Runs item(context, i) for every i in [0, count), count <= kMaxItems, on
     // the caller and the workers, and returns when all have ended. Only one
@@ -54,6 +54,7 @@ private:
     std::atomic<int> sleepers_{0};
     std::atomic<bool> stopping_{false};
     std::uint32_t generation_ = 0;  // the caller's
+    const std::size_t threads_;     // the workers read it while more are made
     std::unique_ptr<Slot[]> slots_;
     std::vector<std::thread> workers_;
 };

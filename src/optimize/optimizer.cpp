@@ -5,7 +5,6 @@
 #include "optimize/optimizer.h"
 
 #include <cmath>
-#include <memory>
 #include <span>
 
 #include "app/state.h"
@@ -444,10 +443,9 @@ void optimizeDesign(const OptimizeOptions& options) {
         } else {
             ModelContext context{&tables, &app.calibration, app.loop.rlcView != 0};
             context.pool = options.pool;
-            // Some 90 kB of batch storage: on the heap, made once per run.
-            auto ahead = std::make_unique<SearchAhead>(context, heldInductance, inductanceTolerance,
-                                                       options.fixedBatch);
-            finished = ahead->search(best);
+            // Some 50 kB of batch storage, fixed in size, on the stack.
+            SearchAhead ahead(context, heldInductance, inductanceTolerance, options.fixedBatch);
+            finished = ahead.search(best);
         }
     }
 
