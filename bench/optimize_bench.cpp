@@ -2,7 +2,8 @@
 // while the generator carries on, as it does between clicks. The counters
 // give the evaluations and trials per run, and for the search drawn ahead
 // the evaluations thrown away and the batches. The argument is the number of
-// threads of the pool (0: every usable processor); 1 is the search in order.
+// threads of the pool (0: as many as the program takes here); 1 is the
+// search in order.
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
@@ -33,7 +34,8 @@ void runOptimizer(benchmark::State& state, const CoilDesign& start, std::initial
     buildTables(tables);
     app = AppState{};
     randomGenerator = RandomGenerator{};
-    const int threads = state.range(0) == 0 ? usableProcessorCount() : static_cast<int>(state.range(0));
+    const int threads = state.range(0) == 0 ? optimizerThreadCount(usableProcessorCount())
+                                            : static_cast<int>(state.range(0));
     EvaluationPool pool(threads);
     app.evaluationPool = &pool;
     double evaluations = 0, trials = 0, accepted = 0, speculative = 0, batches = 0;
@@ -70,8 +72,8 @@ void BM_OptimizeLitzAllFour(benchmark::State& state) {
     runOptimizer(state, litzDesign(), {kTurns, kWireDiameter, kCoilDiameter, kCoilLength});
 }
 
-BENCHMARK(BM_OptimizeDefaultTurnsAndLength)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OptimizeDefaultAllFour)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OptimizeLitzAllFour)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OptimizeDefaultTurnsAndLength)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OptimizeDefaultAllFour)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OptimizeLitzAllFour)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
