@@ -38,7 +38,7 @@ void runOptimizer(benchmark::State& state, const CoilDesign& start, std::initial
                                             : static_cast<int>(state.range(0));
     EvaluationPool pool(threads);
     app.evaluationPool = &pool;
-    double evaluations = 0, trials = 0, accepted = 0, speculative = 0, batches = 0;
+    double evaluations = 0, trials = 0, accepted = 0, thrownAway = 0, batches = 0;
     for (auto _ : state) {
         app.design = start;
         resetParameterBounds();
@@ -49,14 +49,14 @@ void runOptimizer(benchmark::State& state, const CoilDesign& start, std::initial
         evaluations += static_cast<double>(lastOptimizeRun().evaluations);
         trials += static_cast<double>(lastOptimizeRun().trials);
         accepted += lastOptimizeRun().accepted ? 1 : 0;
-        speculative += static_cast<double>(lastOptimizeRun().speculative);
+        thrownAway += static_cast<double>(lastOptimizeRun().thrownAway);
         batches += static_cast<double>(lastOptimizeRun().batches);
         benchmark::DoNotOptimize(app.results);
     }
     state.counters["evaluations"] = benchmark::Counter(evaluations, benchmark::Counter::kAvgIterations);
     state.counters["trials"] = benchmark::Counter(trials, benchmark::Counter::kAvgIterations);
     state.counters["accepted"] = benchmark::Counter(accepted, benchmark::Counter::kAvgIterations);
-    state.counters["thrown"] = benchmark::Counter(speculative, benchmark::Counter::kAvgIterations);
+    state.counters["thrown"] = benchmark::Counter(thrownAway, benchmark::Counter::kAvgIterations);
     state.counters["batches"] = benchmark::Counter(batches, benchmark::Counter::kAvgIterations);
     state.counters["threads"] = threads;
     app.evaluationPool = nullptr;

@@ -4,6 +4,7 @@
 // final decision and the ending. All working storage is fixed in size.
 #include "optimize/optimizer.h"
 
+#include <chrono>
 #include <cmath>
 #include <span>
 
@@ -174,6 +175,44 @@ int batchFor(double meanRun, int threads) {
     return best;
 }
 
+// Whether drawing ahead pays on this machine as it is loaded now: from time
+// to time a window of draws is timed each way, and the faster way runs the
+// windows in between. A busy machine can make the hand-over to the pool
+// slower than evaluating in order. Only the speed depends on this, never a
+// decision.
+class Pace {
+public:
+    bool ahead() const { return ahead_; }
+
+    void taken(int draws) {
+        drawn_ += draws;
+        if (drawn_ < kWindow) return;
+        const auto now = std::chrono::steady_clock::now();
+        const double rate = drawn_ / std::chrono::duration<double>(now - start_).count();
+        drawn_ = 0;
+        start_ = now;
+        if (step_ == 0) {
+            aheadRate_ = rate;
+            ahead_ = false;
+        } else if (step_ == 1) {
+            ahead_ = aheadRate_ >= rate;
+        }
+        if (++step_ == 2 + kWindowsBetweenTimings) {
+            step_ = 0;
+            ahead_ = true;
+        }
+    }
+
+private:
+    static constexpr int kWindow = 256;  // draws
+    static constexpr int kWindowsBetweenTimings = 8;
+    bool ahead_ = true;
+    int step_ = 0;  // 0 timing ahead, 1 timing in order, then the faster way
+    int drawn_ = 0;
+    double aheadRate_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
 class SearchAhead {
 public:
     SearchAhead(const ModelContext& context, float held, float tolerance, int fixedBatch)
@@ -212,9 +251,10 @@ private:
     // Taken in order up to draw k of a batch of count: what was evaluated
     // after it is thrown away, and the generator goes back to just after it.
     void stopAfter(int k, int count) {
+        pace_.taken(k + 1);
         app.design = designs_[k];
         app.results = results_[k];
-        run.speculative += count - 1 - k;
+        run.thrownAway += count - 1 - k;
         if (k + 1 < count) randomGenerator = before_[k + 1];
     }
 
@@ -238,7 +278,7 @@ private:
         int length = 0;  // draws since the last change
         int i = 1;
         while (i < kPopulationSize) {
-            const int count = nextBatch(batch);
+            const int count = nextBatch(pace_.ahead() ? batch : 1);
             if (count == 0) return exhausted([&] { drawCandidate(app.design, best); });
             for (int k = 0; k < count; ++k) {
                 before_[k] = randomGenerator;
@@ -287,7 +327,7 @@ private:
             if (memberMerit[best] < kConvergence * memberMerit[worst]) return true;
             float scale = nextScale;
             for (bool succeeded = false; !succeeded;) {
-                const int count = nextBatch(batch);
+                const int count = nextBatch(pace_.ahead() ? batch : 1);
                 if (count == 0) {
                     return exhausted([&] { formTrial(app.design, randomIndices(kPopulationSize), scale); });
                 }
@@ -361,6 +401,7 @@ private:
     const float tolerance_;
     const int fixedBatch_;
     const int threads_;
+    Pace pace_;
     CoilDesign designs_[kMaxBatch];
     CoilResults results_[kMaxBatch];
     RandomGenerator before_[kMaxBatch];  // the generator before each draw

@@ -31,7 +31,7 @@ struct OptimizeRun {
     std::int64_t trials = 0;       // trial designs evaluated in the generations
     int correctedParameter = 0;    // the parameter trimmed to restore the inductance
     float bestMember[4] = {};      // parameters 2 to 5 of the best member, before the trim
-    std::int64_t speculative = 0;  // evaluations drawn ahead and thrown away
+    std::int64_t thrownAway = 0;  // evaluations drawn ahead and thrown away
     std::int64_t batches = 0;      // evaluateCoils calls of a search drawn ahead
     bool accepted = false;
     bool exhausted = false;        // the evaluation limit ended the run
