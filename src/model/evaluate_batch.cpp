@@ -19,11 +19,19 @@ struct BatchJob {
     ModelContext context;
 };
 
+// Each design is evaluated into a record on this thread's stack and copied
+// out at the end: the pass writes its stored fields as it goes and reads
+// them back, and neighbouring records share cache lines with the records of
+// other threads. The copy in keeps what the pass leaves alone.
 void evaluateRun(void* job, std::size_t index) {
     const BatchJob& b = *static_cast<const BatchJob*>(job);
     const std::size_t first = index * b.run;
     const std::size_t last = std::min(b.count, first + b.run);
-    for (std::size_t i = first; i < last; ++i) evaluateCoil(b.designs[i], b.context, b.results[i]);
+    for (std::size_t i = first; i < last; ++i) {
+        CoilResults local = b.results[i];
+        evaluateCoil(b.designs[i], b.context, local);
+        b.results[i] = local;
+    }
 }
 
 }  // namespace
