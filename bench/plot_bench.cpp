@@ -26,4 +26,34 @@ void BM_PlotRedraw800x600(benchmark::State& state) {
 }
 BENCHMARK(BM_PlotRedraw800x600)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
+// A later opening of the real window at 800 x 600 as a click on the top row
+// does it, up to the first picture on the screen, then its closing. Each
+// opening connects to the display afresh (the connection goes with the
+// window), so this is the cost a user sees at every opening but the first,
+// which also loads the library. Needs a display (DISPLAY); skipped without.
+void BM_RealWindowOpenDrawClose(benchmark::State& state) {
+    using namespace velm;
+    buildTables(tables);
+    padTableNames(tables);
+    app = AppState{};
+    app.design = defaultDesign();
+    evaluateCurrentDesign();
+    GraphicsWindow& window = sdlGraphicsWindow();
+    if (!window.open(800, 600)) {  // loads the library: not part of the figure
+        state.SkipWithError("no graphics display");
+        return;
+    }
+    window.close();
+    for (auto _ : state) {
+        if (!window.open(800, 600)) {
+            state.SkipWithError("the display went away");
+            return;
+        }
+        preparePlotWindow(window, 0);
+        benchmark::DoNotOptimize(drawPlot(window, 0).lastPoint);
+        window.close();
+    }
+}
+BENCHMARK(BM_RealWindowOpenDrawClose)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace

@@ -81,4 +81,8 @@ void flushKeys() {
     }
 }
 
+void handleConsoleNotices() {
+    if (session.input != nullptr) session.input->handleNotices();
+}
+
 }  // namespace velm

@@ -19,6 +19,10 @@ int waitForEvent();
 // Reads and discards keys until none is pending.
 void flushKeys();
 
+// Lets the console act on a suspend or a resize while another window (the
+// plot) has the input.
+void handleConsoleNotices();
+
 // The wait of a help page: as waitForEvent, but middle clicks and wheel
 // steps are never reported, so a key or a left or right click ends it.
 int waitForHelpEvent();

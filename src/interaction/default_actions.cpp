@@ -13,7 +13,19 @@ namespace velm {
 
 namespace {
 
-bool plotInWindow() { return runPlot(sdlGraphicsWindow(), flushKeys) != PlotOutcome::kNoDisplay; }
+// A display lost in a way the window system cannot survive ends the
+// program as a terminate signal does: saved, with exit code 0.
+void saveAndEnd() {
+    if (!holdsStateLock()) takeStateLock();
+    saveState();
+    endProgram(0);
+}
+
+bool plotInWindow() {
+    GraphicsWindow& window = sdlGraphicsWindow();
+    window.setDisplayLossExit(saveAndEnd);
+    return runPlot(window, flushKeys, handleConsoleNotices) != PlotOutcome::kNoDisplay;
+}
 
 }  // namespace
 

@@ -6,6 +6,12 @@
 // End 79, Page Up 73, Page Down 81), and a request to close the window as
 // 255 followed by "k".
 //
+// Pasted text comes as keys too, one character after another (Enter for a
+// line end), but a pasted key is not a key typed ahead: after a read that
+// gave a key, the next read gives no pasted key, so that reading until no
+// key is left drops typed-ahead keys and leaves the rest of a paste for
+// the next wait.
+//
 // The mouse is read as a state: the cell under it (0-based), a cumulative
 // wheel position (+1 per notch away from the user) and the buttons held.
 // A backend that learns of the mouse through events must let every button
@@ -47,6 +53,10 @@ public:
     // polls keys and mouse and then calls this sees every change as soon as
     // a one-millisecond poll would, without spending processor time idle.
     virtual void waitForInput(int timeoutMs) = 0;
+    // Acts on what other threads asked of the console (the user suspended
+    // the program, the window changed its size) without reading input: for
+    // a wait that reads another window's input meanwhile.
+    virtual void handleNotices() {}
 };
 
 }  // namespace velm

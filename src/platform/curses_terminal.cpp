@@ -50,6 +50,8 @@ namespace {
 // xterm sequences written directly to the terminal.
 constexpr const char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";  // press/release/wheel, SGR coordinates
 constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+constexpr const char kPasteOn[] = "\x1b[?2004h";  // pasted text between marks
+constexpr const char kPasteOff[] = "\x1b[?2004l";
 constexpr const char kTitlePush[] = "\x1b[22;0t";
 constexpr const char kTitlePop[] = "\x1b[23;0t";
 constexpr const char kPositionQuery[] = "\x1b[13t";
@@ -96,6 +98,18 @@ void appendCapability(std::string& out, const char* name) {
     if (value != nullptr && value != reinterpret_cast<const char*>(-1)) out += value;
 }
 
+// A terminal that cannot put the cursor at a cell (TERM=dumb, a printing
+// terminal) cannot show the screen: curses would draw it as one long line.
+// Looked up before anything is sent to it.
+bool canAddressCursor() {
+    int status = 0;
+    if (::setupterm(nullptr, STDOUT_FILENO, &status) != OK) return false;
+    const char* cup = ::tigetstr(const_cast<char*>("cup"));
+    const bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+    ::del_curterm(cur_term);
+    return addressable;
+}
+
 class CursesTerminal final : public Terminal {
 public:
     ~CursesTerminal() override {
@@ -112,6 +126,7 @@ public:
         // may still write to it while the terminal is being closed.
         if (wake_[0] < 0 && ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
 
+        if (!canAddressCursor()) return false;
         screen_ = ::newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) return false;
         open_ = true;
@@ -133,7 +148,7 @@ public:
         ::erase();
         ::refresh();  // enters the alternate screen and flushes curses' output
 
-        std::string restore = kMouseOff;
+        std::string restore = std::string(kMouseOff) + kPasteOff;
         restore += kTitlePop;
         appendCapability(restore, "sgr0");
         appendCapability(restore, "cnorm");
@@ -150,7 +165,7 @@ public:
             ::sigaction(signal, &action, nullptr);
         }
 
-        writeText(std::string(kTitlePush) + kMouseOn + kPositionQuery);
+        writeText(std::string(kTitlePush) + kMouseOn + kPasteOn + kPositionQuery);
         lastQuery_ = monotonicMilliseconds();
         return true;
     }
@@ -159,7 +174,7 @@ public:
         if (!open_.exchange(false)) return;
         crashRestore.armed = 0;
         for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
-        writeText(std::string(kMouseOff) + kTitlePop);
+        writeText(std::string(kMouseOff) + kPasteOff + kTitlePop);
         ::curs_set(1);
         ::endwin();
         ::delscreen(screen_);
@@ -180,13 +195,21 @@ public:
 
     // --- ConsoleInput -------------------------------------------------------
 
+    // A pasted key is given only by a read that follows a read without a
+    // key: one per wait of the main loop, so that dropping the keys typed
+    // ahead (reading until none is left) leaves the rest of a paste.
     bool readKey(std::string& text) override {
         pump();
-        if (keys_.empty()) return false;
-        text = keys_.front();
+        const bool afterKey = lastReadGaveKey_;
+        lastReadGaveKey_ = false;
+        if (keys_.empty() || (keys_.front().pasted && afterKey)) return false;
+        text = std::move(keys_.front().text);
         keys_.pop_front();
+        lastReadGaveKey_ = true;
         return true;
     }
+
+    void handleNotices() override { handleWakeReasons(); }
 
     bool readMouse(MouseReading& reading) override {
         pump();
@@ -249,13 +272,13 @@ private:
     // Ctrl+Z: the terminal as the shell had it, the process stopped; on
     // continuing, everything as open() left it and the screen repainted.
     void suspend() {
-        writeText(std::string(kMouseOff) + kTitlePop);
+        writeText(std::string(kMouseOff) + kPasteOff + kTitlePop);
         ::curs_set(1);
         ::endwin();
         ::kill(::getpid(), SIGSTOP);
         ::refresh();
         ::curs_set(0);
-        writeText(std::string(kTitlePush) + titleSequence_ + kMouseOn);
+        writeText(std::string(kTitlePush) + titleSequence_ + kMouseOn + kPasteOn);
         applySize();
     }
 
@@ -264,8 +287,8 @@ private:
         position_ = packed;
     }
 
-    // Reads what the terminal has sent without waiting.
-    void pump() {
+    // A suspend or a resize that the control thread passed on.
+    void handleWakeReasons() {
         if (!open_) return;
         char reasons[64];
         bool resized = false;
@@ -277,6 +300,12 @@ private:
         } else if (resized) {
             applySize();
         }
+    }
+
+    // Reads what the terminal has sent without waiting.
+    void pump() {
+        if (!open_) return;
+        handleWakeReasons();
 
         std::vector<DecodedInput> decoded;
         while (!inputClosed_) {
@@ -287,7 +316,7 @@ private:
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (n <= 0) {  // the terminal is gone: ask to close
                 inputClosed_ = true;
-                keys_.push_back(std::string{kExtendedKey, 'k'});
+                keys_.push_back({std::string{kExtendedKey, 'k'}, false});
                 break;
             }
             const bool wasPending = decoder_.pending();
@@ -298,13 +327,20 @@ private:
             decoder_.flush(decoded);
 
         bool userInput = false;
-        for (const DecodedInput& in : decoded) {
+        // Under the size message nothing on the screen can be seen: keys and
+        // the mouse act on nothing, except Escape, which still ends the
+        // program (a close request and the signals do too).
+        const bool fits = terminalFitsScreen(columns_, rows_);
+        for (DecodedInput& in : decoded) {
             switch (in.kind) {
             case DecodedInput::kKey:
-                keys_.push_back(in.key);
                 userInput = true;
+                if (!fits && in.key != "\x1B") break;
+                if (in.pasted && keys_.size() >= kPastedKeysKept) break;
+                keys_.push_back({std::move(in.key), in.pasted});
                 break;
             case DecodedInput::kMouse:
+                if (!fits) break;
                 mouse_.add(in.mouse);
                 userInput = userInput || in.mouse.kind == MouseEvent::kPress;
                 break;
@@ -421,7 +457,14 @@ private:
     InputDecoder decoder_;
     std::uint64_t pendingSince_ = 0;
     bool inputClosed_ = false;
-    std::deque<std::string> keys_;
+    struct Key {
+        std::string text;
+        bool pasted = false;
+    };
+    // A paste longer than this is cut: no entry field takes as many.
+    static constexpr std::size_t kPastedKeysKept = 1024;
+    std::deque<Key> keys_;
+    bool lastReadGaveKey_ = false;
     MouseTracker mouse_;
 
     std::optional<std::int32_t> position_;

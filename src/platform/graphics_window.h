@@ -51,6 +51,10 @@ public:
     virtual WindowMouseReading readMouse() = 0;
     // Waits about a millisecond, less when input arrives.
     virtual void pause() = 0;
+    // A window destroyed from outside, or whose display went away, reads as
+    // the close request. Where the window system cannot survive the loss of
+    // its display, exitSaved runs instead (it must save and end the process).
+    virtual void setDisplayLossExit(void (*exitSaved)()) { (void)exitSaved; }
 };
 
 // The real window, through SDL2. The library is loaded when a window is

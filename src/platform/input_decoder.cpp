@@ -3,9 +3,11 @@
 //   decodeCsi    - ESC [ ... final byte: cursor keys, "~" keys, mouse, reports
 //   decodeX10    - ESC [ M b x y, the older mouse report
 //   utf8ToCp437  - typed characters beyond ASCII become code page 437 bytes
+//   feedPaste    - the text between the bracketed-paste marks
 #include "platform/input_decoder.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/console_input.h"
 #include "platform/cp437.h"
@@ -133,13 +135,84 @@ std::size_t utf8Length(unsigned char lead) {
     return 0;
 }
 
+// Decodes the UTF-8 character at text[i]: a character beyond ASCII becomes
+// its code page 437 byte, or nothing if it has none. Returns the bytes
+// used, 0 when the character is not complete yet.
+std::size_t utf8Key(const std::string& text, std::size_t i, std::vector<DecodedInput>& out, bool pasted) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = utf8Length(c);
+    if (length == 0) return 1;  // stray continuation byte
+    if (i + length > text.size()) return 0;
+    char32_t code = c & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80) return 1;
+        code = (code << 6) | (b & 0x3F);
+    }
+    const int byte = unicodeToCp437(code);
+    // 255 would read as the start of an extended key.
+    if (byte > 0 && byte != 0xFF) {
+        out.push_back(keyOf(static_cast<char>(byte)));
+        out.back().pasted = pasted;
+    }
+    return length;
+}
+
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
 }  // namespace
+
+std::size_t InputDecoder::feedPaste(std::size_t i, std::vector<DecodedInput>& out) {
+    const std::size_t n = buffer_.size();
+    auto pasteKey = [&](char c) {
+        out.push_back(keyOf(c));
+        out.back().pasted = true;
+    };
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(buffer_[i]);
+        const bool afterReturn = pasteAfterReturn_;
+        pasteAfterReturn_ = c == '\r';
+        if (c == 0x1B) {
+            const std::string_view rest = std::string_view(buffer_).substr(i, kPasteEnd.size());
+            if (rest == kPasteEnd) {
+                inPaste_ = false;
+                pasteAfterReturn_ = false;
+                return i + kPasteEnd.size();
+            }
+            if (kPasteEnd.starts_with(rest)) return i;  // the end mark may be on its way
+            ++i;  // a control character: dropped
+            continue;
+        }
+        if (c == '\r' || (c == '\n' && !afterReturn)) {
+            pasteKey('\r');
+        } else if (c >= 0x20 && c < 0x7F) {
+            pasteKey(static_cast<char>(c));
+        } else if (c >= 0x80) {
+            const std::size_t used = utf8Key(buffer_, i, out, true);
+            if (used == 0) return i;
+            i += used;
+            continue;
+        }
+        ++i;
+    }
+    return i;
+}
 
 void InputDecoder::feed(const char* bytes, std::size_t count, std::vector<DecodedInput>& out) {
     buffer_.append(bytes, count);
     std::size_t i = 0;
     const std::size_t n = buffer_.size();
     while (i < n) {
+        if (inPaste_) {
+            const std::size_t stop = feedPaste(i, out);
+            if (inPaste_) {  // the end mark has not come yet
+                i = stop;
+                break;
+            }
+            i = stop;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(buffer_[i]);
         if (c == 0x1B) {
             if (i + 1 >= n) break;  // might be the start of a sequence
@@ -159,7 +232,12 @@ void InputDecoder::feed(const char* bytes, std::size_t count, std::vector<Decode
                 std::size_t j = i + 2;
                 while (j < n && !(buffer_[j] >= 0x40 && buffer_[j] <= 0x7E)) ++j;
                 if (j >= n) break;  // incomplete
-                decodeCsi(buffer_.substr(i + 2, j - i - 2), buffer_[j], out);
+                if (std::string_view(buffer_).substr(i, j + 1 - i) == kPasteStart) {
+                    inPaste_ = true;
+                    pasteAfterReturn_ = false;
+                } else {
+                    decodeCsi(buffer_.substr(i + 2, j - i - 2), buffer_[j], out);
+                }
                 i = j + 1;
                 continue;
             }
@@ -189,32 +267,25 @@ void InputDecoder::feed(const char* bytes, std::size_t count, std::vector<Decode
             ++i;
             continue;
         }
-        const std::size_t length = utf8Length(c);
-        if (length == 0) {  // stray continuation byte
-            ++i;
-            continue;
-        }
-        if (i + length > n) break;
-        char32_t code = c & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
-        bool valid = true;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto b = static_cast<unsigned char>(buffer_[i + k]);
-            if ((b & 0xC0) != 0x80) valid = false;
-            code = (code << 6) | (b & 0x3F);
-        }
-        if (!valid) {
-            ++i;
-            continue;
-        }
-        const int byte = unicodeToCp437(code);
-        // 255 would read as the start of an extended key.
-        if (byte > 0 && byte != 0xFF) out.push_back(keyOf(static_cast<char>(byte)));
-        i += length;
+        const std::size_t used = utf8Key(buffer_, i, out, false);
+        if (used == 0) break;  // the rest of the character has not come yet
+        i += used;
     }
     buffer_.erase(0, i);
 }
 
 void InputDecoder::flush(std::vector<DecodedInput>& out) {
+    if (inPaste_) {
+        // Kept back inside a paste: part of an end mark that did not come.
+        // A lone Escape there is the user's key: a paste without its end
+        // mark must not swallow every key from then on.
+        if (buffer_ == "\x1B") {
+            inPaste_ = false;
+            out.push_back(keyOf('\x1B'));
+        }
+        buffer_.clear();
+        return;
+    }
     if (!buffer_.empty() && buffer_[0] == '\x1B') {
         out.push_back(keyOf('\x1B'));
         const std::string rest = buffer_.substr(1);

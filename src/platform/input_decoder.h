@@ -3,8 +3,11 @@
 // cursor keys, "~" editing keys, function keys), xterm mouse reports in the
 // SGR form and the older X10 form, and the answer to the window position
 // query. Alt with a key (Escape and the key in one write) is the key alone,
-// so that a slip of the Alt key does not read as Escape. Pure: the
-// terminal backend feeds it what read() returned.
+// so that a slip of the Alt key does not read as Escape. Text pasted
+// between the bracketed-paste marks (ESC [ 200 ~ and ESC [ 201 ~) comes as
+// keys marked pasted: its printable characters, and Enter for a line end;
+// every other control character in it is dropped. Pure: the terminal
+// backend feeds it what read() returned.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +29,7 @@ struct DecodedInput {
     enum Kind { kKey, kMouse, kWindowPosition };
     Kind kind = kKey;
     std::string key;      // kKey: one character, or 255 and a scan code
+    bool pasted = false;  // kKey: part of a bracketed paste
     MouseEvent mouse;     // kMouse
     int left = 0;         // kWindowPosition, pixels
     int top = 0;
@@ -48,11 +52,18 @@ public:
     // Bytes kept back, waiting for the rest of a sequence.
     bool pending() const { return !buffer_.empty(); }
     // The rest of a sequence did not come in time: a lone Escape is the
-    // Escape key; anything else kept back is dropped.
+    // Escape key (and ends a paste whose end mark never came); anything else
+    // kept back is dropped.
     void flush(std::vector<DecodedInput>& out);
 
 private:
+    // Decodes pasted bytes from buffer_[i]; returns where it stopped: after
+    // the end mark, or at an incomplete tail.
+    std::size_t feedPaste(std::size_t i, std::vector<DecodedInput>& out);
+
     std::string buffer_;
+    bool inPaste_ = false;
+    bool pasteAfterReturn_ = false;  // a line feed right after a return is the same line end
 };
 
 // How long a lone Escape waits for the rest of a sequence before it counts

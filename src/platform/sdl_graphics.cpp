@@ -1,12 +1,30 @@
 // The plot window through SDL2. The library is opened with dlopen when the
 // first window is opened: linked directly it would add its start-up cost
 // (dozens of shared libraries) to every run of the program, batch runs
-// included. Only the SDL types and constants come from the header.
+// included. Only the SDL types and constants come from the headers.
 //
-// Map: the loaded entry points (SdlApi), the key mapping (one switch), the
-// window (SdlWindow: open/close, present, input).
+// The connection to the display lives only while a window is open: the
+// video subsystem starts at each opening and stops at each closing, so a
+// display that went away between two openings is met afresh (the next
+// opening fails or reaches the display that is back) and nothing of an
+// earlier window, such as a left-over close request, reaches the next one.
+// While a window is open, Xlib's error and I/O-error handlers are the
+// program's own: an error about the window, the window's destruction from
+// outside and the loss of the connection all end up as the window's close
+// request, never as Xlib's default exit(1). A loss that Xlib cannot return
+// from (while SDL sets up its connection or creates the window) runs the
+// program's saving exit instead. What the libraries print on standard error
+// meanwhile goes to /dev/null when standard error is the terminal.
+//
+// Map: the loaded entry points (SdlApi, XlibApi), the X watch and its
+// handlers, standard error kept quiet, starting and stopping the video
+// subsystem, the key mapping (one switch), the window (SdlWindow:
+// open/close, present, input).
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,18 +42,19 @@ namespace {
     X(SDL_SetWindowTitle) X(SDL_SetWindowPosition) X(SDL_GetWindowPosition) X(SDL_GetWindowSurface)    \
     X(SDL_UpdateWindowSurface) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_MapRGB) X(SDL_PollEvent)  \
     X(SDL_WaitEventTimeout) X(SDL_GetMouseState) X(SDL_GetMouseFocus) X(SDL_GetWindowID)               \
-    X(SDL_StartTextInput) X(SDL_RaiseWindow) X(SDL_GetCurrentVideoDriver) X(SDL_QuitSubSystem)
+    X(SDL_StartTextInput) X(SDL_RaiseWindow) X(SDL_GetCurrentVideoDriver) X(SDL_QuitSubSystem)         \
+    X(SDL_GetWindowWMInfo) X(SDL_EventState) X(SDL_GetVersion) X(SDL_WasInit)
 
 struct SdlApi {
 #define VELM_SDL_POINTER(name) decltype(&::name) name = nullptr;
     VELM_SDL_FUNCTIONS(VELM_SDL_POINTER)
 #undef VELM_SDL_POINTER
     bool loaded = false;
-    bool videoReady = false;
+    void* library = nullptr;
 
     bool load() {
         if (loaded) return true;
-        void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library) library = dlopen("libSDL2.so", RTLD_NOW | RTLD_LOCAL);
         if (!library) return false;
         bool complete = true;
@@ -44,7 +63,7 @@ struct SdlApi {
     complete = complete && name != nullptr;
         VELM_SDL_FUNCTIONS(VELM_SDL_RESOLVE)
 #undef VELM_SDL_RESOLVE
-        if (!complete) {
+        if (!complete || SDL_WasInit(SDL_INIT_VIDEO) != 0) {  // not a fresh copy: see forget()
             dlclose(library);
             return false;
         }
@@ -52,25 +71,16 @@ struct SdlApi {
         return true;
     }
 
-    // The video subsystem once per process; fails without a desktop
-    // display. Over a plain terminal login SDL would otherwise fall back to
-    // drivers that draw nowhere a user sees (or take over the text console),
-    // and the plot would wait for input that never comes.
-    bool initVideo() {
-        if (videoReady) return true;
-        if (!hasDesktopSession()) return false;
-        if (!load()) return false;
-        // The terminal side owns the signals; SDL must not install handlers.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const std::string_view name = driver ? driver : "";
-        if (name != "x11" && name != "wayland") {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
-        videoReady = true;
-        return true;
+    // Drops the library without letting it clean up: after the loss of its
+    // connection SDL's own shut-down waits for answers from the server that
+    // never come, and closes its second connection with Xlib's exit(1). The
+    // next load() gets a fresh copy, whose state knows nothing of the old
+    // connection. What the old copy allocated is left behind.
+    void forget() {
+        if (!loaded) return;
+        loaded = false;
+        dlclose(library);
+        library = nullptr;
     }
 
     static bool hasDesktopSession() {
@@ -81,6 +91,180 @@ struct SdlApi {
 };
 
 SdlApi sdl;
+
+// The few Xlib calls the program makes itself, from the libX11 that SDL
+// loads too (the same library, so the handlers are the ones SDL's
+// connection uses). XSetIOErrorExitHandler came with libX11 1.7.
+struct XlibApi {
+    decltype(&::XSetErrorHandler) XSetErrorHandler = nullptr;
+    decltype(&::XSetIOErrorHandler) XSetIOErrorHandler = nullptr;
+    decltype(&::XSetIOErrorExitHandler) XSetIOErrorExitHandler = nullptr;
+    decltype(&::XSync) XSync = nullptr;
+    bool loaded = false;
+
+    bool load() {
+        if (loaded) return true;
+        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return false;
+        XSetErrorHandler = reinterpret_cast<decltype(XSetErrorHandler)>(dlsym(library, "XSetErrorHandler"));
+        XSetIOErrorHandler = reinterpret_cast<decltype(XSetIOErrorHandler)>(dlsym(library, "XSetIOErrorHandler"));
+        XSetIOErrorExitHandler =
+            reinterpret_cast<decltype(XSetIOErrorExitHandler)>(dlsym(library, "XSetIOErrorExitHandler"));
+        XSync = reinterpret_cast<decltype(XSync)>(dlsym(library, "XSync"));
+        loaded = XSetErrorHandler && XSetIOErrorHandler && XSync;
+        return loaded;
+    }
+};
+
+XlibApi xlib;
+
+// What the X handlers found out, read by the window on the main thread
+// (Xlib calls its handlers on the thread that made the call, and only the
+// main thread calls SDL).
+struct XWatch {
+    Display* display = nullptr;      // SDL's connection while a window is open
+    ::Window window = 0;             // the plot window's X id
+    bool exitHandlerSet = false;     // the connection survives an I/O error
+    bool windowGone = false;         // destroyed from outside, or errors about it
+    bool connectionLost = false;
+    void (*exitSaved)() = nullptr;   // the program's saving exit, for a loss that cannot be survived
+};
+
+XWatch xwatch;
+
+// Errors are expected once the window or the connection is gone (SDL goes
+// on using them until it is told to stop); none of them is worth ending the
+// program for, and nothing is printed over the console.
+extern "C" int onXError(Display*, XErrorEvent* error) {
+    if (xwatch.window != 0 && error->resourceid == xwatch.window) xwatch.windowGone = true;
+    return 0;
+}
+
+extern "C" void onXIOErrorExit(Display*, void*) { xwatch.connectionLost = true; }
+
+// Called when a connection breaks. With an exit handler in place on the
+// window's connection Xlib returns from the failed call and marks the
+// connection dead. Any other connection (SDL keeps a second one, for waking
+// its event wait) has Xlib's default exit handler, which ends the process:
+// the program's own saving exit runs first.
+extern "C" int onXIOError(Display* display) {
+    xwatch.connectionLost = true;
+    if (xwatch.exitHandlerSet && display == xwatch.display) return 0;
+    if (xwatch.exitSaved) xwatch.exitSaved();
+    std::_Exit(0);
+}
+
+// While the display is in use, standard error goes to /dev/null when it is
+// the terminal, where the console is on show: the libraries' messages
+// would land in the middle of its screen.
+class QuietStandardError {
+public:
+    void start() {
+        if (saved_ >= 0 || !::isatty(STDERR_FILENO)) return;
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    void stop() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+private:
+    int saved_ = -1;
+};
+
+QuietStandardError quietStandardError;
+
+// Starts the video subsystem for one window; fails without a desktop
+// display. Over a plain terminal login SDL would otherwise fall back to
+// drivers that draw nowhere a user sees (or take over the text console),
+// and the plot would wait for input that never comes.
+bool startVideo() {
+    if (!SdlApi::hasDesktopSession()) return false;
+    if (!sdl.load()) return false;
+    quietStandardError.start();
+    // Before SDL opens its connection: SDL keeps the handler it finds and
+    // passes errors on to it.
+    if (xlib.load()) {
+        xlib.XSetErrorHandler(onXError);
+        xlib.XSetIOErrorHandler(onXIOError);
+    }
+    xwatch = XWatch{.exitSaved = xwatch.exitSaved};
+    // The terminal side owns the signals; SDL must not install handlers.
+    sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Closing the one window is the plot's business, not a quit of the
+    // program; and the raster goes to the screen through the window
+    // surface, which needs no OpenGL (loading it costs a quarter second and
+    // a hundred megabytes).
+    sdl.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The desktop the environment names (a driver named in SDL_VIDEODRIVER
+    // still wins); without this SDL would go on to drivers that show nothing.
+    const char* x11 = std::getenv("DISPLAY");
+    sdl.SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && *x11 ? "x11" : "wayland");
+    // An X server whose last client went resets itself and drops the
+    // connections that arrive meanwhile: the window that was just closed
+    // may have been that client. A second and third try get through.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        if (attempt > 0) ::usleep(30000);
+        started = sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
+        quietStandardError.stop();
+        return false;
+    }
+    const char* driver = sdl.SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    if (name != "x11" && name != "wayland") {
+        sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quietStandardError.stop();
+        return false;
+    }
+    // The window's destruction comes as an X event that SDL passes on only
+    // as a window-manager message.
+    sdl.SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    return true;
+}
+
+void stopVideo() {
+    // Errors still on their way about a window that is gone are taken by
+    // the program's handler now, before SDL puts back the one it found.
+    if (xwatch.display && !xwatch.connectionLost && xlib.XSync) xlib.XSync(xwatch.display, False);
+    sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    xwatch.display = nullptr;
+    xwatch.window = 0;
+    quietStandardError.stop();
+}
+
+// After the loss of the connection: the library goes, and with it the
+// error handler it put in front of the program's.
+void forgetVideo() {
+    sdl.forget();
+    if (xlib.loaded) xlib.XSetErrorHandler(onXError);
+    xwatch.display = nullptr;
+    xwatch.window = 0;
+    quietStandardError.stop();
+}
+
+// Learns SDL's connection and the window's X id, and makes an I/O error on
+// that connection survivable.
+void watchWindow(SDL_Window* window) {
+    SDL_SysWMinfo info{};
+    sdl.SDL_GetVersion(&info.version);
+    if (!sdl.SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    xwatch.display = info.info.x11.display;
+    xwatch.window = info.info.x11.window;
+    if (xlib.XSetIOErrorExitHandler) {
+        xlib.XSetIOErrorExitHandler(xwatch.display, onXIOErrorExit, nullptr);
+        xwatch.exitHandlerSet = true;
+    }
+}
 
 // Native keys become key text here and only here: printable characters come
 // from text input, control keys as their character, cursor and editing keys
@@ -113,13 +297,18 @@ class SdlWindow final : public GraphicsWindow {
 public:
     bool open(int width, int height) override {
         close();
-        if (!sdl.initVideo()) return false;
+        if (!startVideo()) return false;
         window_ = sdl.SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
-        if (!window_) return false;
+        if (!window_) {
+            stopVideo();
+            return false;
+        }
+        watchWindow(window_);
         id_ = sdl.SDL_GetWindowID(window_);
         raster_.reset(width, height);
         keys_.clear();
         pressed_ = 0;
+        closeRequested_ = false;
         sdl.SDL_StartTextInput();
         sdl.SDL_RaiseWindow(window_);
         present();
@@ -128,18 +317,23 @@ public:
 
     void close() override {
         if (!window_) return;
-        sdl.SDL_DestroyWindow(window_);
+        SDL_Window* window = window_;
         window_ = nullptr;
-        pump();  // let the window system see it go
         keys_.clear();
+        if (xwatch.connectionLost) {
+            forgetVideo();
+            return;
+        }
+        sdl.SDL_DestroyWindow(window);
+        stopVideo();
     }
 
     void setTitle(std::string_view title) override {
-        if (window_) sdl.SDL_SetWindowTitle(window_, std::string(title).c_str());
+        if (usable()) sdl.SDL_SetWindowTitle(window_, std::string(title).c_str());
     }
 
     void move(WindowPosition p) override {
-        if (window_) sdl.SDL_SetWindowPosition(window_, p.x, p.y);
+        if (usable()) sdl.SDL_SetWindowPosition(window_, p.x, p.y);
     }
 
     WindowPosition position() override {
@@ -151,7 +345,7 @@ public:
     Raster& raster() override { return raster_; }
 
     void present() override {
-        if (!window_) return;
+        if (!usable()) return;
         SDL_Surface* surface = sdl.SDL_GetWindowSurface(window_);
         if (!surface) return;
         std::uint32_t colours[256];
@@ -203,16 +397,37 @@ public:
     }
 
     void pause() override {
-        if (window_) sdl.SDL_WaitEventTimeout(nullptr, 1);
+        if (usable()) sdl.SDL_WaitEventTimeout(nullptr, 1);
+        else ::usleep(1000);
     }
 
+    void setDisplayLossExit(void (*exitSaved)()) override { xwatch.exitSaved = exitSaved; }
+
 private:
+    // A window whose display still answers.
+    bool usable() const { return window_ && !xwatch.connectionLost && !xwatch.windowGone; }
+
     void pump() {
-        if (!sdl.videoReady) return;
+        if (!window_) return;
+        if (!usable()) {
+            // Gone from outside or with its display: the window's close
+            // request, once, as if the user had pressed its close button.
+            if (!closeRequested_) keys_.emplace_back(kCloseRequestKey);
+            closeRequested_ = true;
+            return;
+        }
         SDL_Event e;
-        while (sdl.SDL_PollEvent(&e)) {
+        while (usable() && sdl.SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: keys_.emplace_back(kCloseRequestKey); break;
+                // A quit is no business of the plot's: the close button of its
+                // window is the window event below.
+                case SDL_QUIT: break;
+                case SDL_SYSWMEVENT:
+                    if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                        e.syswm.msg->msg.x11.event.type == DestroyNotify &&
+                        e.syswm.msg->msg.x11.event.xdestroywindow.window == xwatch.window)
+                        xwatch.windowGone = true;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.windowID == id_ && e.window.event == SDL_WINDOWEVENT_CLOSE)
                         keys_.emplace_back(kCloseRequestKey);
@@ -247,6 +462,7 @@ private:
                 default: break;
             }
         }
+        if (!usable()) pump();
     }
 
     SDL_Window* window_ = nullptr;
@@ -254,6 +470,7 @@ private:
     Raster raster_;
     std::deque<std::string> keys_;
     unsigned pressed_ = 0;
+    bool closeRequested_ = false;
     int wheel_ = 0;  // cumulative over the whole run, like a mouse driver's
 };
 

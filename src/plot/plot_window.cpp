@@ -351,7 +351,7 @@ const PlotDrawing& drawPlot(GraphicsWindow& window, int wheelStep) {
 
 const PlotDrawing& latestPlotDrawing() { return latest; }
 
-void waitPlotEvent(GraphicsWindow& window) {
+void waitPlotEvent(GraphicsWindow& window, void (*consoleNotices)()) {
     InputEvent& e = app.event;
     e.keyCode = e.wheelStep = e.leftClick = e.rightClick = 0;
     unsigned previousButtons = 3;  // a button held on entry is not a press
@@ -385,6 +385,7 @@ void waitPlotEvent(GraphicsWindow& window) {
             if (e.leftClick || e.rightClick || e.wheelStep) return;
         }
         app.settings.plotWindowPosition = packWindowPosition(window.position());
+        if (consoleNotices) consoleNotices();
         // The sweep has put the design frequency back by now, so a control
         // event may save while the window waits.
         const StateLockRelease released;
@@ -392,12 +393,12 @@ void waitPlotEvent(GraphicsWindow& window) {
     }
 }
 
-PlotOutcome runPlot(GraphicsWindow& window, void (*flushKeys)()) {
+PlotOutcome runPlot(GraphicsWindow& window, void (*flushKeys)(), void (*consoleNotices)()) {
     normaliseSettings();
     if (!openPlotWindow(window, app.settings.plotWindowPosition)) return PlotOutcome::kNoDisplay;
     redraw(window, 0);
     for (bool open = true; open;) {
-        waitPlotEvent(window);
+        waitPlotEvent(window, consoleNotices);
         const InputEvent& e = app.event;
         const bool views = app.savedCurveState < 0;
         int& kind = app.plot.plotKind;

@@ -22,12 +22,14 @@ enum class PlotOutcome {
 };
 
 // Opens the window, runs it until it is closed and re-evaluates the design.
-// flushKeys discards the keys waiting in the console on the way out.
-PlotOutcome runPlot(GraphicsWindow& window, void (*flushKeys)());
+// flushKeys discards the keys waiting in the console on the way out;
+// consoleNotices, called at every poll of the window, lets the console act
+// on a suspend or a resize meanwhile.
+PlotOutcome runPlot(GraphicsWindow& window, void (*flushKeys)(), void (*consoleNotices)() = nullptr);
 
 // One wait of the plot window: fills keyCode, wheelStep, leftClick and
 // rightClick of app.event; stores the window position while idle.
-void waitPlotEvent(GraphicsWindow& window);
+void waitPlotEvent(GraphicsWindow& window, void (*consoleNotices)() = nullptr);
 
 // The working values of the latest drawing.
 struct PlotDrawing {

@@ -78,14 +78,14 @@ public:
 
     // Each start gets a tmux server of its own: a server that was just
     // told to end may still hold its socket.
-    void start(int columns, int rows, const std::string& arguments = "") {
+    void start(int columns, int rows, const std::string& arguments = "", const std::string& environment = "") {
         stop();
         socket_ = "velm-e2e-" + id_ + "-" + std::to_string(++starts_);
         // The shell stays after the program so that the terminal's state
         // after the exit can be read; it writes the exit status to a file.
         fs::remove(dir_ / "status");
         const std::string program = "cd " + quoted(dir_.string()) + " && echo $$ > shell && env LANG=C.UTF-8 " +
-                                    "LC_ALL=C.UTF-8 ./velm " + arguments + "; echo $? > status.tmp && " +
+                                    "LC_ALL=C.UTF-8 " + environment + " ./velm " + arguments + "; echo $? > status.tmp && " +
                                     "mv status.tmp status; exec sleep 600";
         run(tmux("new-session -d -s velm -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
                  quoted(program)));
@@ -112,6 +112,12 @@ public:
     }
 
     void sendLiteral(const std::string& bytes) const { run(tmux("send-keys -t velm -l " + quoted(bytes))); }
+    // As the terminal pastes text: between the bracketed-paste marks, which
+    // the program asked for.
+    void paste(const std::string& text) const {
+        run(tmux("set-buffer -- " + quoted(text)));
+        run(tmux("paste-buffer -p -r -t velm"));
+    }
     void sendKey(const std::string& key) const { run(tmux("send-keys -t velm " + key)); }
     void click(int column, int row) const {  // 0-based cell, as an xterm SGR press and release
         const std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
@@ -369,6 +375,107 @@ TEST_F(Terminal, OptimizeQThenUndoGivesTheFirstDesignBack) {
     EXPECT_EQ(exitStatus(), 0);
     const DesignBytes bytes = designToBytes(defaultDesign());
     EXPECT_EQ(fileBytes(dir_ / "last.vm"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// A terminal that cannot put the cursor anywhere is refused as an unknown
+// one is: the same message and exit status, and nothing drawn.
+TEST_F(Terminal, TerminalWithoutCursorAddressingIsRefusedLikeAnUnknownOne) {
+    std::ofstream(dir_ / "nocup.ti") << "velm-nocup|terminal without cursor addressing,\n"
+                                        "\tam, cols#80, lines#24,\n\tbel=^G, cr=\\r, clear=\\E[H\\E[2J, cud1=\\n, ind=\\n,\n";
+    run("tic -o " + quoted((dir_ / "terminfo").string()) + " " + quoted((dir_ / "nocup.ti").string()));
+    ASSERT_TRUE(fs::exists(dir_ / "terminfo")) << "tic could not compile the entry";
+
+    auto refusal = [&](const std::string& environment) {
+        start(80, 24, "", environment);
+        const int status = exitStatus();
+        return std::pair{status, screen()};
+    };
+    const auto [unknownStatus, unknownScreen] = refusal("TERM=velm-no-such-terminal");
+    ASSERT_NE(unknownStatus, 0);
+    ASSERT_NE(unknownScreen.find("velm: the interactive program needs a terminal"), std::string::npos)
+        << unknownScreen;
+    for (const std::string& environment : {std::string("TERM=dumb"), "TERMINFO=" + quoted((dir_ / "terminfo").string()) +
+                                                           " TERM=velm-nocup"}) {
+        SCOPED_TRACE(environment);
+        const auto [status, text] = refusal(environment);
+        EXPECT_EQ(status, unknownStatus);
+        EXPECT_EQ(text, unknownScreen);  // the message alone: no panel text
+        EXPECT_EQ(text.find(kMainScreenText), std::string::npos);
+    }
+}
+
+// Under the size message the screen cannot be seen, so keys, clicks and
+// wheel notches do nothing to the design; Escape still saves and ends.
+TEST_F(Terminal, InputUnderTheSizeMessageLeavesTheDesignAlone) {
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
+    sendLiteral("\x1b[<1;38;15M\x1b[<1;38;15m");  // middle click: the units digit of Coil Length varies
+    run(tmux("resize-window -t velm -x 60 -y 15"));
+    ASSERT_TRUE(waitForText("69 x 18")) << screen();
+    // Typed blind, one at a time: Down to Turns, 7, Enter; wheel notches and
+    // a click on Teflon.
+    for (const char* key : {"Down", "7", "Enter"}) {
+        sendKey(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    sendLiteral("\x1b[<64;21;15M");
+    sendLiteral("\x1b[<64;21;15M");
+    click(5, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run(tmux("resize-window -t velm -x 69 -y 18"));
+    ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
+    EXPECT_NE(screen().find(" Coil Length      4.000 \"   "), std::string::npos) << screen();
+    EXPECT_NE(screen().find(" Turns            19.00 "), std::string::npos) << screen();
+
+    run(tmux("resize-window -t velm -x 60 -y 15"));
+    ASSERT_TRUE(waitForText("69 x 18")) << screen();
+    sendKey("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(terminalRestored());
+    const DesignBytes bytes = designToBytes(defaultDesign());
+    EXPECT_EQ(fileBytes(dir_ / "last.vm"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// Pasted text is typed, one character after another, into the field with
+// the marker: not dropped as keys typed ahead, cut at the entry's limit,
+// control characters other than Enter left out.
+TEST_F(Terminal, PastedTextIsTypedIntoTheField) {
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
+
+    const struct {
+        const char* name;
+        const char* keysBefore;  // moves the marker
+        std::string pasted;
+        std::string shown;
+    } cases[] = {
+        {"digits", "", "21\r", " Frequency     > 21.000 MHz "},
+        {"Litz form", "Down Down", "330/46\r", " Strands/Gauge > 330/46 "},
+        {"longer than the entry limit", "Up Up", "123456789", " Frequency     >1234567_"},
+        {"control characters", "", "\x08\x1b" "1\t4\x01.\x7f" "5\r", " Frequency     > 14.500 MHz "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::istringstream keys(c.keysBefore); !keys.eof();) {
+            std::string key;
+            keys >> key;
+            if (key.empty()) continue;
+            const std::string before = screen();
+            sendKey(key);
+            ASSERT_TRUE(waitUntil([&] { return screen() != before; })) << screen();
+        }
+        paste(c.pasted);
+        EXPECT_TRUE(waitForText(c.shown)) << screen();
+        if (c.pasted.back() != '\r') {  // the entry stays open: typing goes on after the paste
+            sendKey("BSpace");
+            EXPECT_TRUE(waitForText(" Frequency     >123456_")) << screen();
+            sendKey("Enter");
+            ASSERT_TRUE(waitForTextGone("_")) << screen();
+        }
+    }
+    sendKey("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(terminalRestored());
 }
 
 // The options a Linux user tries first; no terminal needed.

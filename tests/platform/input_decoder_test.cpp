@@ -142,5 +142,66 @@ TEST(InputDecoder, WindowPositionAnswer) {
     EXPECT_EQ(out[0].top, 368);
 }
 
+// Keys as (text, pasted) pairs, for the pastes.
+std::vector<std::pair<std::string, bool>> markedKeysOf(const std::vector<DecodedInput>& decoded) {
+    std::vector<std::pair<std::string, bool>> keys;
+    for (const auto& d : decoded)
+        if (d.kind == DecodedInput::kKey) keys.emplace_back(d.key, d.pasted);
+    return keys;
+}
+
+TEST(InputDecoder, BracketedPasteIsTextWithLineEndsAsEnter) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string pasted;  // the pasted keys, one character each
+    } cases[] = {
+        {"digits and slash", "330/46", "330/46"},
+        {"line ends: CR, LF, CRLF each one Enter", "1\r2\n3\r\n4", "1\r2\r3\r4"},
+        {"control characters dropped", "\x08" "1\t\x01" "2\x7f\x1b" "3", "123"},
+        {"cursor key inside is no key", "\x1b[A" "5", "[A5"},
+        {"micro sign", "\xc2\xb5", "\xe6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputDecoder decoder;
+        std::vector<DecodedInput> out;
+        const std::string bytes = "a\x1b[200~" + c.bytes + "\x1b[201~" "b";
+        decoder.feed(bytes.data(), bytes.size(), out);
+        std::vector<std::pair<std::string, bool>> expected{{"a", false}};
+        for (char k : c.pasted) expected.emplace_back(std::string(1, k), true);
+        expected.emplace_back("b", false);
+        EXPECT_EQ(markedKeysOf(out), expected);
+        EXPECT_FALSE(decoder.pending());
+    }
+}
+
+TEST(InputDecoder, PasteSplitAcrossReadsAtEveryByte) {
+    const std::string bytes = "\x1b[200~" "7\xc2\xb5\r\x1b[201~\x1b[A";
+    InputDecoder decoder;
+    std::vector<DecodedInput> out;
+    for (char b : bytes) decoder.feed(&b, 1, out);
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"7", true}, {"\xe6", true}, {"\r", true}, {ext(72), false}};
+    EXPECT_EQ(markedKeysOf(out), expected);
+    EXPECT_FALSE(decoder.pending());
+}
+
+// A paste whose end mark never comes must not take every later key as
+// pasted text: the Escape key, alone after the wait, ends it.
+TEST(InputDecoder, EscapeAloneEndsAPasteWithoutItsEndMark) {
+    InputDecoder decoder;
+    std::vector<DecodedInput> out;
+    const std::string start = "\x1b[200~" "12";
+    decoder.feed(start.data(), start.size(), out);
+    decoder.feed("\x1b", 1, out);
+    ASSERT_TRUE(decoder.pending());
+    decoder.flush(out);
+    decoder.feed("x", 1, out);
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"1", true}, {"2", true}, {"\x1b", false}, {"x", false}};
+    EXPECT_EQ(markedKeysOf(out), expected);
+}
+
 }  // namespace
 }  // namespace velm
