@@ -3,34 +3,32 @@
 // value through a display mask.
 #include <benchmark/benchmark.h>
 
-#include "app/state.h"
 #include "console/console_screen.h"
 #include "console/panels.h"
+#include "state/app_state.h"
 
 namespace {
 
 using namespace velm;
 
 AppState defaultState() {
-    buildTables(tables);
-    padTableNames(tables);
-    buildResultMasks();
+    resultMasks();
     AppState state;
+    buildTables(state.tables);
+    padTableNames(state.tables);
     state.design = defaultDesign();
-    resetParameterBounds();
-    updateParameterBounds(state.design);
-    const Calibration calibration;
-    evaluateCoil(state.design, ModelContext{&tables, &calibration, false}, state.results);
+    updateParameterBounds(state.bounds, state.design);
+    evaluateState(state);
     return state;
 }
 
 void BM_DrawMainScreen(benchmark::State& bench) {
     AppState state = defaultState();
-    state.loop.showFormDetails = 1;
-    state.loop.showMetalDetails = 1;
+    state.loop.showFormDetails = true;
+    state.loop.showMetalDetails = true;
     ConsoleScreen screen;
     for (auto _ : bench) {
-        drawMainScreen(screen, state, tables);
+        drawMainScreen(screen, state);
         benchmark::DoNotOptimize(screen.cells());
     }
 }

@@ -4,10 +4,10 @@
 // of processor time.
 #include <benchmark/benchmark.h>
 
-#include "app/state.h"
 #include "console/console_screen.h"
 #include "console/panels.h"
 #include "interaction/handlers.h"
+#include "state/app_state.h"
 
 namespace {
 
@@ -15,32 +15,37 @@ using namespace velm;
 
 struct MainScreen {
     MainScreen() {
-        buildTables(tables);
-        padTableNames(tables);
-        buildResultMasks();
+        buildTables(state.tables);
+        padTableNames(state.tables);
+        resultMasks();
         state.design = defaultDesign();
-        resetParameterBounds();
-        evaluateState(state, tables);
-        updateParameterBounds(state.design);
-        state.loop.showFormDetails = -1;
-        state.loop.showMetalDetails = -1;
-        drawMainScreen(screen, state, tables);
+        evaluateState(state);
+        updateParameterBounds(state.bounds, state.design);
+        state.loop.showFormDetails = true;
+        state.loop.showMetalDetails = true;
+        drawMainScreen(screen, state);
+    }
+
+    // What the main loop does after the handler: evaluate once, draw what changed.
+    void settle(const Changes& changes) {
+        evaluateChanged(state, changes);
+        drawPanels(screen, state, changes.redraw);
     }
 
     void key(int code) {
         state.event = InputEvent{};
         state.event.keyCode = code;
-        handleKey(screen, state, tables);
+        settle(handleKey(state));
     }
 
     void mouse(int row, int column, int left, int middle, int wheel) {
         state.event = InputEvent{};
         state.event.mouseRow = row;
         state.event.mouseColumn = column;
-        state.event.leftClick = left;
-        state.event.middleClick = middle;
+        state.event.leftClick = left != 0;
+        state.event.middleClick = middle != 0;
         state.event.wheelStep = wheel;
-        handleMouse(screen, state, tables, actions);
+        settle(handleMouse(state, actions));
     }
 
     AppState state;

@@ -8,11 +8,10 @@
 
 #include <initializer_list>
 
-#include "app/state.h"
 #include "model/evaluation_pool.h"
-#include "platform/process.h"
 #include "optimize/optimizer.h"
 #include "optimize/random_generator.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -31,27 +30,28 @@ CoilDesign litzDesign() {
 }
 
 void runOptimizer(benchmark::State& state, const CoilDesign& start, std::initializer_list<int> parameters) {
+    Tables tables;
     buildTables(tables);
-    app = AppState{};
-    randomGenerator = RandomGenerator{};
+    const Calibration calibration;
     const int threads = state.range(0) == 0 ? optimizerThreadCount(usableProcessorCount())
                                             : static_cast<int>(state.range(0));
     EvaluationPool pool(threads);
-    app.evaluationPool = &pool;
+    ModelContext context{&tables, &calibration, false};
+    context.pool = &pool;
+    RandomGenerator random;
+    OptimizerSelection selection{};
+    for (const int p : parameters) selection[static_cast<std::size_t>(p - kTurns)] = true;
     double evaluations = 0, trials = 0, accepted = 0, thrownAway = 0, batches = 0;
     for (auto _ : state) {
-        app.design = start;
-        resetParameterBounds();
-        evaluateCurrentDesign();
-        updateParameterBounds(app.design);
-        for (const int p : parameters) app.loop.optimizeSelected[p - kTurns] = -1;
-        optimizeDesign();
-        evaluations += static_cast<double>(lastOptimizeRun().evaluations);
-        trials += static_cast<double>(lastOptimizeRun().trials);
-        accepted += lastOptimizeRun().accepted ? 1 : 0;
-        thrownAway += static_cast<double>(lastOptimizeRun().thrownAway);
-        batches += static_cast<double>(lastOptimizeRun().batches);
-        benchmark::DoNotOptimize(app.results);
+        ParameterBounds bounds;
+        updateParameterBounds(bounds, start);
+        const OptimizeRun run = optimizeDesign(start, bounds, context, selection, random);
+        evaluations += static_cast<double>(run.evaluations);
+        trials += static_cast<double>(run.trials);
+        accepted += run.accepted ? 1 : 0;
+        thrownAway += static_cast<double>(run.thrownAway);
+        batches += static_cast<double>(run.batches);
+        benchmark::DoNotOptimize(run.results);
     }
     state.counters["evaluations"] = benchmark::Counter(evaluations, benchmark::Counter::kAvgIterations);
     state.counters["trials"] = benchmark::Counter(trials, benchmark::Counter::kAvgIterations);
@@ -59,7 +59,6 @@ void runOptimizer(benchmark::State& state, const CoilDesign& start, std::initial
     state.counters["thrown"] = benchmark::Counter(thrownAway, benchmark::Counter::kAvgIterations);
     state.counters["batches"] = benchmark::Counter(batches, benchmark::Counter::kAvgIterations);
     state.counters["threads"] = threads;
-    app.evaluationPool = nullptr;
 }
 
 void BM_OptimizeDefaultTurnsAndLength(benchmark::State& state) {

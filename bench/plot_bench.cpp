@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "app/state.h"
+#include "state/app_state.h"
 #include "platform/memory_graphics.h"
 #include "plot/plot_window.h"
 
@@ -10,18 +10,19 @@ namespace {
 // 201 frequencies through the model, axes, grid, labels, curve, show.
 void BM_PlotRedraw800x600(benchmark::State& state) {
     using namespace velm;
-    buildTables(tables);
-    padTableNames(tables);
-    app = AppState{};
+    AppState app;
+    buildTables(app.tables);
+    padTableNames(app.tables);
     app.design = defaultDesign();
     app.settings.plotGrid = static_cast<std::uint8_t>(state.range(0));
-    evaluateCurrentDesign();
+    evaluateState(app);
     MemoryGraphicsWindow window;
     window.open(800, 600);
-    preparePlotWindow(window, 0);
+    PlotWindow plot(window, app);
+    plot.prepare(0);
     for (auto _ : state) {
         window.raster().clearDrawingPage();
-        benchmark::DoNotOptimize(drawPlot(window, 0).lastPoint);
+        benchmark::DoNotOptimize(plot.drawPlot(0).lastPoint);
     }
 }
 BENCHMARK(BM_PlotRedraw800x600)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
@@ -33,12 +34,13 @@ BENCHMARK(BM_PlotRedraw800x600)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 // which also loads the library. Needs a display (DISPLAY); skipped without.
 void BM_RealWindowOpenDrawClose(benchmark::State& state) {
     using namespace velm;
-    buildTables(tables);
-    padTableNames(tables);
-    app = AppState{};
+    AppState app;
+    buildTables(app.tables);
+    padTableNames(app.tables);
     app.design = defaultDesign();
-    evaluateCurrentDesign();
+    evaluateState(app);
     GraphicsWindow& window = sdlGraphicsWindow();
+    PlotWindow plot(window, app);
     if (!window.open(800, 600)) {  // loads the library: not part of the figure
         state.SkipWithError("no graphics display");
         return;
@@ -49,8 +51,8 @@ void BM_RealWindowOpenDrawClose(benchmark::State& state) {
             state.SkipWithError("the display went away");
             return;
         }
-        preparePlotWindow(window, 0);
-        benchmark::DoNotOptimize(drawPlot(window, 0).lastPoint);
+        plot.prepare(0);
+        benchmark::DoNotOptimize(plot.drawPlot(0).lastPoint);
         window.close();
     }
 }

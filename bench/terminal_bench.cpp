@@ -10,7 +10,8 @@
 #include "app/event_wait.h"
 #include "app/screen_panels.h"
 #include "app/session.h"
-#include "app/state.h"
+#include "platform/state_lock.h"
+#include "state/app_state.h"
 #include "console/panels.h"
 #include "interaction/handlers.h"
 #include "platform/input_decoder.h"
@@ -40,26 +41,27 @@ void BM_DecodeMouseAndKeys(benchmark::State& state) {
 BENCHMARK(BM_DecodeMouseAndKeys);
 
 void BM_HelpPageOpenAndClose(benchmark::State& state) {
-    buildTables(tables);
-    padTableNames(tables);
-    app = AppState{};
+    Program program;
+    AppState& app = program.state;
+    buildTables(app.tables);
+    padTableNames(app.tables);
     app.design = defaultDesign();
-    evaluateCurrentDesign();
-    ScreenPanels& panels = consolePanels();
+    evaluateState(app);
+    ConsolePanels panels;
     panels.prepare();
     MemoryConsoleInput input;
     MemoryTextScreen screen;
-    session = Session{};
-    session.input = &input;
-    session.screen = &screen;
-    session.panels = &panels;
+    program.session.input = &input;
+    program.session.screen = &screen;
+    program.session.panels = &panels;
     stateLock().lock();
     for (auto _ : state) {
         input.click(kLeftButton, 30, 17).key("x");
-        waitForEvent();
-        benchmark::DoNotOptimize(handleMouse());  // shows the page, waits for the key
-        panels.drawMainScreen();
-        presentScreen();
+        waitForEvent(program);
+        const Changes changes = handleMouse(app, program.actions);
+        showHelpPage(program, changes.helpPage);  // shows the page, waits for the key
+        panels.draw(app, kWholeScreen);
+        presentScreen(program);
     }
     stateLock().unlock();
 }

@@ -1,20 +1,19 @@
-// The program's tables and result masks as start-up leaves them (built-in
-// rows, names padded), built once for a fuzz target that draws panels.
+// The program's tables as start-up leaves them (built-in rows, names
+// padded), built once for the fuzz targets that run the program's state.
 #pragma once
 
-#include "console/panels.h"
 #include "design/tables.h"
 
 namespace velm::fuzz {
 
-inline void buildProgramTablesOnce() {
-    static const bool built = [] {
-        buildTables(tables);
-        padTableNames(tables);
-        buildResultMasks();
-        return true;
+inline const Tables& programTables() {
+    static const Tables tables = [] {
+        Tables built;
+        buildTables(built);
+        padTableNames(built);
+        return built;
     }();
-    (void)built;
+    return tables;
 }
 
 }  // namespace velm::fuzz

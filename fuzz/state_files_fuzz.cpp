@@ -1,6 +1,6 @@
 // A design file and a settings file of any length and content, read as
 // start-up reads them, then evaluated and drawn: the picture storage is never
-// read or written beyond its end (the sanitizers watch the global), a kept
+// read or written beyond its end (the sanitizers watch its heap block), a kept
 // picture has a length of one of the four window sizes, the settings file
 // written back is exactly 36 + imageLength bytes, and every panel draws.
 // Input: two bytes of design-file length, the design file, the settings file.
@@ -8,14 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/state.h"
 #include "app/state_files.h"
 #include "console/panels.h"
 #include "program_tables.h"
 #include "platform/memory_files.h"
+#include "state/app_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    velm::fuzz::buildProgramTablesOnce();
     if (size < 2) return 0;
     std::size_t designLength = static_cast<std::size_t>(data[0] | (data[1] << 8)) % 64;
     if (designLength > size - 2) designLength = size - 2;
@@ -23,24 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.files["/d/last.vm"] = std::vector<std::uint8_t>(data + 2, data + 2 + designLength);
     files.files["/d/velm.ini"] = std::vector<std::uint8_t>(data + 2 + designLength, data + size);
 
-    velm::app = velm::AppState{};
-    std::fill(std::begin(velm::savedCurveImage), std::end(velm::savedCurveImage), std::uint8_t{0});
-    if (velm::readDesignFile(files, "/d/last.vm", velm::app.design) != velm::DesignFileOutcome::kDesign) {
+    velm::AppState app;
+    app.tables = velm::fuzz::programTables();
+    if (velm::readDesignFile(files, "/d/last.vm", app.design) != velm::DesignFileOutcome::kDesign) {
         if (designLength == 39) std::abort();
         return 0;
     }
-    if (velm::readSettings(files, "/d/velm.ini", velm::app.settings, velm::savedCurveImage)) {
-        const std::int32_t length = velm::app.settings.imageLength;
+    if (velm::readSettings(files, "/d/velm.ini", app.settings, app.savedCurveImage.data())) {
+        const std::int32_t length = app.settings.imageLength;
         if (length != 0 && !velm::isPictureLength(length)) std::abort();
-        const auto written = velm::settingsFileBytes(velm::app.settings, velm::savedCurveImage);
+        const auto written = velm::settingsFileBytes(app.settings, app.savedCurveImage.data());
         if (written.size() != velm::kSettingsBlockBytes + static_cast<std::size_t>(length)) std::abort();
     }
-    velm::evaluateCurrentDesign();
-    velm::updateParameterBounds(velm::app.design);
+    velm::evaluateState(app);
+    velm::updateParameterBounds(app.bounds, app.design);
     velm::ConsoleScreen screen;
-    velm::app.loop.showFormDetails = -1;
-    velm::app.loop.showMetalDetails = -1;
-    velm::drawMainScreen(screen, velm::app, velm::tables);
-    velm::resetParameterBounds();
+    app.loop.showFormDetails = true;
+    app.loop.showMetalDetails = true;
+    velm::drawMainScreen(screen, app);
     return 0;
 }

@@ -8,7 +8,7 @@ VELM_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libsdl2-dev
   clang libclang-rt-dev
-  tmux xvfb x11-utils x11-apps xdotool procps util-linux
+  tmux xvfb x11-utils x11-apps xdotool procps util-linux strace hyperfine
   console-setup-linux
   libpng-dev
 )

@@ -3,21 +3,10 @@
 
 namespace velm {
 
-namespace {
+void ConsolePanels::prepare() { resultMasks(); }  // built before the first drawing needs them
 
-class ConsolePanels final : public ScreenPanels {
-public:
-    void prepare() override { buildResultMasks(); }
-    void drawMainScreen() override { velm::drawMainScreen(); }
-    void drawHelpPage(int page) override { velm::drawHelpPage(page); }
-    const ScreenCells& cells() const override { return consoleScreen.cells(); }
-};
+void ConsolePanels::draw(const AppState& state, unsigned redraw) { drawPanels(screen_, state, redraw); }
 
-}  // namespace
-
-ScreenPanels& consolePanels() {
-    static ConsolePanels instance;
-    return instance;
-}
+void ConsolePanels::drawHelpPage(int page) { velm::drawHelpPage(screen_, page); }
 
 }  // namespace velm

@@ -3,58 +3,53 @@
 #include <string>
 
 #include "app/session.h"
-#include "app/state.h"
-#include "platform/input_decoder.h"
+#include "platform/input_events.h"
 
 namespace velm {
 
 namespace {
 
-int sign(int value) { return (value > 0) - (value < 0); }
+enum class WaitFor { kMainScreen, kHelpPage };
 
-int wait(bool helpPage) {
-    InputEvent& event = app.event;
+[[noreturn]] void closeRequested(Program& program) {
+    saveState(program);
+    endProgram(program, 0);
+}
+
+bool wait(Program& program, WaitFor purpose) {
+    AppState& state = program.state;
+    InputEvent& event = state.event;
     event.keyCode = 0;
     event.wheelStep = 0;
-    event.middleClick = 0;
-    event.rightClick = 0;
-    event.leftClick = 0;
-    unsigned releasedMask = 0;
-    ConsoleInput& input = *session.input;
+    event.middleClick = event.rightClick = event.leftClick = false;
+    state.poll.beginWait();
+    ConsoleInput& input = *program.session.input;
     for (;;) {
         std::string text;
         if (input.readKey(text) && !text.empty()) {
-            flushKeys();
-            if (text.size() == 2 && text[0] == kExtendedKey && text[1] == 'k') {
-                saveState();
-                endProgram(0);
-            }
-            for (char& c : text)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            event.keyText = text;
-            event.keyCode = static_cast<unsigned char>(text[0]);
-            if (event.keyCode == 255) event.keyCode = text.size() > 1 ? -static_cast<unsigned char>(text[1]) : 0;
-            return 1;
+            flushKeys(program);
+            KeyEvent key = keyEvent(std::move(text));
+            if (key.closeRequest) closeRequested(program);
+            event.keyText = std::move(key.text);
+            event.keyCode = key.code;
+            return true;
         }
         MouseReading mouse;
         if (input.readMouse(mouse)) {
-            const unsigned newPresses = mouse.buttons & releasedMask;
-            event.leftClick = static_cast<std::int32_t>(newPresses & kLeftButton);
-            event.rightClick = static_cast<std::int32_t>(newPresses & kRightButton);
-            event.middleClick = static_cast<std::int32_t>(newPresses & kMiddleButton);
-            event.wheelStep = sign(mouse.wheel - app.poll.previousWheel) & app.poll.wheelArmed;
-            app.poll.wheelArmed = -1;
-            app.poll.previousWheel = mouse.wheel;
+            const InputEdges::Edges edges = state.poll.read(mouse.buttons, mouse.wheel);
+            event.leftClick = (edges.presses & kLeftButton) != 0;
+            event.rightClick = (edges.presses & kRightButton) != 0;
+            event.middleClick = (edges.presses & kMiddleButton) != 0;
+            event.wheelStep = edges.wheelStep;
             event.mouseColumn = mouse.column;
             event.mouseRow = mouse.row;
-            releasedMask = ~mouse.buttons;
-            if (helpPage) {
-                event.middleClick = 0;
+            if (purpose == WaitFor::kHelpPage) {
+                event.middleClick = false;
                 event.wheelStep = 0;
             }
-            if (app.loop.entryText.empty() &&
+            if (state.loop.entryText.empty() &&
                 (event.leftClick || event.rightClick || event.middleClick || event.wheelStep))
-                return 0;
+                return false;
         }
         // Nothing new: wait in the operating system instead of sleeping a
         // millisecond and polling again. Every change of keys or mouse ends
@@ -66,23 +61,20 @@ int wait(bool helpPage) {
 
 }  // namespace
 
-int waitForEvent() { return wait(false); }
+bool waitForEvent(Program& program) { return wait(program, WaitFor::kMainScreen); }
 
-int waitForHelpEvent() { return wait(true); }
+bool waitForHelpEvent(Program& program) { return wait(program, WaitFor::kHelpPage); }
 
-void flushKeys() {
+void flushKeys(Program& program) {
     std::string text;
-    while (session.input->readKey(text)) {
+    while (program.session.input->readKey(text)) {
         // A close request is not a key typed ahead: it still ends the program.
-        if (text.size() == 2 && text[0] == kExtendedKey && text[1] == 'k') {
-            saveState();
-            endProgram(0);
-        }
+        if (text == kCloseRequestText) closeRequested(program);
     }
 }
 
-void handleConsoleNotices() {
-    if (session.input != nullptr) session.input->handleNotices();
+void handleConsoleNotices(Program& program) {
+    if (program.session.input != nullptr) program.session.input->handleNotices();
 }
 
 }  // namespace velm

@@ -1,30 +1,31 @@
 // The one place where the console's keyboard and mouse are read.
 //
 // waitForEvent polls: a key first (typed-ahead keys are dropped), then the
-// mouse. A button counts as clicked only when a poll sees it down after an
-// earlier poll of the same wait saw it up, so a button still held from the
-// last action is not a new click; the wheel counts by the sign of its
-// movement since the previous poll, so a quick turn of several notches is
-// one step. While a value entry is in progress mouse events are swallowed.
-// When nothing happened the wait blocks in the operating system until
-// input arrives, with the state lock released.
+// mouse. Presses and wheel steps come from the shared edge detector
+// (platform/input_events.h): a button still held from the last action is no
+// new click, and a quick turn of several notches is one step. While a value
+// entry is in progress mouse events are swallowed. When nothing happened
+// the wait blocks in the operating system until input arrives, with the
+// state lock released.
 #pragma once
+
+#include "app/program.h"
 
 namespace velm {
 
-// Fills app.event; nonzero for a key event, 0 for a mouse event. A close
-// request saves and ends the program.
-int waitForEvent();
+// Fills the state's event; true for a key event, false for a mouse event.
+// A close request saves and ends the program.
+bool waitForEvent(Program& program);
 
 // Reads and discards keys until none is pending.
-void flushKeys();
+void flushKeys(Program& program);
 
 // Lets the console act on a suspend or a resize while another window (the
 // plot) has the input.
-void handleConsoleNotices();
+void handleConsoleNotices(Program& program);
 
 // The wait of a help page: as waitForEvent, but middle clicks and wheel
 // steps are never reported, so a key or a left or right click ends it.
-int waitForHelpEvent();
+bool waitForHelpEvent(Program& program);
 
 }  // namespace velm

@@ -7,22 +7,32 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_panels.h"
+#include "app/session.h"
 #include "app/startup.h"
-#include "app/state.h"
 #include "app/state_files.h"
 #include "model/evaluation_pool.h"
 #include "optimize/optimizer.h"
 #include "optimize/random_generator.h"
 #include "platform/control_events.h"
 #include "platform/files.h"
+#include "platform/graphics_window.h"
 #include "platform/process.h"
 #include "platform/random_seed.h"
 #include "platform/terminal.h"
 
 namespace {
 
+// The terminal, for the two callers that cannot be handed it: the end of
+// the process (also from the control thread) and the console notices of the
+// control thread. Process-wide by nature: there is one terminal.
 velm::Terminal* terminal = nullptr;
-std::unique_ptr<velm::EvaluationPool> evaluationPool;
+
+// The program, for the one caller that cannot be handed it: the window
+// system's handler of a lost display, which must save and end.
+velm::Program* runningProgram = nullptr;
+
+void saveAndEnd() { velm::saveAndEnd(*runningProgram); }
 
 void endProcess(int exitCode) {
     if (terminal != nullptr) terminal->close();
@@ -65,8 +75,6 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     velm::ignoreFileSizeSignal();  // batch replies and saves alike
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");  // numbers in files and on screen use "."
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
@@ -79,24 +87,39 @@ int main(int argc, char** argv) {
     }
 
     velm::FileSystem& files = velm::posixFileSystem();
-    auto console = velm::makeCursesTerminal();
-    terminal = console.get();
-
+    velm::ConsolePanels panels;
     velm::StartUpEnvironment environment;
     environment.files = &files;
-    environment.stateDirectory = velm::stateDirectory(files, velm::executableDirectory(),
-                                                      environmentValue("XDG_STATE_HOME"), environmentValue("HOME"));
-    environment.panels = &velm::consolePanels();
-    environment.seedRandom = [] { velm::seedRandom(velm::processorSeedSource()); };
-    environment.openConsole = [](velm::Console& c) {
+    // Resolved only once batch mode is ruled out: a batch request writes
+    // nothing but its reply, not even the state directory.
+    environment.stateDirectory = [&files] {
+        return velm::stateDirectory(files, velm::executableDirectory(), environmentValue("XDG_STATE_HOME"),
+                                    environmentValue("HOME"));
+    };
+    environment.panels = &panels;
+    environment.seedRandom = [](velm::RandomGenerator& g) { velm::seedRandom(g, velm::processorSeedSource()); };
+    environment.plotWindow = &velm::sdlGraphicsWindow();
+    // The program's evaluation threads live as long as main; the state
+    // refers to them.
+    std::unique_ptr<velm::EvaluationPool> evaluationPool;
+    velm::Program program;
+    std::unique_ptr<velm::Terminal> console;
+    environment.openConsole = [&console, &evaluationPool, &program](velm::Console& c) {
+        // The interactive program only: batch mode needs neither the
+        // locale nor the terminal library.
+        std::setlocale(LC_ALL, "");
+        std::setlocale(LC_NUMERIC, "C");  // numbers in files and on screen use "."
         // Before any thread exists: the control signals are taken on one
         // thread. (Batch mode keeps their default actions.)
         velm::blockControlSignals();
+        console = velm::makeCursesTerminal();
+        terminal = console.get();
         if (!terminal->open()) return false;
         // The optimizer's evaluation threads, made once, after the signals
         // are blocked so that they inherit the mask.
-        evaluationPool = std::make_unique<velm::EvaluationPool>(velm::optimizerThreadCount(velm::usableProcessorCount()));
-        velm::app.evaluationPool = evaluationPool.get();
+        evaluationPool =
+            std::make_unique<velm::EvaluationPool>(velm::optimizerThreadCount(velm::usableProcessorCount()));
+        program.state.evaluationPool = evaluationPool.get();
         c.screen = terminal;
         c.input = terminal;
         c.window = terminal;
@@ -105,5 +128,7 @@ int main(int argc, char** argv) {
         c.consoleNotice = consoleNotice;
         return true;
     };
-    return velm::startUp(arguments, environment);
+    runningProgram = &program;
+    environment.displayLossExit = saveAndEnd;
+    return velm::startUp(program, arguments, environment);
 }

@@ -2,30 +2,25 @@
 
 #include "app/event_wait.h"
 #include "app/session.h"
-#include "app/state.h"
-#include "interaction/handlers.h"
 
 namespace velm {
 
-void initialiseLoopState() {
-    app.loop = LoopState{};
-    app.poll = PollState{};
-    app.event = InputEvent{};
-}
-
-void runMainLoop() {
+void runMainLoop(Program& program) {
+    AppState& state = program.state;
+    Changes changes{.redraw = kWholeScreen};
     for (;;) {
-        session.panels->drawMainScreen();
-        presentScreen();
-        unsigned result = kHandled;
-        do {
-            result = waitForEvent() != 0 ? handleKey() : handleMouse();
-            if (result & kEndProgram) {
-                saveState();
-                endProgram(0);
-            }
-            if ((result & kRedrawScreen) == 0) presentScreen();
-        } while ((result & kRedrawScreen) == 0);
+        evaluateChanged(state, changes);
+        if (changes.helpPage != 0) {
+            showHelpPage(program, changes.helpPage);
+            changes.redraw |= kWholeScreen;
+        }
+        program.session.panels->draw(state, changes.redraw);
+        presentScreen(program);
+        changes = waitForEvent(program) ? handleKey(state) : handleMouse(state, program.actions);
+        if (changes.endProgram) {
+            saveState(program);
+            endProgram(program, 0);
+        }
     }
 }
 

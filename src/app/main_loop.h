@@ -1,13 +1,12 @@
-// The main loop: draw the whole screen, then wait for one event at a time
-// and hand it to the key or mouse handler; after a help page everything is
-// drawn again. The program ends inside it.
+// The main loop: wait for one event at a time, hand it to the key or mouse
+// handler, evaluate once if the design changed, show a help page if one was
+// asked for, and draw what changed. The program ends inside it.
 #pragma once
+
+#include "app/program.h"
 
 namespace velm {
 
-// Initial values of the loop state.
-void initialiseLoopState();
-
-[[noreturn]] void runMainLoop();
+[[noreturn]] void runMainLoop(Program& program);
 
 }  // namespace velm

@@ -3,56 +3,57 @@
 #include <cstdlib>
 
 #include "app/event_wait.h"
-#include "app/state.h"
 #include "app/state_files.h"
 
 namespace velm {
 
-Session session;
-
-std::int32_t consoleWindowPosition() {
-    if (session.window != nullptr)
-        if (const auto position = session.window->position()) return *position;
-    return app.settings.consolePosition;
+std::int32_t consoleWindowPosition(Program& program) {
+    if (program.session.window != nullptr)
+        if (const auto position = program.session.window->position()) return *position;
+    return program.state.settings.consolePosition;
 }
 
-void saveState() {
+void saveState(Program& program) {
+    Session& session = program.session;
+    AppState& state = program.state;
     if (session.files == nullptr) return;
-    const DesignBytes design = designToBytes(app.design);
+    const DesignBytes design = designToBytes(state.design);
     saveFile(*session.files, session.lastDesignPath, design);
-    app.settings.consolePosition = consoleWindowPosition();
-    const auto settings = settingsFileBytes(app.settings, savedCurveImage);
+    state.settings.consolePosition = consoleWindowPosition(program);
+    const auto settings = settingsFileBytes(state.settings, state.savedCurveImage.data());
     saveFile(*session.files, session.settingsPath, settings);
 }
 
-void endProgram(int exitCode) {
-    if (session.endProcess != nullptr) session.endProcess(exitCode);
+void endProgram(Program& program, int exitCode) {
+    if (program.session.endProcess != nullptr) program.session.endProcess(exitCode);
     std::_Exit(exitCode);
 }
 
-bool onConsoleControl(ControlEvent) {
-    saveState();
-    return false;
+void saveAndEnd(Program& program) {
+    if (!holdsStateLock()) takeStateLock();
+    saveState(program);
+    endProgram(program, 0);
 }
 
-void handleControlEvent(ControlEvent event) {
+void handleControlEvent(Program& program, ControlEvent event) {
     if (event == ControlEvent::kResize || event == ControlEvent::kSuspend) {
-        if (session.consoleNotice != nullptr) session.consoleNotice(event);
+        if (program.session.consoleNotice != nullptr) program.session.consoleNotice(event);
         return;
     }
-    stateLock().lock();  // kept: the program ends under it
-    if (!onConsoleControl(event)) endProgram(0);
-    stateLock().unlock();
+    takeStateLock();  // kept: the program ends under it
+    saveState(program);
+    endProgram(program, 0);
 }
 
-void presentScreen() {
+void presentScreen(Program& program) {
+    const Session& session = program.session;
     if (session.screen != nullptr && session.panels != nullptr) session.screen->present(session.panels->cells());
 }
 
-void showHelpPage(int page) {
-    session.panels->drawHelpPage(page);
-    presentScreen();
-    waitForHelpEvent();
+void showHelpPage(Program& program, int page) {
+    program.session.panels->drawHelpPage(page);
+    presentScreen(program);
+    waitForHelpEvent(program);
 }
 
 }  // namespace velm

@@ -4,10 +4,11 @@
 
 #include "app/batch.h"
 #include "app/customization_files.h"
+#include "app/event_wait.h"
 #include "app/main_loop.h"
 #include "app/session.h"
-#include "app/state.h"
 #include "app/state_files.h"
+#include "plot/plot_window.h"
 
 namespace velm {
 
@@ -28,54 +29,69 @@ void sanitiseWindowPositions(SettingsBlock& settings) {
     if (settings.plotWindowPosition < 0) settings.plotWindowPosition = 0;
 }
 
-void setUpConsoleWindow(std::int32_t position, const char* title, Console& console,
-                        const std::function<void()>& seedRandom) {
-    if (seedRandom) seedRandom();
+std::optional<int> answerBatchRequest(FileSystem& files, const std::string& path, const Tables& t,
+                                      const Calibration& cal) {
+    const auto size = files.fileSize(path);
+    if (!size || *size != kRequestBytes) return std::nullopt;
+    const auto request = files.readFile(path, kRequestBytes);
+    if (!request || request->size() != kRequestBytes) return std::nullopt;
+    return runBatch(files, path, request->data(), t, cal);
+}
+
+void setUpConsoleWindow(Program& program, const char* title, Console& console,
+                        const std::function<void(RandomGenerator&)>& seedRandom) {
+    if (seedRandom) seedRandom(program.state.random);
     console.window->setTitle(title);
     // Mouse input instead of text selection: the console turned mouse
     // tracking on when it opened.
-    console.window->moveTo(position);
+    console.window->moveTo(program.state.settings.consolePosition);
     std::string discarded;
     console.input->readKey(discarded);
-    console.controlEvents->start(handleControlEvent);
+    console.controlEvents->start([&program](ControlEvent event) { handleControlEvent(program, event); });
 }
 
-int startUp(const std::vector<std::string>& arguments, const StartUpEnvironment& environment) {
+int startUp(Program& program, const std::vector<std::string>& arguments, const StartUpEnvironment& environment) {
     FileSystem& files = *environment.files;
-    buildTables(tables);
-    readCustomizationFiles(files, tables, app.calibration);
-    const StartUpPaths paths = startUpPaths(environment.stateDirectory);
+    AppState& state = program.state;
+    buildTables(state.tables);
+    readCustomizationFiles(files, state.tables, state.calibration);
+    // A request named on the command line: nothing else is looked at.
+    if (arguments.size() == 1)
+        if (const auto code = answerBatchRequest(files, arguments.front(), state.tables, state.calibration))
+            return *code;
+
+    const StartUpPaths paths = startUpPaths(environment.stateDirectory ? environment.stateDirectory() : ".");
     const std::string designPath = chooseDesignFile(arguments, paths);
 
-    app.settings = SettingsBlock{};
-    app.savedCurveState = 0;
-    switch (readDesignFile(files, designPath, app.design)) {
-    case DesignFileOutcome::kBatchRequest: {
-        const auto request = files.readFile(designPath, kRequestBytes);
-        if (request && request->size() == kRequestBytes)
-            return runBatch(files, designPath, request->data(), tables, app.calibration);
-        app.design = defaultDesign();
+    state.settings = SettingsBlock{};
+    state.savedCurveState = SavedCurveState::kNone;
+    switch (readDesignFile(files, designPath, state.design)) {
+    case DesignFileOutcome::kBatchRequest:
+        // A last design of 36 bytes is answered the same way.
+        if (const auto code = answerBatchRequest(files, designPath, state.tables, state.calibration)) return *code;
+        state.design = defaultDesign();
         break;
-    }
     case DesignFileOutcome::kDesign:
-        if (readSettings(files, paths.settingsPath, app.settings, savedCurveImage)) {
-            app.savedCurveState = app.settings.imageLength != 0 ? 1 : 0;
+        if (readSettings(files, paths.settingsPath, state.settings, state.savedCurveImage.data())) {
+            state.savedCurveState = state.settings.imageLength != 0 ? SavedCurveState::kSaved : SavedCurveState::kNone;
         } else {
-            app.settings = SettingsBlock{};  // plotScreenMode 19, every other field 0
+            state.settings = SettingsBlock{};  // plotScreenMode 19, every other field 0
         }
         break;
     case DesignFileOutcome::kCannotOpen:
     case DesignFileOutcome::kOtherLength:
-        app.design = defaultDesign();
+        state.design = defaultDesign();
         break;
     }
 
-    padTableNames(tables);
+    padTableNames(state.tables);
     if (environment.panels != nullptr) environment.panels->prepare();
-    initialiseLoopState();
-    evaluateCurrentDesign();
-    updateParameterBounds(app.design);
-    sanitiseWindowPositions(app.settings);
+    state.loop = LoopState{};
+    state.poll = InputEdges{};
+    state.event = InputEvent{};
+    evaluateState(state);
+    updateParameterBounds(state.bounds, state.design);
+    sanitiseWindowPositions(state.settings);
 
     Console console;
     if (environment.panels == nullptr || !environment.openConsole || !environment.openConsole(console)) {
@@ -84,6 +100,7 @@ int startUp(const std::vector<std::string>& arguments, const StartUpEnvironment&
         return 1;
     }
     takeStateLock();  // from here on the main thread holds it except while it waits
+    Session& session = program.session;
     session.files = &files;
     session.settingsPath = paths.settingsPath;
     session.lastDesignPath = paths.lastDesignPath;
@@ -93,15 +110,25 @@ int startUp(const std::vector<std::string>& arguments, const StartUpEnvironment&
     session.panels = environment.panels;
     session.endProcess = console.endProcess;
     session.consoleNotice = console.consoleNotice;
-    setUpConsoleWindow(app.settings.consolePosition, kVersionText, console, environment.seedRandom);
-    runMainLoop();
+    std::function<bool(AppState&)> plot;
+    if (GraphicsWindow* window = environment.plotWindow) {
+        if (environment.displayLossExit != nullptr) window->setDisplayLossExit(environment.displayLossExit);
+        plot = [&program, window](AppState& s) {
+            return runPlot(*window, s, [&program] { flushKeys(program); },
+                           [&program] { handleConsoleNotices(program); }) != PlotOutcome::kNoDisplay;
+        };
+    }
+    program.actions = standardActions(std::move(plot));
+    setUpConsoleWindow(program, kVersionText, console, environment.seedRandom);
+    runMainLoop(program);
 }
 
 int startUp(const std::vector<std::string>& arguments, FileSystem& files, const std::string& stateDirectory) {
     StartUpEnvironment environment;
     environment.files = &files;
-    environment.stateDirectory = stateDirectory;
-    return startUp(arguments, environment);
+    environment.stateDirectory = [stateDirectory] { return stateDirectory; };
+    Program program;
+    return startUp(program, arguments, environment);
 }
 
 }  // namespace velm

@@ -1,21 +1,19 @@
-// The program's entry: the fixed start-up sequence. Tables, customisation
-// files, the choice of the design file; a 36-byte file is answered in batch
-// mode, a 39-byte file becomes the design and the settings are read, else
-// the defaults apply. Then the design is evaluated, the console is set up
-// and the main loop runs until the program ends.
+// The program's entry: the fixed start-up sequence. Tables and
+// customisation files; a 36-byte request named as the one argument is
+// answered in batch mode before anything else is touched (no state
+// directory, no locale, no terminal: batch mode writes its reply and
+// nothing else). Otherwise the design file is chosen, a 39-byte file
+// becomes the design and the settings are read, else the defaults apply.
+// Then the design is evaluated, the console is set up and the main loop
+// runs until the program ends.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/screen_panels.h"
-#include "app/state.h"
-#include "platform/console_input.h"
-#include "platform/console_window.h"
-#include "platform/control_events.h"
-#include "platform/files.h"
-#include "platform/text_screen.h"
+#include "app/program.h"
+#include "platform/graphics_window.h"
 
 namespace velm {
 
@@ -43,27 +41,41 @@ struct Console {
 struct StartUpEnvironment {
     FileSystem* files = nullptr;
     // Where last.vm and velm.ini live (the executable's directory, or the
-    // user's state directory when that cannot be written).
-    std::string stateDirectory;
+    // user's state directory when that cannot be written, made if need be).
+    // Asked only once batch mode is ruled out.
+    std::function<std::string()> stateDirectory;
     ScreenPanels* panels = nullptr;
     // Opens the console; false when there is none (no terminal).
     std::function<bool(Console&)> openConsole;
     // Seeds the optimizer's random generator; may be empty.
-    std::function<void()> seedRandom;
+    std::function<void(RandomGenerator&)> seedRandom;
+    // The plot window's backend; none: a click on the top row does nothing.
+    GraphicsWindow* plotWindow = nullptr;
+    // What the plot window runs when its display is lost beyond recovery:
+    // save and end (saveAndEnd). A plain function, for the window system's
+    // handler that has no context to hand on.
+    void (*displayLossExit)() = nullptr;
 };
 
-// Runs start-up with the arguments (without the program name). Returns
-// the exit code of batch mode, or 1 when no console can be opened; the
-// interactive program ends in the main loop and does not return.
-int startUp(const std::vector<std::string>& arguments, const StartUpEnvironment& environment);
+// Runs start-up on the program with the arguments (without the program
+// name). Returns the exit code of batch mode, or 1 when no console can be
+// opened; the interactive program ends in the main loop and does not return.
+int startUp(Program& program, const std::vector<std::string>& arguments, const StartUpEnvironment& environment);
 
-// Start-up without a console and without panels: batch mode, or exit code 1.
+// Start-up on a program of its own, without a console and without panels:
+// batch mode, or exit code 1.
 int startUp(const std::vector<std::string>& arguments, FileSystem& files, const std::string& stateDirectory);
 
+// Answers the file in batch mode if it holds a 36-byte request: the tables
+// and calibration as the customisation files left them. The exit code, or
+// nothing when the file is no request.
+std::optional<int> answerBatchRequest(FileSystem& files, const std::string& path, const Tables& t,
+                                      const Calibration& cal);
+
 // The console window as start-up leaves it: title, position, mouse input,
-// the control handler.
-void setUpConsoleWindow(std::int32_t position, const char* title, Console& console,
-                        const std::function<void()>& seedRandom);
+// the control handler on the program.
+void setUpConsoleWindow(Program& program, const char* title, Console& console,
+                        const std::function<void(RandomGenerator&)>& seedRandom);
 
 // Window positions that cannot be right are replaced: a console position
 // of 0 or below by the default (left 672, top 368), a negative plot window

@@ -3,16 +3,19 @@
 namespace velm {
 
 bool twoOrMoreSelected(const LoopState& loop) {
-    int sum = 0;
-    for (const std::int8_t mark : loop.optimizeSelected) sum += mark;
-    return sum < -1;
+    int marks = 0;
+    for (const bool mark : loop.optimizeSelected) marks += mark ? 1 : 0;
+    return marks >= 2;
 }
 
 BarAction offeredAction(const AppState& state) {
     if (state.results.errorCode != kValid) return BarAction::None;
     if (twoOrMoreSelected(state.loop)) return state.loop.rlcView ? BarAction::OptimizeR : BarAction::OptimizeQ;
-    if (state.loop.historyState == -1) return BarAction::Undo;
-    if (state.loop.historyState == 1) return BarAction::Redo;
+    switch (state.history.offer) {
+        case HistoryOffer::kUndo: return BarAction::Undo;
+        case HistoryOffer::kRedo: return BarAction::Redo;
+        case HistoryOffer::kNone: break;
+    }
     return BarAction::None;
 }
 

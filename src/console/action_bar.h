@@ -3,7 +3,7 @@
 // it runs come from the same decision, offeredAction.
 #pragma once
 
-#include "app/state.h"
+#include "state/app_state.h"
 
 namespace velm {
 
@@ -15,19 +15,9 @@ enum class BarAction {
     Redo,
 };
 
-// Screen position of the bar, 1-based: row 18, columns 27 to 36.
-inline constexpr int kActionBarRow = 18;
-inline constexpr int kActionBarColumn = 27;
-inline constexpr int kActionBarWidth = 10;
+// Where the bar lies: console/layout.h.
 
-// Whether a 0-based mouse cell lies on the bar.
-inline bool onActionBar(int mouseColumn, int mouseRow) {
-    return mouseRow == kActionBarRow - 1 && mouseColumn >= kActionBarColumn - 1 &&
-           mouseColumn <= kActionBarColumn - 2 + kActionBarWidth;
-}
-
-// At least two of the four optimizer marks are set: their sum as signed
-// bytes (-1 each) is below -1.
+// At least two of the four optimizer marks are set.
 bool twoOrMoreSelected(const LoopState& loop);
 
 // Nothing while the design has an error; the optimizer while two or more

@@ -4,8 +4,6 @@
 
 namespace velm {
 
-ConsoleScreen consoleScreen;
-
 namespace {
 
 bool onScreen(int row, int column) {

@@ -69,7 +69,4 @@ private:
     std::uint64_t revision_ = 0;
 };
 
-// The screen the program draws its panels into.
-extern ConsoleScreen consoleScreen;
-
 }  // namespace velm

@@ -88,11 +88,9 @@ void drawHelpPage(ConsoleScreen& screen, int page) {
         row.assign(1, ' ');
         row += kHelpPages[page - 1][line - 1];
         row.resize(kScreenColumns, ' ');
-        screen.moveCursor(line + 1, 1);
+        screen.moveCursor(layout::kHelpFirstRow + line - 1, 1);
         screen.printText(row);
     }
 }
-
-void drawHelpPage(int page) { drawHelpPage(consoleScreen, page); }
 
 }  // namespace velm

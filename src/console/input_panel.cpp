@@ -2,6 +2,7 @@
 // characters and a value mask, with the optimizing mark, the ">" input
 // marker and the wheel's varied digit drawn over it; then the action bar.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "console/action_bar.h"
@@ -11,9 +12,8 @@ namespace velm {
 
 namespace {
 
-constexpr int kPanelColumn = 18;
-constexpr int kPanelLastColumn = 45;
-constexpr int kMarkerColumn = 33;
+using layout::kPanelColumn;
+using layout::kPanelLastColumn;
 constexpr double kInchesPerMetre = 39.37007874015748;
 
 const DisplayMask kFrequencyMask("###.### MHz ");
@@ -62,9 +62,16 @@ std::string wireWord(const CoilDesign& d) {
     return " Wire";
 }
 
-void appendWireLine(std::string& out, AppState& state) {
+// Whether the wire line shows the gauge as a whole number (see
+// wireGaugeShownWhole), for the gauge the line shows.
+bool gaugeShownWhole(const AppState& state, float gauge) {
+    if (state.loop.variedField == kWireDiameter) return state.loop.variedGaugeWhole;
+    const double g = gauge;
+    return std::fabs(g - std::nearbyint(g)) < 0.005;
+}
+
+void appendWireLine(std::string& out, const AppState& state) {
     const CoilDesign& d = state.design;
-    LoopState& loop = state.loop;
     const double strands = d.strands;
     if (d.wireByDiameter != 0) {
         const double diameter = d.wireDiameter;
@@ -84,13 +91,8 @@ void appendWireLine(std::string& out, AppState& state) {
         return;
     }
 
-    const float gauge = static_cast<float>(diameterToGauge(d.wireDiameter));
-    loop.shownGauge = gauge;
-    if (loop.variedField != kWireDiameter) {
-        const double g = gauge;
-        loop.gaugeIsWhole = std::fabs(g - std::nearbyint(g)) < 0.005 ? -1 : 0;
-    }
-    const bool whole = loop.gaugeIsWhole != 0;
+    const float gauge = shownWireGauge(d);
+    const bool whole = gaugeShownWhole(state, gauge);
     if (d.strands > 0) {
         out += " Strands/Gauge ";
         appendMasked(out, whole ? kStrandWholeGaugeMask : kStrandGaugeMask, {strands, gauge});
@@ -104,7 +106,7 @@ void appendWireLine(std::string& out, AppState& state) {
 }
 
 // The 28 characters of line p, before any marker is drawn over them.
-std::string inputLineText(AppState& state, int p) {
+std::string inputLineText(const AppState& state, int p) {
     const CoilDesign& d = state.design;
     std::string line;
     line.reserve(40);
@@ -116,7 +118,7 @@ std::string inputLineText(AppState& state, int p) {
     case kTurns:
         if (d.turns > 0) {
             line = " Turns          ";
-            const bool many = boundKey(d.turns) > boundKey(parameterMax[kTurns]);
+            const bool many = boundKey(d.turns) > boundKey(state.bounds.max[kTurns]);
             appendMasked(line, many ? kManyTurnsMask : kTurnsMask, {d.turns});
         } else if (d.metricUnits != 0) {
             line = " Turns/cm       ";
@@ -159,76 +161,134 @@ std::string inputLineText(AppState& state, int p) {
     return line;
 }
 
-// Marks the varied digit in black on yellow. Left of the number's first
-// digit the cells are blanks: the digit and every blank up to the number
-// then show as zeros, the digit itself yellow, the rest white on blue.
-// Only cells of the line itself are marked, so a digit position that lies
-// off the line cannot paint zeros across the neighbouring list.
-void markVariedDigit(ConsoleScreen& screen, int row, int digit) {
-    int column = 41 - digit;
-    if (column < kPanelColumn || column > kPanelLastColumn) return;
-    screen.setColor(kVariedDigitColours);
-    screen.moveCursor(row, column);
-    const std::uint8_t shown = screen.readCell(row, column);
-    if (shown != ' ') {
-        screen.printText(std::string(1, static_cast<char>(shown)));
-        return;
-    }
-    screen.printText("0");
-    screen.setColor(kInputColours);
-    for (++column; column <= kPanelLastColumn && screen.readCell(row, column) == ' '; ++column) screen.printText("0");
+// The column of the ">" marker on line p: one further left where a
+// four-digit strand count, or the wheel on its eighth digit, reaches column
+// 33 of the wire line in diameter form.
+int markerColumn(const AppState& state, int p) {
+    const CoilDesign& d = state.design;
+    const LoopState& loop = state.loop;
+    const bool wide = p == kWireDiameter && d.wireByDiameter != 0 &&
+                      (d.strands > 999 || (loop.variedField == kWireDiameter && loop.variedDigit == 8));
+    return wide ? layout::kMarkerColumn - 1 : layout::kMarkerColumn;
+}
+
+// The varied digit: its column, and the run of blanks after it up to the
+// number that show as zeros (none when the digit itself is shown). Left of
+// the number's first digit the cells are blanks: the digit and every blank
+// up to the number then show as zeros. Only cells of the line itself count,
+// so a digit position that lies off the line cannot paint zeros across the
+// neighbouring list.
+struct VariedDigit {
+    bool shown = false;
+    int column = 0;
+    int zeros = 0;  // blanks after the digit that show as zeros
+    bool blank = false;  // the digit's own cell was a blank
+};
+
+VariedDigit variedDigitOn(const std::string& line, int digit) {
+    VariedDigit v;
+    v.column = layout::digitColumn(digit);
+    if (v.column < kPanelColumn || v.column > kPanelLastColumn) return v;
+    v.shown = true;
+    auto at = [&](int column) { return line[static_cast<std::size_t>(column - kPanelColumn)]; };
+    v.blank = at(v.column) == ' ';
+    if (!v.blank) return v;
+    for (int column = v.column + 1; column <= kPanelLastColumn && at(column) == ' '; ++column) ++v.zeros;
+    return v;
+}
+
+// The line's characters with the ">" marker over them, before the varied digit.
+std::string markedLine(std::string line, const AppState& state, int p) {
+    line.resize(layout::kPanelWidth, ' ');
+    if (p == state.loop.currentField) line[static_cast<std::size_t>(markerColumn(state, p) - kPanelColumn)] = '>';
+    return line;
 }
 
 }  // namespace
 
-void drawInputLine(ConsoleScreen& screen, AppState& state, int p) {
+float shownWireGauge(const CoilDesign& design) { return static_cast<float>(diameterToGauge(design.wireDiameter)); }
+
+bool wireGaugeShownWhole(const AppState& state) { return gaugeShownWhole(state, shownWireGauge(state.design)); }
+
+std::string shownInputLine(const AppState& state, int p) {
+    if (p < 1 || p > 7) return std::string(layout::kPanelWidth, ' ');
+    std::string line = markedLine(inputLineText(state, p), state, p);
+    if (p != state.loop.variedField) return line;
+    const VariedDigit v = variedDigitOn(line, state.loop.variedDigit);
+    if (!v.shown || !v.blank) return line;
+    for (int k = 0; k <= v.zeros; ++k) line[static_cast<std::size_t>(v.column - kPanelColumn + k)] = '0';
+    return line;
+}
+
+void drawInputLine(ConsoleScreen& screen, const AppState& state, int p) {
     if (p < 1 || p > 7) return;
     const CoilDesign& d = state.design;
     const LoopState& loop = state.loop;
-    const int row = p + 10;
+    const int row = layout::inputRow(p);
 
     screen.setColor(kInputColours);
     screen.moveCursor(row, kPanelColumn);
     const std::string line = inputLineText(state, p);
     screen.printText(line);
 
-    if (p >= kTurns && p <= kCoilLength && loop.optimizeSelected[p - kTurns] != 0) {
+    if (p >= kTurns && p <= kCoilLength && loop.optimizeSelected[static_cast<std::size_t>(p - kTurns)]) {
         screen.setColor(kCurrentChoiceColours);
         if (p == kWireDiameter && d.strands > 0) {
-            screen.moveCursor(row, 27);
+            screen.moveCursor(row, layout::kStrandMarkColumn);
             screen.printText(d.wireByDiameter != 0 ? "Diam " : "Gauge");
         } else {
-            screen.moveCursor(row, kPanelColumn + 1);
-            screen.printText(std::string_view(line).substr(1, 13));
+            screen.moveCursor(row, layout::kLabelColumn);
+            screen.printText(std::string_view(line).substr(1, layout::kMarkLength));
         }
     }
 
     if (p == loop.currentField) {
-        // A four-digit strand count, or the wheel on its eighth digit, reaches
-        // column 33 of the wire line in diameter form.
-        const bool wide = p == kWireDiameter && d.wireByDiameter != 0 &&
-                          (d.strands > 999 || (loop.variedField == kWireDiameter && loop.variedDigit == 8));
         screen.setColor(kInputMarkerColours);
-        screen.moveCursor(row, wide ? kMarkerColumn - 1 : kMarkerColumn);
+        screen.moveCursor(row, markerColumn(state, p));
         screen.printText(">");
     }
 
-    if (p == loop.variedField) markVariedDigit(screen, row, loop.variedDigit);
+    if (p != loop.variedField) return;
+    // Marks the varied digit in black on yellow; zeros shown for blanks
+    // after it stay white on blue.
+    const std::string marked = markedLine(line, state, p);
+    const VariedDigit v = variedDigitOn(marked, loop.variedDigit);
+    if (!v.shown) return;
+    screen.setColor(kVariedDigitColours);
+    screen.moveCursor(row, v.column);
+    if (!v.blank) {
+        screen.printText(std::string(1, marked[static_cast<std::size_t>(v.column - kPanelColumn)]));
+        return;
+    }
+    screen.printText("0");
+    screen.setColor(kInputColours);
+    screen.printText(std::string(static_cast<std::size_t>(v.zeros), '0'));
+}
+
+void drawEntryLine(ConsoleScreen& screen, const AppState& state) {
+    const LoopState& loop = state.loop;
+    const int field = loop.currentField;
+    if (loop.entryText.empty()) {
+        drawInputLine(screen, state, field);  // the stored value
+        return;
+    }
+    // The entry, the "_" cursor and blanks over the rest of the value field
+    // (as many cells as the longest entry and its cursor take).
+    char echo[12];  // the longest entry (11 characters) and its cursor
+    const std::size_t cells = static_cast<std::size_t>(entryLimit(field)) + 1;
+    const std::size_t typed = loop.entryText.size() < cells ? loop.entryText.size() : cells - 1;
+    std::memset(echo, ' ', sizeof echo);
+    loop.entryText.copy(echo, typed);
+    echo[typed] = '_';
+    screen.setColor(kInputColours);
+    screen.moveCursor(layout::inputRow(field), entryColumn(state.design, field, 0));
+    screen.printText(std::string_view(echo, cells));
 }
 
 void drawActionBar(ConsoleScreen& screen, const AppState& state) {
     screen.setColor(kPlainColours);
-    screen.moveCursor(kActionBarRow, kActionBarColumn);
+    screen.moveCursor(layout::kActionBarRow, layout::kActionBarColumn);
     screen.printText(actionBarText(offeredAction(state)));
 }
-
-void drawInputRowsAndBar(ConsoleScreen& screen, AppState& state, int first) {
-    for (int p = first < 1 ? 1 : first; p <= 7; ++p) drawInputLine(screen, state, p);
-    drawActionBar(screen, state);
-}
-
-void drawInputLine(int p) { drawInputLine(consoleScreen, app, p); }
-void drawInputRowsAndBar(int first) { drawInputRowsAndBar(consoleScreen, app, first); }
-void drawActionBar() { drawActionBar(consoleScreen, app); }
 
 }  // namespace velm

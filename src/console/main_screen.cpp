@@ -1,18 +1,44 @@
-// The whole main screen, as the main loop draws it at the start and after a
-// help page.
+// The whole main screen, and the redraw of the parts a change names.
+#include <string>
+#include <string_view>
+
 #include "console/panels.h"
 
 namespace velm {
 
-void drawMainScreen(ConsoleScreen& screen, AppState& state, const Tables& t) {
+void drawTopRow(ConsoleScreen& screen, const AppState& state) {
     screen.setColor(kPlainColours);
-    screen.clear();
-    drawInputRowsAndBar(screen, state, 1);
-    drawResultsPanel(screen, state);
-    drawDielectricList(screen, state, t, 1);
-    drawMetalList(screen, state, t, 1);
+    screen.moveCursor(layout::kTopRow, 1);
+    screen.printText(std::string(kScreenColumns, ' '));
+    if (!state.loop.noDisplayNotice) return;
+    screen.moveCursor(layout::kTopRow, 1 + (kScreenColumns - static_cast<int>(std::string_view(kNoDisplayNotice).size())) / 2);
+    screen.printText(kNoDisplayNotice);
 }
 
-void drawMainScreen() { drawMainScreen(consoleScreen, app, tables); }
+void drawPanels(ConsoleScreen& screen, const AppState& state, unsigned redraw) {
+    if (redraw == kEntryLine) {  // a typed character: the most frequent redraw by far
+        drawEntryLine(screen, state);
+        return;
+    }
+    if (redraw & kWholeScreen) {
+        screen.setColor(kPlainColours);
+        screen.clear();
+        redraw |= kAllInputLines | kActionBar | kResultsPanel | kDielectricList | kMetalList;
+        if (state.loop.noDisplayNotice) redraw |= kTopRow;
+    }
+    if (redraw & kAllInputLines)
+        for (int p = 1; p <= 7; ++p)
+            if (redraw & inputLineRedraw(p)) drawInputLine(screen, state, p);
+    if (redraw & kEntryLine) drawEntryLine(screen, state);
+    if (redraw & kActionBar) drawActionBar(screen, state);
+    if (redraw & kResultsPanel) drawResultsPanel(screen, state);
+    if (redraw & kDielectricRows) drawDielectricRows(screen, state);
+    if (redraw & kDielectricDetail) drawDielectricDetail(screen, state);
+    if (redraw & kMetalRows) drawMetalRows(screen, state);
+    if (redraw & kMetalDetail) drawMetalDetail(screen, state);
+    if (redraw & kTopRow) drawTopRow(screen, state);
+}
+
+void drawMainScreen(ConsoleScreen& screen, const AppState& state) { drawPanels(screen, state, kWholeScreen); }
 
 }  // namespace velm

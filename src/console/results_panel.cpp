@@ -10,7 +10,7 @@ namespace velm {
 
 namespace {
 
-constexpr int kPanelColumn = 18;
+using layout::kPanelColumn;
 constexpr double kInchesPerMetre = 39.37007874015748;
 constexpr const char* kBlankLine = "                            ";
 
@@ -56,9 +56,6 @@ constexpr const char* kResultMaskTexts[kResultRanges][3] = {
     {"        #### \xEA   ", "      ####.# \xEA   ", "     ####.## \xEA   "},
     {" ########.## k\xEA  ", " #######.### k\xEA  ", " ######.#### k\xEA  "},
 };
-
-ResultMasks builtMasks;
-bool masksBuilt = false;
 
 // A quantity of the first three lines: the range's mask and the value it prints.
 struct Ranged {
@@ -126,7 +123,7 @@ void drawBanner(ConsoleScreen& screen, int errorCode) {
 void drawResults(ConsoleScreen& screen, const AppState& state) {
     const CoilDesign& d = state.design;
     const CoilResults& r = state.results;
-    const bool rlc = state.loop.rlcView != 0;
+    const bool rlc = state.loop.rlcView;
     // A resolution read from a damaged settings file shows as the finest.
     const int resolution = state.settings.resultsResolution > 2 ? 2 : state.settings.resultsResolution;
 
@@ -178,29 +175,24 @@ void drawResults(ConsoleScreen& screen, const AppState& state) {
 
 }  // namespace
 
-void buildResultMasks() {
-    for (int range = 0; range < kResultRanges; ++range) {
-        for (int res = 0; res < 3; ++res) {
-            builtMasks.entry[range + 1][res] = DisplayMask(kResultMaskTexts[range][res]);
-        }
-    }
-    masksBuilt = true;
-}
-
 const ResultMasks& resultMasks() {
-    if (!masksBuilt) buildResultMasks();
-    return builtMasks;
+    // Built once, on the first call of any thread, and constant after.
+    static const ResultMasks masks = [] {
+        ResultMasks built;
+        for (int range = 0; range < kResultRanges; ++range)
+            for (int res = 0; res < 3; ++res) built.entry[range + 1][res] = DisplayMask(kResultMaskTexts[range][res]);
+        return built;
+    }();
+    return masks;
 }
 
 void drawResultsPanel(ConsoleScreen& screen, const AppState& state) {
     screen.setColor(kResultColours);
-    screen.moveCursor(2, kPanelColumn);
+    screen.moveCursor(layout::kResultsFirstRow, kPanelColumn);
     if (state.results.errorCode == 0)
         drawResults(screen, state);
     else
         drawBanner(screen, state.results.errorCode);
 }
-
-void drawResultsPanel() { drawResultsPanel(consoleScreen, app); }
 
 }  // namespace velm

@@ -10,9 +10,6 @@ namespace velm {
 
 namespace {
 
-constexpr float kInitialMin[8] = {0.0f, 0.001f, 2.0f, 0.00002f, 0.0001f, 0.0001f, 0.0f, 0.0f};
-constexpr float kInitialMax[8] = {0.0f, 999.999f, 9999.99f, 0.02539746f, 9.9999f, 9.9999f, 9.9999f, 9.9999f};
-
 constexpr float kTurnsPerLengthMin = -1.0f;
 constexpr float kTurnsPerLengthMax = -393700.4f;  // 9999.99 turns per inch, per metre
 constexpr float kLitzWireMax = 0.00032109389f;    // gauge 28
@@ -21,11 +18,6 @@ constexpr float kSolidWireMax = 0.02539746f;      // just under one inch
 std::size_t parameterOffset(int number) { return static_cast<std::size_t>(number - 1) * sizeof(float); }
 
 }  // namespace
-
-float parameterMin[8] = {kInitialMin[0], kInitialMin[1], kInitialMin[2], kInitialMin[3],
-                         kInitialMin[4], kInitialMin[5], kInitialMin[6], kInitialMin[7]};
-float parameterMax[8] = {kInitialMax[0], kInitialMax[1], kInitialMax[2], kInitialMax[3],
-                         kInitialMax[4], kInitialMax[5], kInitialMax[6], kInitialMax[7]};
 
 float getParameter(const CoilDesign& design, int number) {
     float value;
@@ -72,31 +64,33 @@ CoilDesign defaultDesign() {
     return d;
 }
 
-void resetParameterBounds() {
-    std::memcpy(parameterMin, kInitialMin, sizeof parameterMin);
-    std::memcpy(parameterMax, kInitialMax, sizeof parameterMax);
-}
-
-float clampParameter(float value, int number) {
-    if (boundKey(value) < boundKey(parameterMin[number])) return parameterMin[number];
-    if (boundKey(value) > boundKey(parameterMax[number])) return parameterMax[number];
+float clampParameter(const ParameterBounds& bounds, float value, int number) {
+    if (boundKey(value) < boundKey(bounds.min[number])) return bounds.min[number];
+    if (boundKey(value) > boundKey(bounds.max[number])) return bounds.max[number];
     return value;
 }
 
-bool parameterOutOfBounds(float value, int number) {
-    return boundKey(value) < boundKey(parameterMin[number]) || boundKey(value) > boundKey(parameterMax[number]);
+bool parameterOutOfBounds(const ParameterBounds& bounds, float value, int number) {
+    return boundKey(value) < boundKey(bounds.min[number]) || boundKey(value) > boundKey(bounds.max[number]);
 }
 
-void updateParameterBounds(const CoilDesign& design) {
+void updateParameterBounds(ParameterBounds& bounds, const CoilDesign& design) {
     // A NaN turn count fails the test and takes the turns-per-length bounds.
+    constexpr ParameterBounds kInitial;
     if (design.turns >= 0.0f) {
-        parameterMin[kTurns] = kInitialMin[kTurns];
-        parameterMax[kTurns] = kInitialMax[kTurns];
+        bounds.min[kTurns] = kInitial.min[kTurns];
+        bounds.max[kTurns] = kInitial.max[kTurns];
     } else {
-        parameterMin[kTurns] = kTurnsPerLengthMin;
-        parameterMax[kTurns] = kTurnsPerLengthMax;
+        bounds.min[kTurns] = kTurnsPerLengthMin;
+        bounds.max[kTurns] = kTurnsPerLengthMax;
     }
-    parameterMax[kWireDiameter] = design.strands > 0 ? kLitzWireMax : kSolidWireMax;
+    bounds.max[kWireDiameter] = design.strands > 0 ? kLitzWireMax : kSolidWireMax;
+}
+
+float turnsInOtherForm(float turns, float coilLength) {
+    const double t = turns;
+    const double length = coilLength;
+    return static_cast<float>(t >= 0 ? -t / length : -t * length);
 }
 
 int validDielectricRow(std::uint8_t index) { return index < 1 ? 1 : index > 16 ? 16 : index; }

@@ -65,15 +65,23 @@ CoilDesign designFromBytes(const std::uint8_t* bytes, std::size_t count);
 // form with a 1/8-inch wall and 1-inch leads, at 14 MHz.
 CoilDesign defaultDesign();
 
-// The bounds, indexed by parameter number (entry 0 unused). Entries 2 and 3
-// are patched by updateParameterBounds.
-extern float parameterMin[8];
-extern float parameterMax[8];
+// The bounds of the seven dimensions, indexed by parameter number (entry 0
+// unused), as start-up has them before the design is known. Entries 2 and 3
+// follow the design through updateParameterBounds: the turns take other
+// bounds per length, the wire a smaller maximum for Litz strands.
+struct ParameterBounds {
+    float min[8] = {0.0f, 0.001f, 2.0f, 0.00002f, 0.0001f, 0.0001f, 0.0f, 0.0f};
+    float max[8] = {0.0f, 999.999f, 9999.99f, 0.02539746f, 9.9999f, 9.9999f, 9.9999f, 9.9999f};
+};
 
-void resetParameterBounds();
-float clampParameter(float value, int number);
-bool parameterOutOfBounds(float value, int number);
-void updateParameterBounds(const CoilDesign& design);
+float clampParameter(const ParameterBounds& bounds, float value, int number);
+bool parameterOutOfBounds(const ParameterBounds& bounds, float value, int number);
+void updateParameterBounds(ParameterBounds& bounds, const CoilDesign& design);
+
+// The same turns in the other representation, for a coil of the given
+// length: a count (0 included) as minus turns per metre, turns per length
+// as a count. Not finite for a coil length of 0.
+float turnsInOtherForm(float turns, float coilLength);
 
 // The unsigned order of bit patterns used for every bounds comparison.
 inline std::uint32_t boundKey(float value) { return std::bit_cast<std::uint32_t>(value); }

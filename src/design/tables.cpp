@@ -8,8 +8,6 @@
 
 namespace velm {
 
-Tables tables;
-
 namespace {
 
 struct DielectricRow {

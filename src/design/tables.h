@@ -59,9 +59,6 @@ struct Tables {
     int lowestPermittivityIndex = 1;
 };
 
-// The program's tables.
-extern Tables tables;
-
 // Fills the built-in rows (customisation comes after, then padTableNames).
 void buildTables(Tables& t);
 void padTableNames(Tables& t);

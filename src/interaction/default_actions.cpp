@@ -1,39 +1,34 @@
-// The actions the program's own handlers reach outside the console panels:
-// the help pages through the session's wait, the optimizer and its history,
-// and the plot window on the real window system.
-#include "app/event_wait.h"
-#include "app/session.h"
+// The actions the handlers reach beyond the main screen: the optimizer and
+// its history work on the state; the plot window is the caller's.
 #include "interaction/handlers.h"
 #include "optimize/history.h"
 #include "optimize/optimizer.h"
-#include "platform/graphics_window.h"
-#include "plot/plot_window.h"
 
 namespace velm {
 
-namespace {
-
-// A display lost in a way the window system cannot survive ends the
-// program as a terminate signal does: saved, with exit code 0.
-void saveAndEnd() {
-    if (!holdsStateLock()) takeStateLock();
-    saveState();
-    endProgram(0);
+OptimizeRun applyOptimization(AppState& state, std::int64_t evaluationLimit) {
+    OptimizeRun run = optimizeDesign(state.design, state.bounds, modelContext(state), state.loop.optimizeSelected,
+                                     state.random, evaluationLimit);
+    state.design = run.design;
+    state.results = run.results;
+    state.bounds = run.bounds;
+    state.history = run.history;
+    state.loop.optimizeSelected = {};
+    state.loop.variedField = 0;
+    return run;
 }
 
-bool plotInWindow() {
-    GraphicsWindow& window = sdlGraphicsWindow();
-    window.setDisplayLossExit(saveAndEnd);
-    return runPlot(window, flushKeys, handleConsoleNotices) != PlotOutcome::kNoDisplay;
+void applyUndoRedo(AppState& state) {
+    undoRedo(state.design, state.bounds, state.history);
+    state.loop.variedField = 0;
 }
 
-}  // namespace
-
-InteractionActions interactionActions{
-    .showHelpPage = showHelpPage,
-    .runPlot = plotInWindow,
-    .optimizeDesign = optimizeDesign,
-    .undoRedo = undoRedo,
-};
+InteractionActions standardActions(std::function<bool(AppState&)> runPlot) {
+    InteractionActions actions;
+    actions.runPlot = std::move(runPlot);
+    actions.optimize = [](AppState& state) { applyOptimization(state); };
+    actions.undoRedo = applyUndoRedo;
+    return actions;
+}
 
 }  // namespace velm

@@ -73,14 +73,15 @@ bool varyDigit(AppState& state, int wheel) {
             // Steps of the gauge the line shows: whole gauges while it is
             // whole, hundredths otherwise. Whether it is whole stays as it
             // was when the variation began, so the digits stay put.
-            const bool whole = loop.gaugeIsWhole != 0;
+            const bool whole = loop.variedGaugeWhole;
             int e;
             if (part == 0)
                 e = whole ? digit - 1 : (digit < 3 ? digit - 3 : digit - 4);
             else
                 e = 2 - part + (part > 2 && !whole ? 1 : 0);
             const double s = whole ? 1.0 : 100.0;
-            const double gauge = round((wheel * powerOfTen(e) + loop.shownGauge) * s) / s;
+            const float shownGauge = static_cast<float>(diameterToGauge(d.wireDiameter));
+            const double gauge = round((wheel * powerOfTen(e) + shownGauge) * s) / s;
             if (gauge < -5 || (gauge <= 0 && !whole)) return false;
             next = gaugeToDiameter(gauge);
         } else if (part > 0) {  // a digit of the strand diameter
@@ -110,7 +111,7 @@ bool varyDigit(AppState& state, int wheel) {
     }
 
     const auto value = static_cast<float>(next);
-    if (parameterOutOfBounds(value, f)) return true;  // refused; the value stays
+    if (parameterOutOfBounds(state.bounds, value, f)) return true;  // refused; the value stays
     loop.variationSteps += wheel;
     setParameter(d, f, loop.variationSteps == 0 ? loop.variationStart : value);
     return true;

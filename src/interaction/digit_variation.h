@@ -6,7 +6,7 @@
 // steps are back to zero the parameter gets its exact starting value again.
 #pragma once
 
-#include "app/state.h"
+#include "state/app_state.h"
 
 namespace velm {
 

@@ -1,53 +1,67 @@
 // The handlers of the main loop: one for a key event, one for a mouse
 // event. Each reads the event in the state, changes the design and the
-// display settings, evaluates the design where it changed, draws what
-// changed into the screen model, and tells the loop what else to do.
+// display settings, and returns what changed: whether the design must be
+// evaluated, which panels to draw again, a help page to show, the end of the
+// program. The main loop does the evaluating and the drawing.
 //
-// The plot window, the optimizer, Undo/Redo and the help pages are reached
-// through InteractionActions, so that the handlers stay independent of the
-// windows and waits behind them; an action left unset does nothing.
+// The plot window, the optimizer and Undo/Redo are reached through
+// InteractionActions, so that the handlers stay independent of the windows
+// and computations behind them; an action left unset does nothing.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-#include "app/state.h"
-#include "console/console_screen.h"
-#include "design/tables.h"
+#include "console/panels.h"
+#include "optimize/optimizer.h"
+#include "state/app_state.h"
 
 namespace velm {
 
-enum HandlerResult : unsigned {
-    kHandled = 0,
-    kRedrawScreen = 1u << 0,  // a help page was shown: clear and draw the whole screen
-    kEndProgram = 1u << 1,    // save and end with exit code 0
+struct Changes {
+    unsigned redraw = kNoRedraw;  // Redraw bits
+    bool designChanged = false;   // evaluate the design before drawing
+    int helpPage = 0;             // show help page 1, 2 or 3, then the whole screen
+    bool endProgram = false;      // save and end with exit code 0
+
+    Changes& operator|=(const Changes& other) {
+        redraw |= other.redraw;
+        designChanged = designChanged || other.designChanged;
+        if (other.helpPage != 0) helpPage = other.helpPage;
+        endProgram = endProgram || other.endProgram;
+        return *this;
+    }
 };
 
 struct InteractionActions {
-    // Shows help page 1, 2 or 3 and returns once the user dismissed it.
-    void (*showHelpPage)(int page) = nullptr;
     // Opens the plot window and returns when it is closed; false when no
     // window could be opened.
-    bool (*runPlot)() = nullptr;
-    // Optimize Q or R over the marked dimensions (two or more are marked).
-    void (*optimizeDesign)() = nullptr;
+    std::function<bool(AppState&)> runPlot;
+    // Optimize Q or R over the marked dimensions (two or more are marked);
+    // leaves the state evaluated.
+    std::function<void(AppState&)> optimize;
     // Undo or Redo of the last optimization, whichever is offered.
-    void (*undoRedo)() = nullptr;
+    std::function<void(AppState&)> undoRedo;
 };
 
-// The actions the program's handlers use.
-extern InteractionActions interactionActions;
+// The optimizer and the history on the state, with the plot window given.
+InteractionActions standardActions(std::function<bool(AppState&)> runPlot);
 
-// On the program's own state, screen and tables.
-unsigned handleKey();
-unsigned handleMouse();
+// Runs the optimizer on the state's design over its marked parameters and
+// keeps what the run leaves: the design and its results, the history; the
+// marks and a wheel variation end.
+OptimizeRun applyOptimization(AppState& state, std::int64_t evaluationLimit = kOptimizerEvaluationLimit);
+// Undo or Redo, whichever is offered; a wheel variation ends. The caller
+// evaluates.
+void applyUndoRedo(AppState& state);
 
-unsigned handleKey(ConsoleScreen& screen, AppState& state, const Tables& t);
-unsigned handleMouse(ConsoleScreen& screen, AppState& state, const Tables& t, const InteractionActions& actions);
+Changes handleKey(AppState& state);
+Changes handleMouse(AppState& state, const InteractionActions& actions);
 
-// Which help page a left click on the bottom row opens at a 0-based column:
-// 1 under the dielectric list, 2 under the middle panels, 3 under the metal
-// list; 0 elsewhere.
-int helpPageAtColumn(int mouseColumn);
+// Evaluates the design once if the changes say it changed.
+inline void evaluateChanged(AppState& state, const Changes& changes) {
+    if (changes.designChanged) evaluateState(state);
+}
 
 // The input field after a step of -1 (up) or +1 (down), 1 and 7 wrapping round.
 std::int32_t steppedField(std::int32_t field, int step);
@@ -59,16 +73,8 @@ enum class MaterialList { kDielectric, kMetal };
 // round; a row read from a file outside the list steps from its nearest row.
 int steppedListRow(std::uint8_t row, MaterialList list, int step);
 
-// Makes row 1 to 16 the design's dielectric or metal: evaluates, draws the
-// list with its detail line and the results panel, withdraws an offered
-// undo or redo and draws the action bar.
-void chooseMaterial(ConsoleScreen& screen, AppState& state, const Tables& t, MaterialList list, int row);
-
-// Evaluates the design in the state against the tables.
-void evaluateState(AppState& state, const Tables& t);
-
-// Evaluates, then draws input lines 1 to 7 with the action bar, the results
-// panel and both material detail lines: the redraw after a design change.
-void fullRefresh(ConsoleScreen& screen, AppState& state, const Tables& t);
+// Makes row 1 to 16 the design's dielectric or metal and withdraws an
+// offered undo or redo: the list, the results and the action bar change.
+Changes chooseMaterial(AppState& state, MaterialList list, int row);
 
 }  // namespace velm

@@ -4,7 +4,6 @@
 // navigation, the material lists, the I and O prefixes and Escape.
 #include <string>
 
-#include "console/panels.h"
 #include "interaction/handlers.h"
 #include "interaction/value_entry.h"
 
@@ -33,100 +32,75 @@ bool holds(const std::string& text, char c) { return text.find(c) != std::string
 
 class KeyHandler {
 public:
-    KeyHandler(ConsoleScreen& screen, AppState& state, const Tables& t) : screen_(screen), state_(state), t_(t) {}
+    explicit KeyHandler(AppState& state) : state_(state) {}
 
-    unsigned handle(int code) {
+    Changes handle(int code) {
         std::string& entry = state_.loop.entryText;
         const int field = state_.loop.currentField;
         if (code >= '0' && code <= '9') return append(code);
         if (code == kPoint && !holds(entry, '.')) return append(code);
         if (code == kSlash && !holds(entry, '/') && (!entry.empty() || field == kWireDiameter)) return append(code);
         if (code == kEnter) {
-            if (!entry.empty()) {
-                commitEntry(state_);
-                fullRefresh(screen_, state_, t_);
-            } else {
-                moveField(1);
-            }
-            return kHandled;
+            if (entry.empty()) return moveField(1);
+            commitEntry(state_);
+            return {.redraw = kDesignPanels, .designChanged = true};
         }
         if (!entry.empty()) {
-            if (code == kBackspace) backspace();
-            if (code == kMinus && !holds(entry, '-') && field != kWireDiameter) append(code);
-            return kHandled;
+            if (code == kBackspace) return backspace();
+            if (code == kMinus && !holds(entry, '-') && field != kWireDiameter) return append(code);
+            return {};
         }
         switch (code) {
-        case kDown: moveField(1); break;
-        case kUp: moveField(-1); break;
-        case kHome: stepMaterial(MaterialList::kDielectric, -1); break;
-        case kEnd: stepMaterial(MaterialList::kDielectric, 1); break;
-        case kPageUp: stepMaterial(MaterialList::kMetal, -1); break;
-        case kPageDown: stepMaterial(MaterialList::kMetal, 1); break;
+        case kDown: return moveField(1);
+        case kUp: return moveField(-1);
+        case kHome: return stepMaterial(MaterialList::kDielectric, -1);
+        case kEnd: return stepMaterial(MaterialList::kDielectric, 1);
+        case kPageUp: return stepMaterial(MaterialList::kMetal, -1);
+        case kPageDown: return stepMaterial(MaterialList::kMetal, 1);
         case kInside:
-            if (field == kCoilDiameter) append(code);
+            if (field == kCoilDiameter) return append(code);
             break;
         case kOutside:
-            if (field == kCoilDiameter || field == kCoilLength) append(code);
+            if (field == kCoilDiameter || field == kCoilLength) return append(code);
             break;
-        case kEscape: return kEndProgram;
+        case kEscape: return {.endProgram = true};
         default: break;
         }
-        return kHandled;
+        return {};
     }
 
 private:
-    int row() const { return state_.loop.currentField + 10; }
-
-    // Echoes the character in the value field with the "_" cursor after it;
-    // the first character also blanks the rest of the shown value.
-    unsigned append(int code) {
+    // The character joins the entry, which the line echoes with the "_"
+    // cursor after it.
+    Changes append(int code) {
         std::string& entry = state_.loop.entryText;
-        const int field = state_.loop.currentField;
-        if (static_cast<int>(entry.size()) >= entryLimit(field)) return kHandled;
-        screen_.setColor(kInputColours);
-        screen_.moveCursor(row(), echoColumn(state_.design, field, static_cast<int>(entry.size())));
-        std::string echo(1, static_cast<char>(code));
-        echo += '_';
-        if (entry.empty()) echo.append(field == kWireDiameter ? 10 : 6, ' ');
-        screen_.printText(echo);
+        if (static_cast<int>(entry.size()) >= entryLimit(state_.loop.currentField)) return {};
         entry += static_cast<char>(code);
-        return kHandled;
+        return {.redraw = kEntryLine};
     }
 
-    void backspace() {
-        std::string& entry = state_.loop.entryText;
-        entry.pop_back();
-        if (entry.empty()) {
-            drawInputLine(screen_, state_, state_.loop.currentField);  // the stored value reappears
-            return;
-        }
-        screen_.setColor(kInputColours);
-        screen_.moveCursor(row(), echoColumn(state_.design, state_.loop.currentField, static_cast<int>(entry.size())));
-        screen_.printText("_ ");
+    // The last character goes; with none left the stored value reappears.
+    Changes backspace() {
+        state_.loop.entryText.pop_back();
+        return {.redraw = kEntryLine};
     }
 
-    void moveField(int step) {
+    Changes moveField(int step) {
         state_.loop.currentField = steppedField(state_.loop.currentField, step);
-        drawInputRowsAndBar(screen_, state_, 1);
+        return {.redraw = kAllInputLines | kActionBar};
     }
 
-    void stepMaterial(MaterialList list, int step) {
+    Changes stepMaterial(MaterialList list, int step) {
         const CoilDesign& d = state_.design;
         const std::uint8_t current = list == MaterialList::kMetal ? d.metalIndex : d.dielectricIndex;
-        chooseMaterial(screen_, state_, t_, list, steppedListRow(current, list, step));
+        return chooseMaterial(state_, list, steppedListRow(current, list, step));
     }
 
-    ConsoleScreen& screen_;
     AppState& state_;
-    const Tables& t_;
 };
 
 }  // namespace
 
-unsigned handleKey(ConsoleScreen& screen, AppState& state, const Tables& t) {
-    return KeyHandler(screen, state, t).handle(state.event.keyCode);
-}
-
-unsigned handleKey() { return handleKey(consoleScreen, app, tables); }
+Changes handleKey(AppState& state) { return KeyHandler(state).handle(state.event.keyCode); }
 
 }  // namespace velm

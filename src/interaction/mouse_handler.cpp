@@ -7,40 +7,18 @@
 //   4  input panel: right click marks for the optimizer, middle click
 //      selects the digit the wheel varies
 //   5  top row (plot) and bottom row (action bar, help pages)
-// Positions are the 0-based mouse cells; screen cells are one more.
+// Positions are screen cells (console/layout.h), one more than the mouse's.
 #include <cmath>
 #include <string>
-#include <string_view>
 
-#include "console/panels.h"
+#include "console/action_bar.h"
+#include "console/layout.h"
 #include "interaction/digit_variation.h"
 #include "interaction/handlers.h"
-#include "console/action_bar.h"
-#include "plot/plot_window.h"
 
 namespace velm {
 
 namespace {
-
-constexpr int kTopRow = 0;
-constexpr int kBottomRow = 17;
-constexpr int kPanelFirstColumn = 17;
-constexpr int kPanelLastColumn = 44;
-constexpr int kLabelFirstColumn = 18;
-constexpr int kLabelLastColumn = 30;
-constexpr int kValueFirstColumn = 32;
-constexpr int kValueLastColumn = 39;
-constexpr int kUnitFirstColumn = 41;
-constexpr int kUnitLastColumn = 44;
-constexpr int kDigitLastColumn = 42;     // middle clicks reach the second decimal of a strand gauge
-constexpr int kDigitOriginColumn = 40;   // digit 1 is the last value column
-
-bool between(int x, int low, int high) { return x >= low && x <= high; }
-bool inDielectricList(int column) { return between(column, 2, 14); }
-bool inMetalList(int column) { return between(column, 47, 66); }
-
-// Flags are 0 or -1 (all bits set); any other value read as set turns to 0.
-std::int32_t notFlag(std::int32_t flag) { return flag == 0 ? -1 : 0; }
 
 // A display choice of the design: every reader takes any nonzero byte as
 // set, so a byte from a file other than 0 or 1 must switch off too.
@@ -53,80 +31,83 @@ std::uint8_t nextRodCount(int count) {
     return 2;
 }
 
+// The plot's quantity follows the view: the coil's Q, L, R, or the
+// model's C, L, R.
+PlotKind modelKindOf(PlotKind kind) { return plotKindAt(plotKindIndex(kind) + 3); }
+PlotKind coilKindOf(PlotKind kind) { return plotKindAt(plotKindIndex(kind) - 3); }
+
 class MouseHandler {
 public:
-    MouseHandler(ConsoleScreen& screen, AppState& state, const Tables& t, const InteractionActions& actions)
-        : screen_(screen), state_(state), t_(t), actions_(actions), e_(state.event) {}
+    MouseHandler(AppState& state, const InteractionActions& actions)
+        : state_(state),
+          actions_(actions),
+          e_(state.event),
+          at_(screenCell(state.event.mouseRow, state.event.mouseColumn)) {}
 
-    unsigned handle() {
+    Changes handle() {
         // A terminal larger than the screen reports cells beside it: they hit nothing.
-        if (!between(e_.mouseRow, 0, kScreenRows - 1) || !between(e_.mouseColumn, 0, kScreenColumns - 1))
-            return kHandled;
-        if (valid() && inResultsPanel()) resultsPanel();
-        if (between(e_.mouseRow, 1, 16)) {
-            if (inDielectricList(e_.mouseColumn) && materialList(MaterialList::kDielectric)) return kHandled;
-            if (inMetalList(e_.mouseColumn) && materialList(MaterialList::kMetal)) return kHandled;
+        if (!onScreen(at_)) return {};
+        if (valid() && inResultsPanel(at_, state_.design.strands > 0)) resultsPanel();
+        if (inListRows(at_.row)) {
+            if (inDielectricColumns(at_.column) && materialList(MaterialList::kDielectric)) return changes_;
+            if (inMetalColumns(at_.column) && materialList(MaterialList::kMetal)) return changes_;
         }
-        if (between(e_.mouseRow, 10, 16) && between(e_.mouseColumn, kPanelFirstColumn, kPanelLastColumn)) {
-            if (inputPanel()) return kHandled;
+        if (inInputPanel(at_)) {
+            if (inputPanel()) return changes_;
             selections();
         }
-        return topAndBottomRows();
+        topAndBottomRows();
+        return changes_;
     }
 
 private:
-    bool valid() const { return state_.results.errorCode == 0; }
+    // Whether the design is valid as it now stands: a change earlier in the
+    // same event is evaluated first.
+    bool valid() {
+        if (changes_.designChanged) {
+            evaluateState(state_);
+            changes_.designChanged = false;
+        }
+        return state_.results.errorCode == kValid;
+    }
 
-    bool inResultsPanel() const {
-        const int lastRow = state_.design.strands > 0 ? 9 : 8;
-        return between(e_.mouseRow, 1, lastRow) && between(e_.mouseColumn, kPanelFirstColumn, kPanelLastColumn);
+    void designChanged(unsigned redraw) {
+        changes_.designChanged = true;
+        changes_.redraw |= redraw;
     }
 
     // Step 1.
     void resultsPanel() {
         LoopState& loop = state_.loop;
         if (e_.rightClick) {
-            // The plot's quantity follows the view: 0 to 2 are Q, L, R, 3 to
-            // 5 the model's C, L, R.
-            std::int32_t& kind = state_.plot.plotKind;
-            loop.rlcView = notFlag(loop.rlcView);
-            if (loop.rlcView != 0) {
+            PlotKind& kind = state_.plot.kind;
+            loop.rlcView = !loop.rlcView;
+            if (loop.rlcView) {
                 // The first RLC view of a run plots the model's resistance.
-                if (loop.rlcViewUsed == 0)
-                    kind = 5;
-                else if (kind <= 2)
-                    kind += 3;
-                loop.rlcViewUsed = -1;
-            } else if (kind > 2) {
-                kind -= 3;
+                if (!loop.rlcViewUsed)
+                    kind = PlotKind::kModelResistance;
+                else if (!isModelKind(kind))
+                    kind = modelKindOf(kind);
+                loop.rlcViewUsed = true;
+            } else if (isModelKind(kind)) {
+                kind = coilKindOf(kind);
             }
             // The model computes the RLC values either way: no evaluation.
-            drawResultsPanel(screen_, state_);
-            drawActionBar(screen_, state_);
+            changes_.redraw |= kResultsPanel | kActionBar;
         }
         if (e_.leftClick) {
             SettingsBlock& settings = state_.settings;
-            switch (e_.mouseRow) {
-            case 1:
-            case 2:
-            case 3:  // the lines above Q
+            if (at_.row < layout::kQualityRow) {  // the lines above Q
                 settings.resultsResolution = static_cast<std::uint8_t>((settings.resultsResolution + 1) % 3);
-                drawResultsPanel(screen_, state_);
-                break;
-            case 6: {  // the loss line: 0 -> 3 -> 2 -> 1 -> 0
+                changes_.redraw |= kResultsPanel;
+            } else if (at_.row == layout::kLossRow) {  // the loss line: 0 -> 3 -> 2 -> 1 -> 0
                 CoilDesign& d = state_.design;
                 d.radiationMode = static_cast<std::uint8_t>((d.radiationMode - 1) & 3);
-                evaluateState(state_, t_);
-                drawResultsPanel(screen_, state_);
-                break;
-            }
-            case 7:
+                designChanged(kResultsPanel);
+            } else if (at_.row == layout::kFrequencyRatioRow) {
                 // Any nonzero byte shows the SRF, so a stored 1 must turn off too.
                 settings.showSrf = settings.showSrf == 0 ? 0xFF : 0;
-                drawResultsPanel(screen_, state_);
-                break;
-            default:
-                break;
+                changes_.redraw |= kResultsPanel;
             }
         }
     }
@@ -140,18 +121,15 @@ private:
         if (e_.wheelStep != 0)
             row = steppedListRow(current, list, -e_.wheelStep);
         else if (e_.leftClick)
-            row = e_.mouseRow;
+            row = layout::listRowAt(at_.row);
         if (row != 0) {
-            chooseMaterial(screen_, state_, t_, list, row);
+            changes_ |= chooseMaterial(state_, list, row);
             return true;
         }
         if (e_.rightClick) {
-            std::int32_t& shown = metal ? state_.loop.showMetalDetails : state_.loop.showFormDetails;
-            shown = notFlag(shown);
-            if (metal)
-                drawMetalList(screen_, state_, t_, 17);
-            else
-                drawDielectricList(screen_, state_, t_, 17);
+            bool& shown = metal ? state_.loop.showMetalDetails : state_.loop.showFormDetails;
+            shown = !shown;
+            changes_.redraw |= metal ? kMetalDetail : kDielectricDetail;
         }
         return false;
     }
@@ -159,84 +137,78 @@ private:
     // Step 3. Returns true when the event is used up.
     bool inputPanel() {
         LoopState& loop = state_.loop;
-        const int p = e_.mouseRow - 9;
+        const int p = layout::parameterAtRow(at_.row);
         if (e_.wheelStep != 0 && loop.variedField != 0) {
-            if (varyDigit(state_, e_.wheelStep)) redrawVaried();
+            if (varyDigit(state_, e_.wheelStep)) variedRedraw();
         } else if (e_.wheelStep != 0) {
             // Away from the user moves the ">" marker up.
             loop.currentField = steppedField(loop.currentField, -e_.wheelStep);
-            drawInputRowsAndBar(screen_, state_, 1);
+            changes_.redraw |= kAllInputLines | kActionBar;
             return true;
         }
         if (!e_.leftClick) return false;
 
-        const int column = e_.mouseColumn;
-        if (between(column, kLabelFirstColumn, kLabelLastColumn)) return labelClick(p);
-        if (between(column, kValueFirstColumn, kValueLastColumn)) {
+        const int column = at_.column;
+        if (between(column, layout::kLabelColumn, layout::kLabelLastColumn)) return labelClick(p);
+        if (between(column, layout::kValueColumn, layout::kValueLastColumn)) {
             loop.currentField = p;
             loop.variedField = 0;
-            drawInputRowsAndBar(screen_, state_, 1);
-        } else if (between(column, kUnitFirstColumn, kUnitLastColumn)) {
+            changes_.redraw |= kAllInputLines | kActionBar;
+        } else if (between(column, layout::kUnitColumn, layout::kUnitLastColumn)) {
             unitClick(p);
         }
         return false;
     }
 
-    void redrawVaried() {
-        LoopState& loop = state_.loop;
-        const int f = loop.variedField;
-        drawInputLine(screen_, state_, f);
-        evaluateState(state_, t_);
-        drawResultsPanel(screen_, state_);
-        if (f == kFrequency) {  // loss tangent and skin depth follow the frequency
-            drawDielectricList(screen_, state_, t_, 17);
-            drawMetalList(screen_, state_, t_, 17);
-        } else {
-            loop.historyState = 0;
-        }
-        drawActionBar(screen_, state_);
+    void variedRedraw() {
+        const int f = state_.loop.variedField;
+        unsigned redraw = inputLineRedraw(f) | kResultsPanel | kActionBar;
+        if (f == kFrequency)  // loss tangent and skin depth follow the frequency
+            redraw |= kDetailLines;
+        else
+            state_.history.offer = HistoryOffer::kNone;
+        designChanged(redraw);
     }
 
     bool labelClick(int p) {
         CoilDesign& d = state_.design;
         LoopState& loop = state_.loop;
-        const int column = e_.mouseColumn;
+        const int column = at_.column;
         switch (p) {
-        case kTurns: {
+        case kTurns:
             // Between a turn count and turns per length, keeping the count.
-            const double turns = d.turns;
-            const double length = d.coilLength;
-            const auto switched = static_cast<float>(turns >= 0 ? -turns / length : -turns * length);
+        {
             // A coil length of 0 (only a design file can hold one) has no
             // turns per length; switching would lose the turn count for good.
+            const float switched = turnsInOtherForm(d.turns, d.coilLength);
             if (!std::isfinite(switched)) return false;
             d.turns = switched;
-            updateParameterBounds(d);
+            updateParameterBounds(state_.bounds, d);
             if (loop.variedField == kTurns) loop.variedField = 0;
-            drawInputLine(screen_, state_, kTurns);
+            changes_.redraw |= inputLineRedraw(kTurns);
             return false;
         }
         case kWireDiameter:
-            if (column >= (d.strands > 0 ? 26 : 23)) {  // "Gauge" or "Diameter"
-                d.wireByDiameter = toggled(d.wireByDiameter);
+            if (column >= (d.strands > 0 ? layout::kStrandWireModeColumn : layout::kWireModeColumn)) {
+                d.wireByDiameter = toggled(d.wireByDiameter);  // "Gauge" or "Diameter"
                 if (loop.variedField == kWireDiameter) loop.variedField = 0;
-            } else if (column <= 21 && d.strands <= 0) {  // "Wire" or "MagN": plain, builds 1 to 4, plain
+            } else if (column <= layout::kWireWordLastColumn && d.strands <= 0) {
+                // "Wire" or "MagN": plain, builds 1 to 4, plain
                 d.strands = static_cast<std::int16_t>(d.strands <= -4 ? 0 : d.strands - 1);
-                evaluateState(state_, t_);
-                drawResultsPanel(screen_, state_);
-                loop.historyState = 0;
-                drawActionBar(screen_, state_);
+                state_.history.offer = HistoryOffer::kNone;
+                designChanged(kResultsPanel | kActionBar);
             }
-            drawInputLine(screen_, state_, kWireDiameter);
+            changes_.redraw |= inputLineRedraw(kWireDiameter);
             return false;
         case kCoilDiameter:  // round, octagon, hexagon, square
             d.formShape = static_cast<std::uint8_t>((d.formShape + 1) % 4);
             formChanged();
             return true;
         case kFormWall:
-            if (d.formType != 0 && column == 18) {  // the rod count's digit
+            if (d.formType != 0 && column == layout::kRodCountColumn) {
                 if (validFormShape(d.formShape) == 0) d.rodCount = nextRodCount(validRodCount(d.rodCount));
-            } else if (!(d.formType != 0 && column == 19)) {  // wall, rods, tubes, inner rods, inner tubes
+            } else if (!(d.formType != 0 && column == layout::kRodCountSecondColumn)) {
+                // wall, rods, tubes, inner rods, inner tubes
                 d.formType = static_cast<std::uint8_t>((d.formType + 1) % 5);
             }
             formChanged();
@@ -247,121 +219,116 @@ private:
     }
 
     void formChanged() {
-        state_.loop.historyState = 0;
-        fullRefresh(screen_, state_, t_);
+        state_.history.offer = HistoryOffer::kNone;
+        designChanged(kDesignPanels);
     }
 
     void unitClick(int p) {
         CoilDesign& d = state_.design;
         LoopState& loop = state_.loop;
-        // Column 41 of a Litz diameter belongs to its wider value.
-        const bool wireUnit = p == kWireDiameter && d.wireByDiameter != 0 && !(d.strands > 0 && e_.mouseColumn == 41);
+        // The first unit column of a Litz diameter belongs to its wider value.
+        const bool wireUnit = p == kWireDiameter && d.wireByDiameter != 0 &&
+                              !(d.strands > 0 && at_.column == layout::kStrandUnitColumn);
         if (p < kCoilDiameter && !wireUnit) return;
         d.metricUnits = toggled(d.metricUnits);
         if (loop.variedField >= 4 - (d.wireByDiameter != 0 ? 1 : 0)) loop.variedField = 0;
-        drawInputRowsAndBar(screen_, state_, 1);
-        drawResultsPanel(screen_, state_);
-        drawMetalList(screen_, state_, t_, 17);
+        changes_.redraw |= kAllInputLines | kActionBar | kResultsPanel | kMetalDetail;
     }
 
     // Step 4.
     void selections() {
         LoopState& loop = state_.loop;
-        const int p = e_.mouseRow - 9;
+        const int p = layout::parameterAtRow(at_.row);
         if (e_.rightClick && valid() && between(p, kTurns, kCoilLength)) {
-            std::int8_t& mark = loop.optimizeSelected[p - kTurns];
-            mark = static_cast<std::int8_t>(mark == 0 ? -1 : 0);
-            drawInputLine(screen_, state_, p);
-            drawActionBar(screen_, state_);
+            bool& mark = loop.optimizeSelected[static_cast<std::size_t>(p - kTurns)];
+            mark = !mark;
+            changes_.redraw |= inputLineRedraw(p) | kActionBar;
         }
-        if (e_.middleClick && between(e_.mouseColumn, kValueFirstColumn, kDigitLastColumn)) selectDigit(p);
+        if (e_.middleClick && between(at_.column, layout::kValueColumn, layout::kDigitLastColumn)) selectDigit(p);
     }
 
     void selectDigit(int p) {
         LoopState& loop = state_.loop;
         const CoilDesign& d = state_.design;
-        const int row = e_.mouseRow + 1;
-        const int d0 = kDigitOriginColumn - e_.mouseColumn;
+        const int digit = layout::digitAtColumn(at_.column);
+        const bool wireGauge = p == kWireDiameter && d.wireByDiameter == 0;
         // The digits of a fractional thick gauge ("0+") are no steps of it.
-        if (p == kWireDiameter && d.wireByDiameter == 0 && loop.shownGauge < 0 && loop.gaugeIsWhole == 0) return;
-        if (loop.variedField == p && loop.variedDigit == d0) {  // the same digit again ends the variation
+        if (wireGauge && shownWireGauge(d) < 0 && !wireGaugeShownWhole(state_)) return;
+        if (loop.variedField == p && loop.variedDigit == digit) {  // the same digit again ends the variation
             loop.variedField = 0;
-            drawInputLine(screen_, state_, p);
+            changes_.redraw |= inputLineRedraw(p);
             return;
         }
-        const std::uint8_t shown = screen_.readCell(row, e_.mouseColumn + 1);
+        const auto cellOf = [](const std::string& line, int column) {
+            return line[static_cast<std::size_t>(column - layout::kPanelColumn)];
+        };
+        const char shown = cellOf(shownInputLine(state_, p), at_.column);
         if (shown < '0' || shown > '9') return;
         const int old = loop.variedField;
+        // The gauge keeps the form it has now while the wheel varies it.
+        if (old != kWireDiameter) loop.variedGaugeWhole = wireGaugeShownWhole(state_);
         loop.variedField = p;
-        loop.variedDigit = d0;
-        if (old != 0) drawInputLine(screen_, state_, old);
+        loop.variedDigit = digit;
+        changes_.redraw |= inputLineRedraw(old) | inputLineRedraw(p);
         if (p == kWireDiameter) {
             loop.variedWirePart = 0;
-            for (int column = kValueFirstColumn; column <= 41; ++column)
-                if (screen_.readCell(row, column + 1) == '/') {
-                    loop.variedWirePart = e_.mouseColumn - column;
+            const std::string line = shownInputLine(state_, p);
+            for (int column = layout::kValueColumn; column <= layout::kUnitColumn; ++column)
+                if (cellOf(line, column) == '/') {
+                    loop.variedWirePart = at_.column - column;
                     break;
                 }
         }
-        drawInputLine(screen_, state_, p);
         loop.variationSteps = 0;
         loop.variationStart = getParameter(state_.design, p);
     }
 
-    // The top row is empty but for the notice of a plot window that could
-    // not be opened, which stays until the next click there.
-    void plot() {
-        screen_.setColor(kPlainColours);
-        screen_.moveCursor(1, 1);
-        screen_.printText(std::string(kScreenColumns, ' '));
-        if (actions_.runPlot()) return;
-        const std::string_view notice = kNoDisplayNotice;
-        screen_.moveCursor(1, 1 + (kScreenColumns - static_cast<int>(notice.size())) / 2);
-        screen_.printText(notice);
-    }
-
-    // Step 5.
-    unsigned topAndBottomRows() {
-        if (!e_.leftClick) return kHandled;
-        if (e_.mouseRow == kTopRow) {
-            if (valid() && actions_.runPlot != nullptr) plot();
-            return kHandled;
+    // Step 5. The top row is empty but for the notice of a plot window that
+    // could not be opened, which stays until the next click there.
+    void topAndBottomRows() {
+        if (!e_.leftClick) return;
+        if (at_.row == layout::kTopRow) {
+            if (valid() && actions_.runPlot) {
+                state_.loop.noDisplayNotice = !actions_.runPlot(state_);
+                changes_.redraw |= kTopRow;
+            }
+            return;
         }
-        if (e_.mouseRow != kBottomRow) return kHandled;
-        if (onActionBar(e_.mouseColumn, e_.mouseRow)) {
+        if (at_.row != layout::kBottomRow) return;
+        if (onActionBar(at_)) {
             switch (offeredAction(state_)) {
                 case BarAction::OptimizeQ:
                 case BarAction::OptimizeR:
-                    if (actions_.optimizeDesign != nullptr) actions_.optimizeDesign();
-                    return kHandled;
+                    if (actions_.optimize) {
+                        actions_.optimize(state_);  // leaves the results current
+                        changes_.redraw |= kDesignPanels | kDielectricRows | kMetalRows;
+                    }
+                    return;
                 case BarAction::Undo:
                 case BarAction::Redo:
-                    if (actions_.undoRedo != nullptr) actions_.undoRedo();
-                    return kHandled;
+                    if (actions_.undoRedo) {
+                        actions_.undoRedo(state_);
+                        designChanged(kDesignPanels | kDielectricRows | kMetalRows);
+                    }
+                    return;
                 case BarAction::None: break;
             }
         }
-        const int page = helpPageAtColumn(e_.mouseColumn);
-        if (page == 0) return kHandled;
-        if (actions_.showHelpPage != nullptr) actions_.showHelpPage(page);
-        return kRedrawScreen;
+        const int page = helpPageAtColumn(at_.column);
+        if (page == 0) return;
+        // The whole screen is drawn again after the page: the notice goes.
+        state_.loop.noDisplayNotice = false;
+        changes_.helpPage = page;
     }
 
-    ConsoleScreen& screen_;
     AppState& state_;
-    const Tables& t_;
     const InteractionActions& actions_;
     const InputEvent& e_;
+    const ScreenPoint at_;
+    Changes changes_;
 };
 
 }  // namespace
-
-int helpPageAtColumn(int mouseColumn) {
-    if (inDielectricList(mouseColumn)) return 1;
-    if (between(mouseColumn, kPanelFirstColumn, kPanelLastColumn)) return 2;
-    if (inMetalList(mouseColumn)) return 3;
-    return 0;
-}
 
 std::int32_t steppedField(std::int32_t field, int step) {
     field += step;
@@ -372,44 +339,24 @@ std::int32_t steppedField(std::int32_t field, int step) {
 
 int steppedListRow(std::uint8_t row, MaterialList list, int step) {
     int next = (list == MaterialList::kMetal ? validMetalRow(row) : validDielectricRow(row)) + step;
-    if (next < 1) next = 16;
-    if (next > 16) next = 1;
+    if (next < 1) next = layout::kListRows;
+    if (next > layout::kListRows) next = 1;
     return next;
 }
 
-void chooseMaterial(ConsoleScreen& screen, AppState& state, const Tables& t, MaterialList list, int row) {
+Changes chooseMaterial(AppState& state, MaterialList list, int row) {
     const auto index = static_cast<std::uint8_t>(row);
-    if (list == MaterialList::kMetal)
+    const bool metal = list == MaterialList::kMetal;
+    if (metal)
         state.design.metalIndex = index;
     else
         state.design.dielectricIndex = index;
-    evaluateState(state, t);
-    if (list == MaterialList::kMetal)
-        drawMetalList(screen, state, t, 1);
-    else
-        drawDielectricList(screen, state, t, 1);
-    drawResultsPanel(screen, state);
-    state.loop.historyState = 0;
-    drawActionBar(screen, state);
+    state.history.offer = HistoryOffer::kNone;
+    return {.redraw = (metal ? kMetalList : kDielectricList) | kResultsPanel | kActionBar, .designChanged = true};
 }
 
-void evaluateState(AppState& state, const Tables& t) {
-    const ModelContext context{&t, &state.calibration, state.loop.rlcView != 0};
-    evaluateCoil(state.design, context, state.results);
+Changes handleMouse(AppState& state, const InteractionActions& actions) {
+    return MouseHandler(state, actions).handle();
 }
-
-void fullRefresh(ConsoleScreen& screen, AppState& state, const Tables& t) {
-    evaluateState(state, t);
-    drawInputRowsAndBar(screen, state, 1);
-    drawResultsPanel(screen, state);
-    drawDielectricList(screen, state, t, 17);
-    drawMetalList(screen, state, t, 17);
-}
-
-unsigned handleMouse(ConsoleScreen& screen, AppState& state, const Tables& t, const InteractionActions& actions) {
-    return MouseHandler(screen, state, t, actions).handle();
-}
-
-unsigned handleMouse() { return handleMouse(consoleScreen, app, tables, interactionActions); }
 
 }  // namespace velm

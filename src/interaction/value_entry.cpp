@@ -10,9 +10,6 @@ namespace velm {
 
 namespace {
 
-constexpr int kEntryLimit = 7;
-constexpr int kWireEntryLimit = 11;
-constexpr int kEchoColumn = 34;
 constexpr double kMetresPerInch = 0.0254;
 constexpr double kInchesPerMetre = 39.37007874015748;
 
@@ -76,7 +73,7 @@ Outcome readValue(AppState& state, const std::string& text, double& v) {
     }
 
     if (wireSize) {
-        updateParameterBounds(d);  // the wire maximum depends on strands
+        updateParameterBounds(state.bounds, d);  // the wire maximum depends on strands
         if (d.wireByDiameter == 0 && v == 0 && text.find('.') == std::string::npos)
             v = 1.0 - static_cast<double>(after.size());  // 0, 00, 000, 0000: gauges 0 to -3
         v = wireSizeToDiameter(v, d);
@@ -103,13 +100,6 @@ Outcome readValue(AppState& state, const std::string& text, double& v) {
 }
 
 }  // namespace
-
-int entryLimit(int field) { return field == kWireDiameter ? kWireEntryLimit : kEntryLimit; }
-
-int echoColumn(const CoilDesign& design, int field, int k) {
-    const bool wide = field == kWireDiameter && design.wireByDiameter != 0 && design.strands > 999;
-    return kEchoColumn + k - (wide ? 1 : 0);
-}
 
 double leadingNumber(std::string_view text) {
     std::size_t i = 0;
@@ -150,12 +140,12 @@ void commitEntry(AppState& state) {
         const double outer = state.results.wireOuterDiameter;
         if (prefix == 'I') v += outer;
         if (prefix == 'O') v -= outer;
-        setParameter(state.design, field, clampParameter(static_cast<float>(v), field));
+        setParameter(state.design, field, clampParameter(state.bounds, static_cast<float>(v), field));
     }
     if (loop.variedField == field) loop.variedField = 0;
     // A new frequency keeps an offered undo or redo: the history holds
     // dimensions only.
-    if (field != kFrequency) loop.historyState = 0;
+    if (field != kFrequency) state.history.offer = HistoryOffer::kNone;
 }
 
 }  // namespace velm

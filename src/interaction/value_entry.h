@@ -16,16 +16,10 @@
 
 #include <string_view>
 
-#include "app/state.h"
+#include "console/layout.h"
+#include "state/app_state.h"
 
 namespace velm {
-
-// Characters an entry holds at most: 11 in the wire field, else 7.
-int entryLimit(int field);
-
-// Screen column of the character typed as the (k+1)-th of the entry (k from
-// 0). The wider Litz diameter field starts one column further left.
-int echoColumn(const CoilDesign& design, int field, int k);
 
 // The number at the start of a text: an optional sign, digits, an optional
 // point and more digits, up to the first other character. No digits read as 0.

@@ -1,36 +1,28 @@
 // The one-level history of an optimization: the four dimensions the
 // optimizer may change (turns, wire, coil diameter, coil length) saved from
-// the design before the last run, and historyState in the loop state saying
-// whether Undo (-1) or Redo (1) is offered. Undo and Redo are the same
-// exchange; only the offered label alternates.
+// the design before the last run, and whether Undo or Redo is offered.
+// Undo and Redo are the same exchange; only the offered label alternates.
 #pragma once
+
+#include "design/coil_design.h"
 
 namespace velm {
 
-// Parameters 2 to 5 at index 0 to 3. Undefined until the first optimization.
-extern float historySaved[4];
+enum class HistoryOffer { kNone, kUndo, kRedo };
 
-// What the optimizer and the history redraw after they changed the design:
-// input lines 1 to 7 with the action bar, the results panel and both
-// material lists with their detail lines, on the program's screen.
-void drawChangedPanels();
+struct History {
+    HistoryOffer offer = HistoryOffer::kNone;
+    float saved[4] = {0, 0, 0, 0};  // parameters 2 to 5; undefined until the first optimization
+};
 
-// The redraw in force, drawChangedPanels unless replaced; nullptr restores it.
-using DesignRedraw = void (*)();
-void setDesignRedraw(DesignRedraw redraw);
-void redrawChangedDesign();
-
-// Swaps parameters 2 to 5 of the design with historySaved. Where the user
+// Swaps parameters 2 to 5 of the design with the saved set. Where the user
 // switched between turn count and turns per length in between, the turns
 // coming back are converted into the representation in use, with the coil
 // length coming back, and the bounds follow.
-void exchangeWithHistory();
+void exchangeWithHistory(CoilDesign& design, ParameterBounds& bounds, History& history);
 
-// Undo or Redo, whichever is offered: flips historyState, exchanges,
-// re-evaluates and redraws.
-void undoRedo();
-
-// Withdraws the offer after an edit that makes the saved set meaningless.
-void clearHistory();
+// Undo or Redo, whichever is offered: the exchange, and the other one on
+// offer. The caller evaluates the design.
+void undoRedo(CoilDesign& design, ParameterBounds& bounds, History& history);
 
 }  // namespace velm

@@ -1,19 +1,17 @@
 // The run, phase by phase: preparation, the initial population drawn around
 // the best member so far, generations of trials until the merits have
 // converged, write-back of the best member, the inductance correction, the
-// final decision and the ending. All working storage is fixed in size.
+// final decision and the ending. The search between them runs in order, one
+// evaluation at a time, or drawn ahead in batches (Optimizer::Ahead). All
+// working storage is fixed in size and lives for one run.
 #include "optimize/optimizer.h"
 
 #include <chrono>
 #include <cmath>
 #include <span>
 
-#include "app/state.h"
-#include "design/coil_design.h"
-#include "model/kernels.h"
-#include "optimize/history.h"
-#include "optimize/random_generator.h"
 #include "model/evaluation_pool.h"
+#include "model/kernels.h"
 
 namespace velm {
 
@@ -34,116 +32,147 @@ struct Member {
     float value[kCount];  // parameters 2 to 5
 };
 
-Member population[kPopulationSize];
-float memberMerit[kPopulationSize];
-
-OptimizeRun run;
-std::int64_t evaluationLimit = kOptimizerEvaluationLimit;
-
-bool selected(int p) { return app.loop.optimizeSelected[p - kFirst] != 0; }
-
-// One evaluation of the current design; false once the run has used up its
-// evaluations.
-bool evaluate() {
-    if (run.evaluations >= evaluationLimit) {
-        run.exhausted = true;
-        return false;
+class Optimizer {
+public:
+    Optimizer(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
+              const OptimizerSelection& selected, RandomGenerator& random, const OptimizeOptions& options)
+        : context_(context), selected_(selected), random_(random), limit_(options.evaluationLimit),
+          options_(options) {
+        run_.design = start;
+        run_.bounds = bounds;
     }
-    ++run.evaluations;
-    evaluateCurrentDesign();
-    return true;
-}
 
-bool keepsInductance(float held, float tolerance) {
-    return std::fabs(static_cast<double>(app.results.optimizerInductance) - held) <= tolerance;
-}
+    OptimizeRun run();
 
-void takeDesign(Member& member, const CoilDesign& design = app.design) {
-    for (int p = kFirst; p <= kLast; ++p) member.value[p - kFirst] = getParameter(design, p);
-}
+private:
+    bool selected(int p) const { return selected_[static_cast<std::size_t>(p - kFirst)]; }
+    CoilDesign& design() { return run_.design; }
+    const CoilResults& results() const { return run_.results; }
 
-void putDesign(const Member& member) {
-    for (int p = kFirst; p <= kLast; ++p) setParameter(app.design, p, member.value[p - kFirst]);
-}
+    // One evaluation of the working design; false once the run has used up
+    // its evaluations.
+    bool evaluate() {
+        if (run_.evaluations >= limit_) {
+            run_.exhausted = true;
+            return false;
+        }
+        ++run_.evaluations;
+        evaluateCoil(run_.design, context_, run_.results);
+        return true;
+    }
+
+    bool keepsInductance(float held, float tolerance) const {
+        return std::fabs(static_cast<double>(results().optimizerInductance) - held) <= tolerance;
+    }
+
+    void takeDesign(Member& member) { takeDesign(member, design()); }
+    static void takeDesign(Member& member, const CoilDesign& from) {
+        for (int p = kFirst; p <= kLast; ++p) member.value[p - kFirst] = getParameter(from, p);
+    }
+
+    void putDesign(const Member& member) {
+        for (int p = kFirst; p <= kLast; ++p) setParameter(design(), p, member.value[p - kFirst]);
+    }
+
+    class Ahead;
+
+    bool searchAhead() const;
+    bool searchInOrder(float held, float tolerance, int& best);
+    void drawCandidate(CoilDesign& target, int best);
+    bool drawInitialPopulation(float held, float tolerance, int& best);
+    void formTrial(CoilDesign& target, const RandomTriple& t, float scale);
+    bool runGenerations(float held, float tolerance, int& best);
+    bool correctInductance(float held, int k, float& diff);
+    int correctionParameter() const;
+
+    const ModelContext& context_;
+    const OptimizerSelection& selected_;
+    RandomGenerator& random_;
+    const std::int64_t limit_;
+    const OptimizeOptions options_;
+    OptimizeRun run_;
+    Member population_[kPopulationSize];
+    float memberMerit_[kPopulationSize];
+};
 
 // A candidate: every selected parameter of the best member times a factor.
-void drawCandidate(CoilDesign& design, int best) {
+void Optimizer::drawCandidate(CoilDesign& target, int best) {
     for (int p = kFirst; p <= kLast; ++p) {
         if (!selected(p)) continue;
-        const double drawn = randomFactor() * population[best].value[p - kFirst];
-        setParameter(design, p, clampParameter(static_cast<float>(drawn), p));
+        const double drawn = randomFactor(random_) * population_[best].value[p - kFirst];
+        setParameter(target, p, clampParameter(run_.bounds, static_cast<float>(drawn), p));
     }
 }
 
 // Draws members 1 to 199 around the best member so far; false if the
 // evaluations ran out first.
-bool drawInitialPopulation(float held, float tolerance, int& best) {
+bool Optimizer::drawInitialPopulation(float held, float tolerance, int& best) {
     for (int i = 1; i < kPopulationSize; ++i) {
         for (;;) {
-            drawCandidate(app.design, best);
+            drawCandidate(design(), best);
             if (!evaluate()) return false;
-            if (app.results.errorCode == kValid && keepsInductance(held, tolerance)) break;
+            if (results().errorCode == kValid && keepsInductance(held, tolerance)) break;
         }
-        takeDesign(population[i]);
-        memberMerit[i] = app.results.optimizerMerit;
-        if (memberMerit[best] < memberMerit[i]) best = i;
+        takeDesign(population_[i]);
+        memberMerit_[i] = results().optimizerMerit;
+        if (memberMerit_[best] < memberMerit_[i]) best = i;
     }
     return true;
 }
 
 // Trial = a + F (b - c) for every selected parameter, formed in extended
 // precision and rounded once to single precision before the clamp.
-void formTrial(CoilDesign& design, const RandomTriple& t, float scale) {
+void Optimizer::formTrial(CoilDesign& target, const RandomTriple& t, float scale) {
     for (int p = kFirst; p <= kLast; ++p) {
         if (!selected(p)) continue;
         const int q = p - kFirst;
-        const long double a = population[t.a].value[q];
-        const long double b = population[t.b].value[q];
-        const long double c = population[t.c].value[q];
+        const long double a = population_[t.a].value[q];
+        const long double b = population_[t.b].value[q];
+        const long double c = population_[t.c].value[q];
         const float trial = static_cast<float>(a + static_cast<long double>(scale) * (b - c));
-        setParameter(design, p, clampParameter(trial, p));
+        setParameter(target, p, clampParameter(run_.bounds, trial, p));
     }
 }
 
 // Replaces the worst member by better trials until the merits converge;
 // false if the evaluations ran out first.
-bool runGenerations(float held, float tolerance, int& best) {
+bool Optimizer::runGenerations(float held, float tolerance, int& best) {
     float nextScale = 1.0f;
     for (;;) {
-        const int worst = indexOfSmallest(memberMerit);
-        if (memberMerit[best] < kConvergence * memberMerit[worst]) return true;
+        const int worst = indexOfSmallest(memberMerit_);
+        if (memberMerit_[best] < kConvergence * memberMerit_[worst]) return true;
         float scale = nextScale;
         for (;;) {
-            formTrial(app.design, randomIndices(kPopulationSize), scale);
+            formTrial(design(), randomIndices(random_, kPopulationSize), scale);
             if (!evaluate()) return false;
-            if (app.results.errorCode != kValid) continue;  // drawn again, F unchanged
-            ++run.trials;
-            if (!(memberMerit[worst] < app.results.optimizerMerit) || !keepsInductance(held, tolerance)) {
+            if (results().errorCode != kValid) continue;  // drawn again, F unchanged
+            ++run_.trials;
+            if (!(memberMerit_[worst] < results().optimizerMerit) || !keepsInductance(held, tolerance)) {
                 scale *= kFailureShrink;
                 nextScale = scale;
                 continue;
             }
             const float grown = scale * kSuccessGrowth;
             nextScale = grown < 1.0f ? grown : 1.0f;
-            takeDesign(population[worst]);
-            memberMerit[worst] = app.results.optimizerMerit;
-            if (memberMerit[best] < memberMerit[worst]) best = worst;
+            takeDesign(population_[worst]);
+            memberMerit_[worst] = results().optimizerMerit;
+            if (memberMerit_[best] < memberMerit_[worst]) best = worst;
             break;
         }
     }
 }
 
 // The reference search: members, then generations, one evaluation at a time.
-bool searchInOrder(float held, float tolerance, int& best) {
+bool Optimizer::searchInOrder(float held, float tolerance, int& best) {
     return drawInitialPopulation(held, tolerance, best) && runGenerations(held, tolerance, best);
 }
 
-// The same search with candidates and trials drawn ahead in batches.
-// The batch size adapts to how often the draws change the search: the
-// search keeps the mean run of draws up to a change in each phase and picks
-// the batch that brings the most draws taken per unit of time. Candidates
-// rarely make a new best member, so their batches grow long; trials succeed
-// about one time in three, so theirs stay near one per thread.
+// The search drawn ahead, batch by batch. The batch size adapts to how
+// often the draws change the search: the search keeps the mean run of draws
+// up to a change in each phase and picks the batch that brings the most
+// draws taken per unit of time. Candidates rarely make a new best member, so
+// their batches grow long; trials succeed about one time in three, so theirs
+// stay near one per thread.
 constexpr int kMaxBatch = 256;
 // A batch's hand-over to the pool, in evaluation times: the job itself,
 // and the designs and results that pass between the processors' caches.
@@ -213,15 +242,19 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-class SearchAhead {
+// The same search as searchInOrder with candidates and trials drawn ahead,
+// evaluated together and taken in order. Some 50 kB of batch storage, fixed
+// in size, for one run.
+class Optimizer::Ahead {
 public:
-    SearchAhead(const ModelContext& context, float held, float tolerance, int fixedBatch)
-        : context_(context),
+    Ahead(Optimizer& o, float held, float tolerance)
+        : o_(o),
           held_(held),
           tolerance_(tolerance),
-          fixedBatch_(fixedBatch < kMaxBatch ? fixedBatch : kMaxBatch),
-          threads_(context.pool != nullptr ? (context.pool->threads() < kMaxBatch ? context.pool->threads() : kMaxBatch)
-                                           : 1) {}
+          fixedBatch_(o.options_.fixedBatch < kMaxBatch ? o.options_.fixedBatch : kMaxBatch),
+          threads_(o.context_.pool != nullptr
+                       ? (o.context_.pool->threads() < kMaxBatch ? o.context_.pool->threads() : kMaxBatch)
+                       : 1) {}
 
     bool search(int& best) { return drawMembers(best) && runGenerations(best); }
 
@@ -233,7 +266,7 @@ private:
     // The batch for the next draws, or 0 when the evaluations have run out.
     int nextBatch(int wanted) const {
         if (fixedBatch_ > 0) wanted = fixedBatch_;
-        const std::int64_t left = evaluationLimit - run.evaluations;
+        const std::int64_t left = o_.limit_ - o_.run_.evaluations;
         if (left <= 0) return 0;
         return left < wanted ? static_cast<int>(left) : wanted;
     }
@@ -242,20 +275,20 @@ private:
     // writes in order does: fields a pass leaves alone (the leads' without
     // leads) keep what they held.
     void evaluateBatch(int count) {
-        for (int k = 0; k < count; ++k) results_[k] = app.results;
-        evaluateCoils(std::span<const CoilDesign>(designs_, static_cast<std::size_t>(count)), context_,
+        for (int k = 0; k < count; ++k) results_[k] = o_.run_.results;
+        evaluateCoils(std::span<const CoilDesign>(designs_, static_cast<std::size_t>(count)), o_.context_,
                       std::span<CoilResults>(results_, static_cast<std::size_t>(count)));
-        ++run.batches;
+        ++o_.run_.batches;
     }
 
     // Taken in order up to draw k of a batch of count: what was evaluated
     // after it is thrown away, and the generator goes back to just after it.
     void stopAfter(int k, int count) {
         pace_.taken(k + 1);
-        app.design = designs_[k];
-        app.results = results_[k];
-        run.thrownAway += count - 1 - k;
-        if (k + 1 < count) randomGenerator = before_[k + 1];
+        o_.run_.design = designs_[k];
+        o_.run_.results = results_[k];
+        o_.run_.thrownAway += count - 1 - k;
+        if (k + 1 < count) o_.random_ = before_[k + 1];
     }
 
     // The mean run of draws up to a change, moved a quarter of the way to
@@ -279,11 +312,11 @@ private:
         int i = 1;
         while (i < kPopulationSize) {
             const int count = nextBatch(pace_.ahead() ? batch : 1);
-            if (count == 0) return exhausted([&] { drawCandidate(app.design, best); });
+            if (count == 0) return exhausted([&] { o_.drawCandidate(o_.design(), best); });
             for (int k = 0; k < count; ++k) {
-                before_[k] = randomGenerator;
-                designs_[k] = app.design;
-                drawCandidate(designs_[k], best);
+                before_[k] = o_.random_;
+                designs_[k] = o_.design();
+                o_.drawCandidate(designs_[k], best);
             }
             evaluateBatch(count);
             // A member that keeps the best leaves the later candidates as
@@ -291,12 +324,12 @@ private:
             int k = 0;
             bool changed = false;
             for (; k < count; ++k) {
-                ++run.evaluations;
+                ++o_.run_.evaluations;
                 const CoilResults& r = results_[k];
                 if (r.errorCode != kValid || !keeps(r)) continue;
-                takeDesign(population[i], designs_[k]);
-                memberMerit[i] = r.optimizerMerit;
-                const bool newBest = memberMerit[best] < memberMerit[i];
+                takeDesign(o_.population_[i], designs_[k]);
+                o_.memberMerit_[i] = r.optimizerMerit;
+                const bool newBest = o_.memberMerit_[best] < o_.memberMerit_[i];
                 if (newBest) best = i;
                 ++i;
                 if (newBest || i == kPopulationSize) {
@@ -323,32 +356,33 @@ private:
         int batch = batchFor(mean.draws, threads_);
         int length = 0;
         for (;;) {
-            const int worst = indexOfSmallest(memberMerit);
-            if (memberMerit[best] < kConvergence * memberMerit[worst]) return true;
+            const int worst = indexOfSmallest(o_.memberMerit_);
+            if (o_.memberMerit_[best] < kConvergence * o_.memberMerit_[worst]) return true;
             float scale = nextScale;
             for (bool succeeded = false; !succeeded;) {
                 const int count = nextBatch(pace_.ahead() ? batch : 1);
                 if (count == 0) {
-                    return exhausted([&] { formTrial(app.design, randomIndices(kPopulationSize), scale); });
+                    return exhausted(
+                        [&] { o_.formTrial(o_.design(), randomIndices(o_.random_, kPopulationSize), scale); });
                 }
                 // Each trial with the F it has if every one before it fails,
                 // and a trial that the first stages of the model already
                 // refuse leaves F as it is.
                 float assumed = scale;
                 for (int k = 0; k < count; ++k) {
-                    before_[k] = randomGenerator;
-                    designs_[k] = app.design;
+                    before_[k] = o_.random_;
+                    designs_[k] = o_.design();
                     scales_[k] = assumed;
-                    formTrial(designs_[k], randomIndices(kPopulationSize), assumed);
+                    o_.formTrial(designs_[k], randomIndices(o_.random_, kPopulationSize), assumed);
                     // The last trial's guess shapes nothing.
-                    refused_[k] = k + 1 < count && earlyErrorCode(designs_[k], context_) != kValid;
+                    refused_[k] = k + 1 < count && earlyErrorCode(designs_[k], o_.context_) != kValid;
                     if (!refused_[k]) assumed *= kFailureShrink;
                 }
                 evaluateBatch(count);
                 int k = 0;
                 bool changed = false;
                 for (; k < count; ++k) {
-                    ++run.evaluations;
+                    ++o_.run_.evaluations;
                     const CoilResults& r = results_[k];
                     // The next trial was drawn with the right F if this one
                     // failed or erred as guessed.
@@ -358,8 +392,8 @@ private:
                         changed = true;
                         break;
                     }
-                    ++run.trials;
-                    if (!(memberMerit[worst] < r.optimizerMerit) || !keeps(r)) {
+                    ++o_.run_.trials;
+                    if (!(o_.memberMerit_[worst] < r.optimizerMerit) || !keeps(r)) {
                         scale = scales_[k] * kFailureShrink;
                         nextScale = scale;
                         if (!refused_[k]) continue;
@@ -368,9 +402,9 @@ private:
                     }
                     const float grownScale = scales_[k] * kSuccessGrowth;
                     nextScale = grownScale < 1.0f ? grownScale : 1.0f;
-                    takeDesign(population[worst], designs_[k]);
-                    memberMerit[worst] = r.optimizerMerit;
-                    if (memberMerit[best] < memberMerit[worst]) best = worst;
+                    takeDesign(o_.population_[worst], designs_[k]);
+                    o_.memberMerit_[worst] = r.optimizerMerit;
+                    if (o_.memberMerit_[best] < o_.memberMerit_[worst]) best = worst;
                     succeeded = changed = true;
                     break;
                 }
@@ -392,11 +426,11 @@ private:
     template <typename Draw>
     bool exhausted(Draw draw) {
         draw();
-        run.exhausted = true;
+        o_.run_.exhausted = true;
         return false;
     }
 
-    const ModelContext& context_;
+    Optimizer& o_;
     const float held_;
     const float tolerance_;
     const int fixedBatch_;
@@ -409,108 +443,114 @@ private:
     bool refused_[kMaxBatch];  // the first stages of the model refuse the trial
 };
 
+bool Optimizer::searchAhead() const {
+    switch (options_.search) {
+        case OptimizerSearch::kInOrder: return false;
+        case OptimizerSearch::kAhead: return true;
+        case OptimizerSearch::kAutomatic: break;
+    }
+    return context_.pool != nullptr && context_.pool->threads() >= 2;
+}
+
 // Trims parameter k by powers of the inductance ratio until the held
 // inductance is met or no step improves it; a step that fails or leaves the
 // bounds is withdrawn and the exponent halved. Returns the last difference
 // held - optimizerInductance; the results of that evaluation are current.
 // False if the evaluations ran out first.
-bool correctInductance(float held, int k, float& diff) {
-    double exponent = (k == kCoilLength && app.design.turns > 0) ? -1.0 : 1.0;
+bool Optimizer::correctInductance(float held, int k, float& diff) {
+    double exponent = (k == kCoilLength && design().turns > 0) ? -1.0 : 1.0;
     float bestDiff = kNoDifference;
     float ratio = 1.0f;
-    float lastGood = getParameter(app.design, k);
+    float lastGood = getParameter(design(), k);
     for (;;) {
         if (!evaluate()) return false;
         bool retreat = true;
-        if (app.results.errorCode == kValid) {
-            diff = held - app.results.optimizerInductance;
+        if (results().errorCode == kValid) {
+            diff = held - results().optimizerInductance;
             if (diff == 0 || diff == bestDiff) return true;
             if (std::fabs(diff) < std::fabs(bestDiff)) {
-                ratio = held / app.results.optimizerInductance;
-                lastGood = getParameter(app.design, k);
+                ratio = held / results().optimizerInductance;
+                lastGood = getParameter(design(), k);
                 bestDiff = diff;
                 retreat = false;
             }
         }
         for (;;) {
             if (retreat) {
-                setParameter(app.design, k, lastGood);
+                setParameter(design(), k, lastGood);
                 exponent *= 0.5;
             }
-            const float stepped = static_cast<float>(getParameter(app.design, k) * velm::pow(ratio, exponent));
-            setParameter(app.design, k, stepped);
-            if (!parameterOutOfBounds(stepped, k)) break;
+            const float stepped = static_cast<float>(getParameter(design(), k) * velm::pow(ratio, exponent));
+            setParameter(design(), k, stepped);
+            if (!parameterOutOfBounds(run_.bounds, stepped, k)) break;
             retreat = true;
         }
     }
 }
 
-int correctionParameter() {
+int Optimizer::correctionParameter() const {
     if (selected(kCoilLength)) return kCoilLength;
     if (selected(kCoilDiameter)) return kCoilDiameter;
     return kTurns;
 }
 
-}  // namespace
-
-const OptimizeRun& lastOptimizeRun() { return run; }
-
-void setOptimizerEvaluationLimit(std::int64_t limit) { evaluationLimit = limit; }
-
-void optimizeDesign() {
-    OptimizeOptions options;
-    options.pool = app.evaluationPool;
-    if (options.pool == nullptr || options.pool->threads() < 2) options.search = OptimizerSearch::kInOrder;
-    optimizeDesign(options);
-}
-
-void optimizeDesign(const OptimizeOptions& options) {
-    run = OptimizeRun{};
-    run.correctedParameter = correctionParameter();
+OptimizeRun Optimizer::run() {
+    run_.correctedParameter = correctionParameter();
 
     // Preparation: the starting design is member 0 and the saved history.
-    takeDesign(population[0]);
-    for (int p = kFirst; p <= kLast; ++p) historySaved[p - kFirst] = population[0].value[p - kFirst];
+    takeDesign(population_[0]);
+    for (int p = kFirst; p <= kLast; ++p) run_.history.saved[p - kFirst] = population_[0].value[p - kFirst];
     bool finished = evaluate();
-    const float startMerit = app.results.optimizerMerit;
-    const float heldInductance = app.results.optimizerInductance;
+    const float startMerit = results().optimizerMerit;
+    const float heldInductance = results().optimizerInductance;
     const float inductanceTolerance = heldInductance * kToleranceShare;
-    memberMerit[0] = startMerit;
+    memberMerit_[0] = startMerit;
     int best = 0;
 
     if (finished) {
-        if (options.search == OptimizerSearch::kInOrder) {
-            finished = searchInOrder(heldInductance, inductanceTolerance, best);
-        } else {
-            ModelContext context{&tables, &app.calibration, app.loop.rlcView != 0};
-            context.pool = options.pool;
-            // Some 50 kB of batch storage, fixed in size, on the stack.
-            SearchAhead ahead(context, heldInductance, inductanceTolerance, options.fixedBatch);
+        if (searchAhead()) {
+            Ahead ahead(*this, heldInductance, inductanceTolerance);
             finished = ahead.search(best);
+        } else {
+            finished = searchInOrder(heldInductance, inductanceTolerance, best);
         }
     }
 
     float diff = kNoDifference;
     if (finished) {
-        putDesign(population[best]);
-        for (int q = 0; q < kCount; ++q) run.bestMember[q] = population[best].value[q];
-        finished = correctInductance(heldInductance, run.correctedParameter, diff);
+        putDesign(population_[best]);
+        for (int q = 0; q < kCount; ++q) run_.bestMember[q] = population_[best].value[q];
+        finished = correctInductance(heldInductance, run_.correctedParameter, diff);
     }
-    for (std::int8_t& mark : app.loop.optimizeSelected) mark = 0;
 
-    run.accepted = finished && app.results.optimizerMerit > startMerit &&
-                   std::fabs(diff) < kAcceptShare * heldInductance;
-    if (run.accepted) {
-        app.loop.historyState = -1;
+    run_.accepted = finished && results().optimizerMerit > startMerit &&
+                    std::fabs(diff) < kAcceptShare * heldInductance;
+    if (run_.accepted) {
+        run_.history.offer = HistoryOffer::kUndo;
     } else {
-        exchangeWithHistory();
-        app.loop.historyState = 0;
+        exchangeWithHistory(run_.design, run_.bounds, run_.history);
+        run_.history.offer = HistoryOffer::kNone;
     }
 
-    app.loop.variedField = 0;
-    ++run.evaluations;
-    evaluateCurrentDesign();
-    redrawChangedDesign();
+    ++run_.evaluations;
+    evaluateCoil(run_.design, context_, run_.results);
+    return run_;
+}
+
+}  // namespace
+
+OptimizeRun optimizeDesign(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
+                           const OptimizerSelection& selected, RandomGenerator& random, std::int64_t evaluationLimit) {
+    OptimizeOptions options;
+    options.evaluationLimit = evaluationLimit;
+    return optimizeDesign(start, bounds, context, selected, random, options);
+}
+
+OptimizeRun optimizeDesign(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
+                           const OptimizerSelection& selected, RandomGenerator& random,
+                           const OptimizeOptions& options) {
+    Optimizer optimizer(start, bounds, context, selected, random, options);
+    return optimizer.run();
 }
 
 }  // namespace velm

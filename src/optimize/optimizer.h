@@ -6,11 +6,15 @@
 // keeps the result only if it is really better.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-namespace velm {
+#include "design/coil_design.h"
+#include "model/coil_model.h"
+#include "optimize/history.h"
+#include "optimize/random_generator.h"
 
-class EvaluationPool;
+namespace velm {
 
 // The search has no natural end on a design where candidates almost never
 // keep the inductance: a coil close to its self-resonance, where a 5 % change
@@ -25,54 +29,59 @@ class EvaluationPool;
 // and caps a hopeless one at a few seconds (1.7 us per evaluation here).
 inline constexpr std::int64_t kOptimizerEvaluationLimit = 2'000'000;
 
-// What the last run did, for tests and benchmarks.
+// What a run did and the design it leaves.
 struct OptimizeRun {
+    CoilDesign design{};           // the optimized design, or exactly the starting one
+    CoilResults results{};         // of that design (the closing evaluation)
+    ParameterBounds bounds;        // as they follow that design
+    History history;               // Undo offered with the starting dimensions saved, or no offer
     std::int64_t evaluations = 0;  // evaluateCoil calls, the closing one included
     std::int64_t trials = 0;       // trial designs evaluated in the generations
     int correctedParameter = 0;    // the parameter trimmed to restore the inductance
     float bestMember[4] = {};      // parameters 2 to 5 of the best member, before the trim
-    std::int64_t thrownAway = 0;  // evaluations drawn ahead and thrown away
+    std::int64_t thrownAway = 0;   // evaluations drawn ahead and thrown away
     std::int64_t batches = 0;      // evaluateCoils calls of a search drawn ahead
     bool accepted = false;
     bool exhausted = false;        // the evaluation limit ended the run
 };
 
-const OptimizeRun& lastOptimizeRun();
-
-// The limit in force; tests lower it to reach the give-up path quickly.
-void setOptimizerEvaluationLimit(std::int64_t limit);
+// Which of parameters 2 to 5 (index 0 to 3) the run may change; at least two.
+using OptimizerSelection = std::array<bool, 4>;
 
 // How the search between the preparation and the write-back runs. In order:
 // one candidate or trial at a time. Ahead: candidates and trials are drawn
 // ahead in batches on the assumption that the ones before them change
-// nothing, evaluated together by evaluateCoils on the pool, and taken in
-// order; at the first one that changes the search (a member that becomes the
-// best, a successful trial, a trial that errs and so keeps F) the rest are
-// thrown away and the generator is set back to just after it. Both make the
-// same decisions, evaluation for evaluation, and leave the same generator.
-enum class OptimizerSearch { kInOrder, kAhead };
+// nothing, evaluated together by evaluateCoils on the context's pool, and
+// taken in order; at the first one that changes the search (a member that
+// becomes the best, a successful trial, a trial that errs and so keeps F)
+// the rest are thrown away and the generator is set back to just after it.
+// Both make the same decisions, evaluation for evaluation, and leave the
+// same generator. Automatic: ahead when the context's pool has two threads
+// or more, else in order (drawing ahead only pays when a batch is shared).
+enum class OptimizerSearch { kAutomatic, kInOrder, kAhead };
 
 struct OptimizeOptions {
-    OptimizerSearch search = OptimizerSearch::kAhead;
-    EvaluationPool* pool = nullptr;  // none: evaluateCoils runs on the caller
-    int fixedBatch = 0;  // > 0: every batch this long (up to 256), for tests
+    std::int64_t evaluationLimit = kOptimizerEvaluationLimit;
+    OptimizerSearch search = OptimizerSearch::kAutomatic;
+    int fixedBatch = 0;  // > 0: every batch of a search ahead this long (up to 256), for tests
 };
 
-// Runs the optimizer on the current design over the parameters marked in
-// optimizeSelected. The caller has checked that the design is valid and that
-// at least two parameters are marked. Sets historySaved and historyState,
-// clears optimizeSelected and variedField, re-evaluates and redraws.
-void optimizeDesign(const OptimizeOptions& options);
-
-// The threads for the program's pool on a machine with this many usable
-// processors: batches of trials are short, and past eight threads the
-// hand-over costs more than the extra lanes bring.
+// The threads for the program's evaluation pool on a machine with this many
+// usable processors: batches of trials are short, and past eight threads
+// the hand-over costs more than the extra lanes bring.
 inline int optimizerThreadCount(int usableProcessors) {
     return usableProcessors < 1 ? 1 : usableProcessors > 8 ? 8 : usableProcessors;
 }
 
-// With the program's pool: ahead when it has more than one thread, else in
-// order (drawing ahead only pays when the batch is shared out).
-void optimizeDesign();
+// Runs the optimizer from the design over the selected parameters, with the
+// model context of the view (Q, or the RLC view's resistance) and the
+// program's random generator, which carries on. The design must be valid.
+// Works on copies: only the generator changes.
+OptimizeRun optimizeDesign(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
+                           const OptimizerSelection& selected, RandomGenerator& random,
+                           std::int64_t evaluationLimit = kOptimizerEvaluationLimit);
+OptimizeRun optimizeDesign(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
+                           const OptimizerSelection& selected, RandomGenerator& random,
+                           const OptimizeOptions& options);
 
 }  // namespace velm

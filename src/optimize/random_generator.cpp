@@ -25,10 +25,7 @@ std::uint32_t indexFromWord(std::uint32_t word, std::uint32_t n) {
 
 }  // namespace
 
-RandomGenerator randomGenerator;
-
-void seedRandom(SeedSource& source) {
-    RandomGenerator& g = randomGenerator;
+void seedRandom(RandomGenerator& g, SeedSource& source) {
     if (source.hasHardwareRandom()) {
         std::uint32_t word = 0;
         if (source.hardwareRandom(word)) {
@@ -46,11 +43,10 @@ void seedRandom(SeedSource& source) {
     const std::uint64_t counter = source.timeStampCounter();
     g.s0 ^= static_cast<std::uint32_t>(counter);
     g.s2 ^= static_cast<std::uint32_t>(counter >> 32);
-    randomStep();
+    randomStep(g);
 }
 
-RandomWords randomStep() {
-    RandomGenerator& g = randomGenerator;
+RandomWords randomStep(RandomGenerator& g) {
     const std::uint32_t a = g.s0, b = g.s1, c = g.s2;
     const std::uint32_t cK = c * kMultiplier;
     const std::uint32_t t1 = std::rotl(c - b, 22);
@@ -61,27 +57,26 @@ RandomWords randomStep() {
     return {a, cK};
 }
 
-double randomFactor() {
-    RandomGenerator& g = randomGenerator;
+double randomFactor(RandomGenerator& g) {
     if (g.cachedFactor != 0) {
         const double cached = g.cachedFactor;
         g.cachedFactor = 0;
         return cached;
     }
-    const RandomWords w = randomStep();
+    const RandomWords w = randomStep(g);
     g.cachedFactor = static_cast<float>(factorFromWord(w.u1));
     return factorFromWord(w.u2);
 }
 
-RandomTriple randomIndices(std::uint32_t n) {
+RandomTriple randomIndices(RandomGenerator& g, std::uint32_t n) {
     RandomTriple t{};
     do {
-        const RandomWords w = randomStep();
+        const RandomWords w = randomStep(g);
         t.a = indexFromWord(w.u1, n);
         t.b = indexFromWord(w.u2, n);
     } while (t.a == t.b);
     for (;;) {
-        const RandomWords w = randomStep();
+        const RandomWords w = randomStep(g);
         const std::uint32_t first = indexFromWord(w.u1, n);
         if (first != t.a && first != t.b) {
             t.c = first;

@@ -22,13 +22,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/input_events.h"
+
 namespace velm {
 
-enum MouseButton : unsigned {
-    kLeftButton = 1,
-    kRightButton = 2,
-    kMiddleButton = 4,
-};
 
 struct MouseReading {
     int column = 0;     // 0-based cell

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/window_position.h"
+
 namespace velm {
 
 class ConsoleWindow {
@@ -22,13 +24,7 @@ public:
     virtual std::optional<std::int32_t> position() = 0;
 };
 
-inline std::int32_t packWindowPosition(int left, int top) {
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(top) << 16) |
-                                     (static_cast<std::uint32_t>(left) & 0xFFFFu));
-}
-inline int windowLeft(std::int32_t packed) { return static_cast<std::int16_t>(packed & 0xFFFF); }
-inline int windowTop(std::int32_t packed) {
-    return static_cast<std::int16_t>((static_cast<std::uint32_t>(packed) >> 16) & 0xFFFF);
-}
+inline int windowLeft(std::int32_t packed) { return unpackWindowPosition(packed).x; }
+inline int windowTop(std::int32_t packed) { return unpackWindowPosition(packed).y; }
 
 }  // namespace velm

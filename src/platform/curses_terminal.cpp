@@ -345,7 +345,7 @@ private:
                 userInput = userInput || in.mouse.kind == MouseEvent::kPress;
                 break;
             case DecodedInput::kWindowPosition:
-                position_ = packWindowPosition(in.left, in.top);
+                position_ = packWindowPosition({in.left, in.top});
                 if (pendingMove_) {
                     sendMove(*pendingMove_);
                     pendingMove_.reset();

@@ -8,19 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input_events.h"
 #include "platform/raster.h"
+#include "platform/window_position.h"
 
 namespace velm {
 
 // Keys arrive as text: one character for printable and control keys, the
 // character 255 followed by the scan code for cursor and editing keys, and
 // this for the window's close button.
-inline constexpr std::string_view kCloseRequestKey = "\xFFk";
+inline constexpr std::string_view kCloseRequestKey = kCloseRequestText;
 
-struct WindowPosition {
-    int x = 0, y = 0;  // top left corner on the desktop
-    friend bool operator==(WindowPosition, WindowPosition) = default;
-};
 
 // The mouse as the graphics window sees it (the console's reading is a
 // MouseReading of cells, console_input.h).

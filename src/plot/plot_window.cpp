@@ -4,36 +4,18 @@
 #include "plot/plot_window.h"
 
 #include <algorithm>
-#include <array>
-#include <span>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "app/state.h"
+#include "model/sweep.h"
 #include "plot/saved_curve.h"
+#include "platform/input_events.h"
+#include "platform/state_lock.h"
 
 namespace velm {
 
 namespace {
-
-PlotDrawing latest;
-
-const PlotSize& currentSize() {
-    const PlotSize* size = findPlotSize(app.settings.plotScreenMode);
-    return size ? *size : *findPlotSize(kDefaultPlotMode);
-}
-
-// The design byte may come from a file unchecked; the axis uses it in 1..19.
-int currentSpan() { return std::clamp<int>(app.design.plotSpan, 1, 19); }
-
-// Settings read from a file are brought to values the window can show.
-void normaliseSettings() {
-    if (!findPlotSize(app.settings.plotScreenMode)) app.settings.plotScreenMode = kDefaultPlotMode;
-    const int g = app.settings.plotGrid;
-    if (g != 0 && g != 2 && g != 5) app.settings.plotGrid = 0;
-    if (app.plot.plotKind < 0 || app.plot.plotKind > 5) app.plot.plotKind = 0;
-}
 
 float quantity(int kind, const CoilResults& r) {
     switch (kind) {
@@ -46,65 +28,9 @@ float quantity(int kind, const CoilResults& r) {
     }
 }
 
-int savedKind() { return app.settings.kindAndMode & 0xFF; }
-
-void showDrawingPage(GraphicsWindow& window) {
-    Raster& r = window.raster();
-    r.setShownPage(app.plot.page);
-    window.present();
-    app.plot.page = 1 - app.plot.page;
-    r.setDrawingPage(app.plot.page);
-}
+int savedKind(const SettingsBlock& settings) { return settings.kindAndMode & 0xFF; }
 
 void setPalette(Raster& r, int index, Rgb6 c) { r.setPaletteEntry(index, c.r, c.g, c.b); }
-
-// Frequency axis with the wheel's repeat rule: a wheel step that leaves the
-// axis as it was steps the span again while it can.
-FrequencyAxis wheelFrequencyAxis(int wheelStep) {
-    for (;;) {
-        const FrequencyAxis a = frequencyAxis(app.design.frequency, currentSpan());
-        const int span = currentSpan();
-        const bool canStep = (wheelStep > 0 && span <= 18) || (wheelStep < 0 && span > 1);
-        if (wheelStep == 0 || a.spanWidth != app.plot.previousSpanWidth || !canStep) return a;
-        app.design.plotSpan = static_cast<std::uint8_t>(span + wheelStep);
-    }
-}
-
-// The points are evaluated in one batch and read in order up to the first
-// that errs; the current results end as those of the last point read, as
-// they would one evaluation at a time.
-void sweep(PlotDrawing& d, int kind) {
-    d.firstPoint = d.axis.lowMHz == 0 ? 1 : 0;
-    d.values.fill(0);
-    d.largest = 0;
-    d.smallest = 3.4e38f;
-    d.lastPoint = 200;
-    std::array<CoilDesign, 201> designs;
-    std::array<CoilResults, 201> results;
-    const std::size_t first = static_cast<std::size_t>(d.firstPoint);
-    for (std::size_t i = first; i <= 200; ++i) {
-        designs[i] = app.design;
-        designs[i].frequency = static_cast<float>(d.axis.lowMHz + static_cast<double>(i) * d.axis.spanWidth / 200);
-        results[i] = app.results;
-    }
-    ModelContext context{&tables, &app.calibration, app.loop.rlcView != 0};
-    context.pool = app.evaluationPool;
-    evaluateCoils(std::span<const CoilDesign>(designs).subspan(first),
-                  context, std::span<CoilResults>(results).subspan(first));
-    for (std::size_t i = first; i <= 200; ++i) {
-        app.results = results[i];
-        if (results[i].errorCode != 0) {
-            d.lastPoint = static_cast<std::int32_t>(i) - 1;
-            break;
-        }
-        const float v = quantity(kind, results[i]);
-        d.values[i] = v;
-        if (v > d.largest) d.largest = v;
-        if (v < d.smallest) d.smallest = v;
-    }
-    // Not one valid point: nothing to scale by, so an empty range at 0.
-    if (d.lastPoint < d.firstPoint || d.smallest > d.largest) d.smallest = d.largest = std::min(d.largest, 0.0f);
-}
 
 double curveY(const PlotDrawing& d, const PlotSize& size, float value) {
     return size.y0 + static_cast<double>(d.ys) *
@@ -162,12 +88,95 @@ void drawLabels(Raster& r, const PlotDrawing& d, const PlotSize& size) {
     }
 }
 
-void redraw(GraphicsWindow& window, int wheelStep) {
-    window.raster().clearDrawingPage();
-    drawPlot(window, wheelStep);
+// Resizes with "+" and "-": the next size and the shift that keeps the
+// window centred.
+struct SizeStep {
+    std::uint8_t from, to;
+    int dx, dy;
+};
+constexpr SizeStep kLarger[] = {{16, 12, -64, -48}, {12, 19, -80, -60}, {19, 20, -112, -84}};
+constexpr SizeStep kSmaller[] = {{20, 19, 112, 84}, {19, 12, 80, 60}, {12, 16, 64, 48}};
+
+}  // namespace
+
+const PlotSize& PlotWindow::currentSize() const {
+    const PlotSize* size = findPlotSize(state_.settings.plotScreenMode);
+    return size ? *size : *findPlotSize(kDefaultPlotMode);
 }
 
-void drawLegend(GraphicsWindow& window) {
+// The design byte may come from a file unchecked; the axis uses it in 1..19.
+int PlotWindow::currentSpan() const { return std::clamp<int>(state_.design.plotSpan, 1, 19); }
+
+// Settings read from a file are brought to values the window can show.
+void PlotWindow::normaliseSettings() {
+    SettingsBlock& settings = state_.settings;
+    if (!findPlotSize(settings.plotScreenMode)) settings.plotScreenMode = kDefaultPlotMode;
+    const int g = settings.plotGrid;
+    if (g != 0 && g != 2 && g != 5) settings.plotGrid = 0;
+    const int kind = plotKindIndex(state_.plot.kind);
+    if (kind < 0 || kind >= kPlotKinds) state_.plot.kind = PlotKind::kQuality;
+}
+
+void PlotWindow::showDrawingPage() {
+    Raster& r = window_.raster();
+    r.setShownPage(state_.plot.page);
+    window_.present();
+    state_.plot.page = 1 - state_.plot.page;
+    r.setDrawingPage(state_.plot.page);
+}
+
+// Frequency axis with the wheel's repeat rule: a wheel step that leaves the
+// axis as it was steps the span again while it can.
+FrequencyAxis PlotWindow::wheelFrequencyAxis(int wheelStep) {
+    for (;;) {
+        const FrequencyAxis a = frequencyAxis(state_.design.frequency, currentSpan());
+        const int span = currentSpan();
+        const bool canStep = (wheelStep > 0 && span <= 18) || (wheelStep < 0 && span > 1);
+        if (wheelStep == 0 || a.spanWidth != state_.plot.previousSpanWidth || !canStep) return a;
+        state_.design.plotSpan = static_cast<std::uint8_t>(span + wheelStep);
+    }
+}
+
+// The 201 points of the axis, or from the second when it starts at 0 MHz;
+// the curve ends before the first point whose design cannot be built.
+void PlotWindow::sweep(PlotDrawing& d, int kind) {
+    d.firstPoint = d.axis.lowMHz == 0 ? 1 : 0;
+    d.values.fill(0);
+    d.largest = 0;
+    d.smallest = 3.4e38f;
+    d.lastPoint = 200;
+    std::array<float, 201> frequencies{};
+    std::array<CoilResults, 201> results{};
+    const auto first = static_cast<std::size_t>(d.firstPoint);
+    for (int i = d.firstPoint; i <= 200; ++i)
+        frequencies[static_cast<std::size_t>(i)] =
+            static_cast<float>(d.axis.lowMHz + static_cast<double>(i) * d.axis.spanWidth / 200);
+    const std::size_t count = 201 - first;
+    const std::size_t evaluated = sweepFrequencies(state_.design, modelContext(state_),
+                                                   std::span<const float>(frequencies).subspan(first, count),
+                                                   std::span<CoilResults>(results).subspan(first, count),
+                                                   SweepEnd::kFirstError);
+    for (std::size_t i = first; i < first + evaluated; ++i) {
+        const CoilResults& r = results[i];
+        if (r.errorCode != kValid) {
+            d.lastPoint = static_cast<std::int32_t>(i) - 1;
+            break;
+        }
+        const float v = quantity(kind, r);
+        d.values[i] = v;
+        if (v > d.largest) d.largest = v;
+        if (v < d.smallest) d.smallest = v;
+    }
+    // Not one valid point: nothing to scale by, so an empty range at 0.
+    if (d.lastPoint < d.firstPoint || d.smallest > d.largest) d.smallest = d.largest = std::min(d.largest, 0.0f);
+}
+
+void PlotWindow::redraw(int wheelStep) {
+    window_.raster().clearDrawingPage();
+    drawPlot(wheelStep);
+}
+
+void PlotWindow::drawLegend() {
     struct Line {
         int offset;
         const char* text;
@@ -177,158 +186,150 @@ void drawLegend(GraphicsWindow& window) {
         {6, " G  Grid         "},       {4, " + -  Resize       "},   {4, " Esc  Exit         "},
         {2, " Wheel  Freq span    "},   {0, " L click  Next plot    "}, {0, " R click  RLC model    "},
     };
-    Raster& r = window.raster();
+    Raster& r = window_.raster();
     const int drawingPage = r.drawingPage();
     r.setDrawingPage(r.shownPage());
     int row = 2;
     for (const Line& line : kLines) r.cellText(row++, currentSize().legendColumn + line.offset, line.text, kLabelColour, 0);
     r.setDrawingPage(drawingPage);
-    window.present();
+    window_.present();
 }
 
-void saveCurve(GraphicsWindow& window) {
-    Raster& r = window.raster();
+void PlotWindow::saveCurve() {
+    Raster& r = window_.raster();
     const PlotSize& size = currentSize();
-    app.plot.page = r.shownPage();
-    r.setDrawingPage(app.plot.page);
-    const int kind = app.plot.plotKind;
+    state_.plot.page = r.shownPage();
+    r.setDrawingPage(state_.plot.page);
+    const int kind = plotKindIndex(state_.plot.kind);
     if (kind > 2) r.text(size.noticeX + size.tagOffset(), 464, "RLC", kNoticeColour);
     r.text(size.noticeX, kind > 2 ? 464 - size.noticeDrop() : 464.0, "Saved", kNoticeColour);
     const std::vector<std::uint8_t> image = r.captureImage();
-    if (image.size() <= kSavedCurveImageBytes) {
-        std::copy(image.begin(), image.end(), savedCurveImage);
-        app.settings.kindAndMode = kind + 256 * size.mode;
-        app.settings.lowMHz = latest.axis.lowMHz;
-        app.settings.highMHz = latest.axis.highMHz;
-        app.settings.minValue = latest.smallest;
-        app.settings.maxValue = latest.largest;
-        app.settings.imageLength = static_cast<std::int32_t>(image.size());
-        app.savedCurveState = 1;
+    if (image.size() <= state_.savedCurveImage.size()) {
+        std::copy(image.begin(), image.end(), state_.savedCurveImage.begin());
+        SettingsBlock& settings = state_.settings;
+        settings.kindAndMode = kind + 256 * size.mode;
+        settings.lowMHz = latest_.axis.lowMHz;
+        settings.highMHz = latest_.axis.highMHz;
+        settings.minValue = latest_.smallest;
+        settings.maxValue = latest_.largest;
+        settings.imageLength = static_cast<std::int32_t>(image.size());
+        state_.savedCurveState = SavedCurveState::kSaved;
     }
-    window.present();
+    window_.present();
 }
 
-bool putSavedImage(Raster& r) {
-    return r.putImage({savedCurveImage, static_cast<std::size_t>(app.settings.imageLength)});
+bool PlotWindow::putSavedImage() {
+    return window_.raster().putImage(
+        {state_.savedCurveImage.data(), static_cast<std::size_t>(state_.settings.imageLength)});
 }
 
-void recallCurve(GraphicsWindow& window) {
-    if (savedCurveCompatible(app.settings, app.savedCurveState, app.plot.plotKind) && putSavedImage(window.raster())) {
-        app.savedCurveState = -1;
-        showDrawingPage(window);
-    } else if (app.savedCurveState == -1) {
-        app.savedCurveState = 1;
-        redraw(window, 0);
-    }
+bool PlotWindow::savedCurveUsable() const {
+    return savedCurveCompatible(state_.settings, state_.savedCurveImage.data(), state_.savedCurveState,
+                                state_.plot.kind);
 }
 
-void overlayCurve(GraphicsWindow& window) {
-    if (savedCurveCompatible(app.settings, app.savedCurveState, app.plot.plotKind) && putSavedImage(window.raster())) {
-        app.savedCurveState = -2;
-        drawPlot(window, 0);
-    } else if (app.savedCurveState == -2) {
-        app.savedCurveState = 1;
-        redraw(window, 0);
+void PlotWindow::recallCurve() {
+    if (savedCurveUsable() && putSavedImage()) {
+        state_.savedCurveState = SavedCurveState::kRecalled;
+        showDrawingPage();
+    } else if (state_.savedCurveState == SavedCurveState::kRecalled) {
+        state_.savedCurveState = SavedCurveState::kSaved;
+        redraw(0);
     }
 }
 
-bool openPlotWindow(GraphicsWindow& window, std::int32_t packedPosition) {
+void PlotWindow::overlayCurve() {
+    if (savedCurveUsable() && putSavedImage()) {
+        state_.savedCurveState = SavedCurveState::kOverlaid;
+        drawPlot(0);
+    } else if (state_.savedCurveState == SavedCurveState::kOverlaid) {
+        state_.savedCurveState = SavedCurveState::kSaved;
+        redraw(0);
+    }
+}
+
+bool PlotWindow::open(std::int32_t packedPosition) {
     const PlotSize& size = currentSize();
-    if (!window.open(size.width, size.height)) return false;
-    preparePlotWindow(window, packedPosition);
+    if (!window_.open(size.width, size.height)) return false;
+    prepare(packedPosition);
     return true;
 }
 
-// "+" and "-": the next size and the shift that keeps the window centred.
-struct Resize {
-    std::uint8_t from, to;
-    int dx, dy;
-};
-constexpr Resize kLarger[] = {{16, 12, -64, -48}, {12, 19, -80, -60}, {19, 20, -112, -84}};
-constexpr Resize kSmaller[] = {{20, 19, 112, 84}, {19, 12, 80, 60}, {12, 16, 64, 48}};
-
 // False when the window could not be opened again.
-bool resize(GraphicsWindow& window, const Resize (&table)[3]) {
-    for (const Resize& step : table) {
-        if (step.from != app.settings.plotScreenMode) continue;
-        WindowPosition p = unpackWindowPosition(app.settings.plotWindowPosition);
+bool PlotWindow::resize(Resize direction) {
+    for (const SizeStep& step : direction == Resize::kLarger ? kLarger : kSmaller) {
+        if (step.from != state_.settings.plotScreenMode) continue;
+        WindowPosition p = unpackWindowPosition(state_.settings.plotWindowPosition);
         p.x += step.dx;
         p.y += step.dy;
-        app.settings.plotScreenMode = step.to;
-        window.close();
-        if (!openPlotWindow(window, packWindowPosition(p))) return false;
-        redraw(window, 0);
+        state_.settings.plotScreenMode = step.to;
+        window_.close();
+        if (!open(packWindowPosition(p))) return false;
+        redraw(0);
         return true;
     }
     return true;
 }
 
-}  // namespace
-
-std::int32_t packWindowPosition(WindowPosition p) {
-    const auto x = static_cast<std::uint16_t>(p.x), y = static_cast<std::uint16_t>(p.y);
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(y) << 16) | x);
-}
-
-WindowPosition unpackWindowPosition(std::int32_t packed) {
-    const auto bits = static_cast<std::uint32_t>(packed);
-    return {static_cast<std::int16_t>(bits & 0xFFFF), static_cast<std::int16_t>(bits >> 16)};
-}
-
-void preparePlotWindow(GraphicsWindow& window, std::int32_t packedPosition) {
-    if (packedPosition != 0) window.move(unpackWindowPosition(packedPosition));
-    Raster& r = window.raster();
+void PlotWindow::prepare(std::int32_t packedPosition) {
+    if (packedPosition != 0) window_.move(unpackWindowPosition(packedPosition));
+    Raster& r = window_.raster();
     r.setGlyphs(24, {&kPlotGlyphs[0][0], sizeof kPlotGlyphs});
-    r.setDrawingPage(app.plot.page);
-    r.setShownPage(1 - app.plot.page);
+    r.setDrawingPage(state_.plot.page);
+    r.setShownPage(1 - state_.plot.page);
     r.setLogicalWindow(0, 0, 639, 479);
     r.setPaletteEntry(kMinorGridColour, 12, 12, 12);
     r.setPaletteEntry(kNoticeColour, 32, 32, 32);
-    window.setTitle(kVersionText);
-    app.plot.wheelArmed = 0;
-    app.savedCurveState = std::abs(app.savedCurveState);
+    window_.setTitle(kVersionText);
+    state_.plot.edges.disarmWheel();
+    // An opening shows the live plot.
+    if (viewsSavedCurve(state_.savedCurveState)) state_.savedCurveState = SavedCurveState::kSaved;
 }
 
-const PlotDrawing& drawPlot(GraphicsWindow& window, int wheelStep) {
-    Raster& r = window.raster();
+const PlotDrawing& PlotWindow::drawPlot(int wheelStep) {
+    Raster& r = window_.raster();
     const PlotSize& size = currentSize();
-    const int kind = app.plot.plotKind;
-    const std::int32_t state = app.savedCurveState;
-    PlotDrawing& d = latest;
+    const int kind = plotKindIndex(state_.plot.kind);
+    const SavedCurveState saved = state_.savedCurveState;
+    const bool overlaid = saved == SavedCurveState::kOverlaid;
+    const bool recalled = saved == SavedCurveState::kRecalled;
+    const bool live = !viewsSavedCurve(saved);
+    const SettingsBlock& settings = state_.settings;
+    PlotDrawing& d = latest_;
 
-    if (state == -2) {
+    if (overlaid) {
         // The saved picture's axis; nx and s stay from the previous drawing.
-        d.axis.lowMHz = app.settings.lowMHz;
-        const std::int64_t span = static_cast<std::int64_t>(app.settings.highMHz) - app.settings.lowMHz;
+        d.axis.lowMHz = settings.lowMHz;
+        const std::int64_t span = static_cast<std::int64_t>(settings.highMHz) - settings.lowMHz;
         d.axis.spanWidth = static_cast<std::int32_t>(std::clamp<std::int64_t>(span, 1, 1000000000));
         d.axis.highMHz = d.axis.lowMHz + d.axis.spanWidth;
     } else {
         d.axis = wheelFrequencyAxis(wheelStep);
     }
-    app.plot.previousSpanWidth = d.axis.spanWidth;
+    state_.plot.previousSpanWidth = d.axis.spanWidth;
 
     sweep(d, kind);
     const UnitChoice unit = plotUnit(kind, d.largest);
     d.unit = unit.text;
-    if (state == -2) {
-        d.smallest = std::isfinite(app.settings.minValue) ? app.settings.minValue : 0;
-        d.largest = std::isfinite(app.settings.maxValue) ? app.settings.maxValue : 0;
+    if (overlaid) {
+        d.smallest = std::isfinite(settings.minValue) ? settings.minValue : 0;
+        d.largest = std::isfinite(settings.maxValue) ? settings.maxValue : 0;
     }
     d.valueAxis = valueAxis(unit.scale, d.smallest, d.largest);
     d.xs = (kPlotRight - size.x0) / static_cast<float>(d.axis.spanWidth);
     d.ys = (kPlotTop - size.y0) / static_cast<float>(d.valueAxis.valueHeight);
 
-    if (state >= 0) {
-        drawGrid(r, d, size, app.settings.plotGrid);
+    if (live) {
+        drawGrid(r, d, size, settings.plotGrid);
         drawLabels(r, d, size);
     }
 
     const Rgb6 colour = kKindColours[kind];
-    setPalette(r, state >= 0 ? kCurveColour : kRecalledCurveColour, colour);
-    setPalette(r, state >= 0 ? kRecalledCurveColour : kCurveColour, dimmed(colour));
-    r.setForeground(state >= 0 ? kCurveColour : kRecalledCurveColour);
+    setPalette(r, live ? kCurveColour : kRecalledCurveColour, colour);
+    setPalette(r, live ? kRecalledCurveColour : kCurveColour, dimmed(colour));
+    r.setForeground(live ? kCurveColour : kRecalledCurveColour);
 
-    if (state != -1 && d.lastPoint >= d.firstPoint) {
+    if (!recalled && d.lastPoint >= d.firstPoint) {
         auto pointAt = [&](int i) {
             const double x = size.x0 + static_cast<double>(d.xs) * i * d.axis.spanWidth / 200;
             return std::pair{x, curveY(d, size, d.values[static_cast<std::size_t>(i)])};
@@ -342,105 +343,100 @@ const PlotDrawing& drawPlot(GraphicsWindow& window, int wheelStep) {
     }
 
     if (kind > 2) {
-        const bool belowNotice = state < 0 && savedKind() <= 2;
+        const bool belowNotice = !live && savedKind(settings) <= 2;
         r.text(size.noticeX + size.tagOffset(), belowNotice ? 464 - size.noticeDrop() : 464.0, "RLC", kLabelColour);
     }
-    showDrawingPage(window);
+    showDrawingPage();
     return d;
 }
 
-const PlotDrawing& latestPlotDrawing() { return latest; }
-
-void waitPlotEvent(GraphicsWindow& window, void (*consoleNotices)()) {
-    InputEvent& e = app.event;
-    e.keyCode = e.wheelStep = e.leftClick = e.rightClick = 0;
-    unsigned previousButtons = 3;  // a button held on entry is not a press
+void PlotWindow::waitEvent() {
+    InputEvent& e = state_.event;
+    e.keyCode = e.wheelStep = 0;
+    e.leftClick = e.rightClick = false;
+    InputEdges& edges = state_.plot.edges;
+    edges.beginWait();  // a button held on entry is not a press
     for (;;) {
-        if (auto key = window.readKey()) {
-            while (window.readKey()) {
+        if (auto key = window_.readKey()) {
+            while (window_.readKey()) {
             }
-            e.keyText = *key;
-            if (*key == kCloseRequestKey) {
-                e.keyCode = -107;
-                return;
-            }
-            for (char& c : e.keyText)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            const auto first = static_cast<unsigned char>(e.keyText.empty() ? 0 : e.keyText[0]);
-            e.keyCode = first;
-            if (first == 255) e.keyCode = e.keyText.size() > 1 ? -static_cast<unsigned char>(e.keyText[1]) : 0;
+            KeyEvent k = keyEvent(*key);
+            e.keyText = std::move(k.text);
+            e.keyCode = k.closeRequest ? kCloseKeyCode : k.code;
             if (e.keyCode != 0) return;
             continue;
         }
-        const WindowMouseReading m = window.readMouse();
+        const WindowMouseReading m = window_.readMouse();
         if (m.inWindow) {
-            const unsigned presses = m.buttons & ~previousButtons;
-            previousButtons = m.buttons;
-            e.leftClick = (presses & 1) ? 1 : 0;
-            e.rightClick = (presses & 2) ? 1 : 0;
-            const int delta = m.wheel - app.plot.previousWheel;
-            e.wheelStep = app.plot.wheelArmed == 0 ? 0 : (delta > 0) - (delta < 0);
-            app.plot.previousWheel = m.wheel;
-            app.plot.wheelArmed = -1;
+            const InputEdges::Edges edge = edges.read(m.buttons, m.wheel);
+            e.leftClick = (edge.presses & kLeftButton) != 0;
+            e.rightClick = (edge.presses & kRightButton) != 0;
+            e.wheelStep = edge.wheelStep;
             if (e.leftClick || e.rightClick || e.wheelStep) return;
         }
-        app.settings.plotWindowPosition = packWindowPosition(window.position());
-        if (consoleNotices) consoleNotices();
-        // The sweep has put the design frequency back by now, so a control
-        // event may save while the window waits.
+        state_.settings.plotWindowPosition = packWindowPosition(window_.position());
+        if (consoleNotices_) consoleNotices_();
+        // The sweep works on copies of the design, so a control event may
+        // save while the window waits.
         const StateLockRelease released;
-        window.pause();
+        window_.pause();
     }
 }
 
-PlotOutcome runPlot(GraphicsWindow& window, void (*flushKeys)(), void (*consoleNotices)()) {
+PlotOutcome PlotWindow::run(const std::function<void()>& flushKeys, std::function<void()> consoleNotices) {
+    consoleNotices_ = std::move(consoleNotices);
     normaliseSettings();
-    if (!openPlotWindow(window, app.settings.plotWindowPosition)) return PlotOutcome::kNoDisplay;
-    redraw(window, 0);
+    if (!open(state_.settings.plotWindowPosition)) return PlotOutcome::kNoDisplay;
+    redraw(0);
     for (bool open = true; open;) {
-        waitPlotEvent(window, consoleNotices);
-        const InputEvent& e = app.event;
-        const bool views = app.savedCurveState < 0;
-        int& kind = app.plot.plotKind;
+        waitEvent();
+        const InputEvent& e = state_.event;
+        const bool views = viewsSavedCurve(state_.savedCurveState);
+        const int kind = plotKindIndex(state_.plot.kind);
         if (e.leftClick) {
-            kind = kind < 3 ? (kind + 1) % 3 : 3 + (kind - 2) % 3;
-            app.savedCurveState = std::abs(app.savedCurveState);
-            redraw(window, 0);
+            // The next quantity of the coil, or of the model.
+            state_.plot.kind = plotKindAt(kind < 3 ? (kind + 1) % 3 : 3 + (kind - 2) % 3);
+            if (views) state_.savedCurveState = SavedCurveState::kSaved;
+            redraw(0);
         } else if (e.rightClick) {
             if (views) continue;
-            kind = (kind + 3) % 6;
-            redraw(window, 0);
+            state_.plot.kind = plotKindAt((kind + 3) % kPlotKinds);  // coil and model
+            redraw(0);
         } else if (e.wheelStep) {
             const int w = e.wheelStep, span = currentSpan();
-            const bool up = w > 0 && span <= 18 && (latest.lastPoint == 200 || latest.axis.lowMHz != 0);
+            const bool up = w > 0 && span <= 18 && (latest_.lastPoint == 200 || latest_.axis.lowMHz != 0);
             const bool down = w < 0 && span > 1;
             if (views || !(up || down)) continue;
-            app.design.plotSpan = static_cast<std::uint8_t>(span + w);
-            redraw(window, w);
+            state_.design.plotSpan = static_cast<std::uint8_t>(span + w);
+            redraw(w);
         } else {
             switch (e.keyCode) {
-                case 27:
-                case -107: open = false; break;
-                case '+': open = resize(window, kLarger); break;
-                case '-': open = resize(window, kSmaller); break;
+                case kEscapeKeyCode:
+                case kCloseKeyCode: open = false; break;
+                case '+': open = resize(Resize::kLarger); break;
+                case '-': open = resize(Resize::kSmaller); break;
                 case 'G':
                     if (views) break;
-                    app.settings.plotGrid = app.settings.plotGrid == 0 ? 2 : app.settings.plotGrid == 2 ? 5 : 0;
-                    redraw(window, 0);
+                    state_.settings.plotGrid = state_.settings.plotGrid == 0 ? 2 : state_.settings.plotGrid == 2 ? 5 : 0;
+                    redraw(0);
                     break;
-                case 'R': recallCurve(window); break;
-                case 'O': overlayCurve(window); break;
+                case 'R': recallCurve(); break;
+                case 'O': overlayCurve(); break;
                 case 'S':
-                    if (app.savedCurveState >= 0) saveCurve(window);
+                    if (!views) saveCurve();
                     break;
-                default: drawLegend(window); break;
+                default: drawLegend(); break;
             }
         }
     }
-    evaluateCurrentDesign();
-    window.close();
+    window_.close();
     if (flushKeys) flushKeys();
     return PlotOutcome::kClosed;
+}
+
+PlotOutcome runPlot(GraphicsWindow& window, AppState& state, const std::function<void()>& flushKeys,
+                    std::function<void()> consoleNotices) {
+    return PlotWindow(window, state).run(flushKeys, std::move(consoleNotices));
 }
 
 }  // namespace velm

@@ -1,35 +1,25 @@
-// The plot window: sweeps the current design's frequency, plots one quantity
-// with grid and labels, and runs its own event loop until Escape or the close
-// button. Works on the program state in app (design, results, settings block,
-// savedCurveState, plot state).
+// The plot window: sweeps the design's frequency, plots one quantity with
+// grid and labels, and runs its own event loop until Escape or the close
+// button. Works on the program state it is given (design, settings block,
+// the saved picture and its state, plot state); the sweep evaluates copies
+// of the design, which itself changes only in its plot span.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/graphics_window.h"
 #include "plot/plot_axes.h"
 #include "plot/plot_layout.h"
+#include "state/app_state.h"
 
 namespace velm {
-
-// Shown by the console on its top row when the window cannot be opened.
-inline constexpr const char* kNoDisplayNotice = "No graphics display available";
 
 enum class PlotOutcome {
     kClosed,     // the window was shown and closed by the user
     kNoDisplay,  // no window could be opened; nothing was changed
 };
-
-// Opens the window, runs it until it is closed and re-evaluates the design.
-// flushKeys discards the keys waiting in the console on the way out;
-// consoleNotices, called at every poll of the window, lets the console act
-// on a suspend or a resize meanwhile.
-PlotOutcome runPlot(GraphicsWindow& window, void (*flushKeys)(), void (*consoleNotices)() = nullptr);
-
-// One wait of the plot window: fills keyCode, wheelStep, leftClick and
-// rightClick of app.event; stores the window position while idle.
-void waitPlotEvent(GraphicsWindow& window, void (*consoleNotices)() = nullptr);
 
 // The working values of the latest drawing.
 struct PlotDrawing {
@@ -43,19 +33,57 @@ struct PlotDrawing {
     float xs = 1, ys = 1;  // plot units per MHz and per scaled unit
 };
 
-// Draws the current plot (sweep, axes, grid, labels, curve) on the drawing
-// page as the current view asks and shows it. wheelStep is the wheel step
-// that caused the drawing, 0 for any other cause. Exposed for the tests and
-// the benchmark; the window must be open.
-const PlotDrawing& drawPlot(GraphicsWindow& window, int wheelStep);
-const PlotDrawing& latestPlotDrawing();
+class PlotWindow {
+public:
+    PlotWindow(GraphicsWindow& window, AppState& state) : window_(window), state_(state) {}
 
-// Prepares a freshly opened window: position, glyphs, pages, coordinate
-// window, palette, title, and the view and wheel state of an opening.
-void preparePlotWindow(GraphicsWindow& window, std::int32_t packedPosition);
+    // Opens the window and runs it until it is closed. flushKeys discards
+    // the keys waiting in the console on the way out; consoleNotices,
+    // called at every poll of the window, lets the console act on a suspend
+    // or a resize meanwhile.
+    PlotOutcome run(const std::function<void()>& flushKeys, std::function<void()> consoleNotices = {});
 
-// Packs a window position as y * 65536 + x in signed 16-bit halves.
-std::int32_t packWindowPosition(WindowPosition p);
-WindowPosition unpackWindowPosition(std::int32_t packed);
+    // One wait of the window: fills keyCode, wheelStep, leftClick and
+    // rightClick of the state's event; stores the window position while idle.
+    void waitEvent();
+
+    // Draws the current plot (sweep, axes, grid, labels, curve) on the
+    // drawing page as the current view asks and shows it. wheelStep is the
+    // wheel step that caused the drawing, 0 for any other cause. Exposed for
+    // the tests and the benchmark; the window must be open.
+    const PlotDrawing& drawPlot(int wheelStep);
+    const PlotDrawing& latest() const { return latest_; }
+
+    // Prepares a freshly opened window: position, glyphs, pages, coordinate
+    // window, palette, title, and the view and wheel state of an opening.
+    void prepare(std::int32_t packedPosition);
+
+private:
+    const PlotSize& currentSize() const;
+    int currentSpan() const;
+    void normaliseSettings();
+    void showDrawingPage();
+    FrequencyAxis wheelFrequencyAxis(int wheelStep);
+    void sweep(PlotDrawing& d, int kind);
+    void redraw(int wheelStep);
+    void drawLegend();
+    void saveCurve();
+    bool putSavedImage();
+    bool savedCurveUsable() const;
+    void recallCurve();
+    void overlayCurve();
+    bool open(std::int32_t packedPosition);
+    enum class Resize { kLarger, kSmaller };
+    bool resize(Resize direction);
+
+    GraphicsWindow& window_;
+    AppState& state_;
+    std::function<void()> consoleNotices_;
+    PlotDrawing latest_;
+};
+
+// PlotWindow(window, state).run(flushKeys).
+PlotOutcome runPlot(GraphicsWindow& window, AppState& state, const std::function<void()>& flushKeys,
+                    std::function<void()> consoleNotices = {});
 
 }  // namespace velm

@@ -16,8 +16,11 @@ bool savedImageValid(const SettingsBlock& settings, const std::uint8_t* image) {
     return false;
 }
 
-bool savedCurveCompatible(const SettingsBlock& settings, std::int32_t savedCurveState, int plotKind) {
-    if (savedCurveState <= 0) return false;
+bool savedCurveCompatible(const SettingsBlock& settings, const std::uint8_t* image, SavedCurveState state,
+                          PlotKind kind) {
+    // Saved, and not on show already.
+    if (state != SavedCurveState::kSaved) return false;
+    const int plotKind = plotKindIndex(kind);
     const int savedKind = settings.kindAndMode & 0xFF;
     const int savedMode = settings.kindAndMode >> 8;
     if (savedMode != settings.plotScreenMode) return false;
@@ -27,7 +30,7 @@ bool savedCurveCompatible(const SettingsBlock& settings, std::int32_t savedCurve
     // The picture itself must be of this size too (the record and the pixels
     // could disagree in a damaged file).
     const PlotSize* size = findPlotSize(settings.plotScreenMode);
-    return size && settings.imageLength == size->imageBytes && savedImageValid(settings, savedCurveImage);
+    return size && settings.imageLength == size->imageBytes && savedImageValid(settings, image);
 }
 
 

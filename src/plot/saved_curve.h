@@ -1,5 +1,5 @@
-// The saved plot picture: its pixels (savedCurveImage), its record (bytes 8 to
-// 31 of the settings block) and the settings file that carries both across
+// The saved plot picture: its pixels (the state's savedCurveImage), its
+// record (bytes 8 to 31 of the settings block) and the settings file that carries both across
 // runs.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "state/app_state.h"
 #include "platform/files.h"
 #include "plot/plot_layout.h"
 
@@ -22,7 +22,8 @@ bool savedImageValid(const SettingsBlock& settings, const std::uint8_t* image);
 // "R" and "O" may use the saved picture: something is saved, at the current
 // window size, of the same quantity (kinds 1 and 4, 2 and 5 alike; a Q
 // picture never meets a capacitance plot).
-bool savedCurveCompatible(const SettingsBlock& settings, std::int32_t savedCurveState, int plotKind);
+bool savedCurveCompatible(const SettingsBlock& settings, const std::uint8_t* image, SavedCurveState state,
+                          PlotKind kind);
 
 
 }  // namespace velm

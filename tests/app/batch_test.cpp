@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "app/startup.h"
+#include "app/state_files.h"
 #include "platform/memory_files.h"
 #include "support/test_support.h"
 
@@ -53,6 +54,26 @@ TEST_F(BatchTest, DefaultDesignRequestIsAnswered) {
     EXPECT_EQ(files.files.count("/opt/velm/last.vm"), 0u);
     EXPECT_EQ(files.files.count("/opt/velm/velm.ini"), 0u);
     EXPECT_EQ(files.replaceCalls, 1);
+}
+
+TEST_F(BatchTest, ARequestNamedOnTheCommandLineLooksForNoStateDirectory) {
+    // The program's directory cannot be written: the interactive program
+    // would make ~/.local/state/velm. Batch mode writes its reply alone.
+    files.readOnlyDirectories.insert(exeDir);
+    files.files["/w/req.bin"] = requestFor(defaultDesign());
+    bool asked = false;
+    StartUpEnvironment environment;
+    environment.files = &files;
+    environment.stateDirectory = [&] {
+        asked = true;
+        return stateDirectory(files, exeDir, "", "/home/u");
+    };
+    Program program;
+    EXPECT_EQ(startUp(program, {"/w/req.bin"}, environment), 0);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(files.directories.empty());
+    ASSERT_EQ(files.files.size(), 1u);
+    EXPECT_EQ(files.files["/w/req.bin"].size(), kReplyBytes);
 }
 
 TEST_F(BatchTest, ExitCodeIsTheErrorCodeAndUnreachedValuesAreZero) {

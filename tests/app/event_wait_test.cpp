@@ -4,7 +4,8 @@
 
 #include "app/event_wait.h"
 #include "app/session.h"
-#include "app/state.h"
+#include "platform/state_lock.h"
+#include "state/app_state.h"
 #include "platform/memory_console.h"
 
 namespace velm {
@@ -13,14 +14,16 @@ namespace {
 class EventWait : public ::testing::Test {
 protected:
     void SetUp() override {
-        app = AppState{};
-        session = Session{};
-        session.input = &input;
+        program.session.input = &input;
         takeStateLock();  // the main thread holds it outside the wait
     }
     void TearDown() override { giveUpStateLock(); }
 
     MemoryConsoleInput input;
+    Program program;
+    AppState& app = program.state;
+    bool waitForEvent() { return velm::waitForEvent(program); }
+    bool waitForHelpEvent() { return velm::waitForHelpEvent(program); }
 };
 
 std::string ext(char c) {
@@ -43,7 +46,7 @@ TEST_F(EventWait, KeysArriveAsTheirCodesAndExtendedKeysNegative) {
     };
     for (const Case& c : cases) input.key(c.text);
     for (const Case& c : cases) {
-        EXPECT_NE(waitForEvent(), 0);
+        EXPECT_TRUE(waitForEvent());
         EXPECT_EQ(app.event.keyCode, c.code);
         EXPECT_EQ(app.event.keyText, c.keyText);
     }
@@ -51,73 +54,73 @@ TEST_F(EventWait, KeysArriveAsTheirCodesAndExtendedKeysNegative) {
 
 TEST_F(EventWait, ClickIsReportedOnceAtItsCell) {
     input.click(kLeftButton, 12, 17).key("x");
-    EXPECT_EQ(waitForEvent(), 0);
-    EXPECT_NE(app.event.leftClick, 0);
-    EXPECT_EQ(app.event.rightClick, 0);
+    EXPECT_FALSE(waitForEvent());
+    EXPECT_TRUE(app.event.leftClick);
+    EXPECT_FALSE(app.event.rightClick);
     EXPECT_EQ(app.event.mouseColumn, 12);
     EXPECT_EQ(app.event.mouseRow, 17);
-    EXPECT_NE(waitForEvent(), 0);  // the release is no second click
+    EXPECT_TRUE(waitForEvent());  // the release is no second click
     EXPECT_EQ(app.event.keyCode, 'X');
-    EXPECT_EQ(app.event.leftClick, 0);
+    EXPECT_FALSE(app.event.leftClick);
 }
 
 TEST_F(EventWait, EachButtonIsItsOwnClick) {
     input.click(kRightButton, 1, 2).click(kMiddleButton, 3, 4);
-    EXPECT_EQ(waitForEvent(), 0);
-    EXPECT_NE(app.event.rightClick, 0);
-    EXPECT_EQ(app.event.leftClick | app.event.middleClick, 0);
-    EXPECT_EQ(waitForEvent(), 0);
-    EXPECT_NE(app.event.middleClick, 0);
+    EXPECT_FALSE(waitForEvent());
+    EXPECT_TRUE(app.event.rightClick);
+    EXPECT_FALSE(app.event.leftClick || app.event.middleClick);
+    EXPECT_FALSE(waitForEvent());
+    EXPECT_TRUE(app.event.middleClick);
     EXPECT_EQ(app.event.mouseColumn, 3);
 }
 
 TEST_F(EventWait, ButtonHeldWhenTheWaitBeginsIsNoClickUntilPressedAgain) {
     input.press(kLeftButton, 5, 5);
-    EXPECT_EQ(waitForEvent(), 0);
-    EXPECT_NE(app.event.leftClick, 0);
+    EXPECT_FALSE(waitForEvent());
+    EXPECT_TRUE(app.event.leftClick);
 
     // Still held: the next wait reports the wheel, not the button.
     input.wheel(1, 5, 5).release(kLeftButton, 5, 5).press(kLeftButton, 6, 5);
-    EXPECT_EQ(waitForEvent(), 0);
-    EXPECT_EQ(app.event.leftClick, 0);
+    EXPECT_FALSE(waitForEvent());
+    EXPECT_FALSE(app.event.leftClick);
     EXPECT_EQ(app.event.wheelStep, 1);
-    EXPECT_EQ(waitForEvent(), 0);
-    EXPECT_NE(app.event.leftClick, 0);
+    EXPECT_FALSE(waitForEvent());
+    EXPECT_TRUE(app.event.leftClick);
     EXPECT_EQ(app.event.mouseColumn, 6);
 }
 
 TEST_F(EventWait, SeveralWheelNotchesBetweenTwoPollsAreOneStep) {
     input.wheel(3, 30, 12).wheel(-2, 30, 12);
-    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_FALSE(waitForEvent());
     EXPECT_EQ(app.event.wheelStep, 1);
-    EXPECT_EQ(waitForEvent(), 0);
+    EXPECT_FALSE(waitForEvent());
     EXPECT_EQ(app.event.wheelStep, -1);
-    EXPECT_EQ(app.poll.previousWheel, 1);
+    EXPECT_EQ(app.poll.previousWheel(), 1);
 }
 
 TEST_F(EventWait, DisarmedWheelIgnoresItsFirstReading) {
-    // As the plot window leaves it: the wheel position it last saw is stale.
-    app.poll.wheelArmed = 0;
-    app.poll.previousWheel = 5;
-    input.wheel(1, 0, 0);
-    EXPECT_EQ(waitForEvent(), 0);
-    EXPECT_EQ(app.event.wheelStep, 1);
-    EXPECT_EQ(app.poll.previousWheel, 1);
-    EXPECT_EQ(app.poll.wheelArmed, -1);
+    // As the plot window does it on opening: the wheel position it last
+    // saw is stale, so the first reading is only a start.
+    InputEdges edges;
+    edges.read(0, 5);
+    edges.disarmWheel();
+    EXPECT_EQ(edges.read(0, 1).wheelStep, 0);
+    EXPECT_EQ(edges.previousWheel(), 1);
+    EXPECT_EQ(edges.read(0, 2).wheelStep, 1);  // armed again
 }
 
 TEST_F(EventWait, KeysTypedAheadAreDropped) {
     input.keys({"1", "2", "3"}).key("4");
-    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_TRUE(waitForEvent());
     EXPECT_EQ(app.event.keyCode, '1');
-    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_TRUE(waitForEvent());
     EXPECT_EQ(app.event.keyCode, '4');
 }
 
 TEST_F(EventWait, MouseIsSwallowedWhileAValueIsEntered) {
     app.loop.entryText.assign(1, '1');  // (assign: GCC 12 warns wrongly about a literal assigned here)
     input.click(kLeftButton, 33, 10).wheel(1, 33, 10).click(kRightButton, 33, 10).key("\r");
-    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_TRUE(waitForEvent());
     EXPECT_EQ(app.event.keyCode, 13);
     EXPECT_EQ(input.script.size(), 0u);
 }
@@ -125,15 +128,15 @@ TEST_F(EventWait, MouseIsSwallowedWhileAValueIsEntered) {
 TEST_F(EventWait, WithoutAMouseOnlyKeysCount) {
     input.mouseInstalled = false;
     input.click(kLeftButton, 1, 1).key("q");
-    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_TRUE(waitForEvent());
     EXPECT_EQ(app.event.keyCode, 'Q');
 }
 
 TEST_F(EventWait, HelpPageWaitIgnoresMiddleClicksAndTheWheel) {
     input.click(kMiddleButton, 10, 10).wheel(2, 10, 10).click(kRightButton, 11, 10);
-    EXPECT_EQ(waitForHelpEvent(), 0);
-    EXPECT_NE(app.event.rightClick, 0);
-    EXPECT_EQ(app.event.middleClick, 0);
+    EXPECT_FALSE(waitForHelpEvent());
+    EXPECT_TRUE(app.event.rightClick);
+    EXPECT_FALSE(app.event.middleClick);
     EXPECT_EQ(app.event.wheelStep, 0);
     EXPECT_EQ(input.script.size(), 0u);
 }
@@ -141,7 +144,7 @@ TEST_F(EventWait, HelpPageWaitIgnoresMiddleClicksAndTheWheel) {
 TEST_F(EventWait, IdleWaitBlocksOnceForEachArrivalInsteadOfPolling) {
     for (int i = 0; i < 5; ++i) input.happen([] {});  // wake-ups that bring no input
     input.key("k");
-    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_TRUE(waitForEvent());
     EXPECT_EQ(input.blockingWaits, 6);
 }
 
@@ -152,7 +155,7 @@ TEST_F(EventWait, WaitReleasesTheStateLockOnlyWhileBlocked) {
              if (lockFreeWhileWaiting) stateLock().unlock();
          })
         .key("k");
-    EXPECT_NE(waitForEvent(), 0);
+    EXPECT_TRUE(waitForEvent());
     EXPECT_TRUE(lockFreeWhileWaiting);
     EXPECT_FALSE(stateLock().try_lock());  // held again on return
 }

@@ -8,6 +8,7 @@
 
 #include "app/screen_panels.h"
 #include "app/session.h"
+#include "platform/state_lock.h"
 #include "app/state_files.h"
 #include "interaction/handlers.h"
 #include "scenario.h"
@@ -55,7 +56,8 @@ TEST(MainLoop, HelpPageIsShownUntilAKeyOrALeftOrRightClick) {
 // The headless smoke test: the whole program with the real panels.
 TEST(MainLoop, RealPanelsShowTheDefaultScreenAndAHelpPage) {
     Scenario s;
-    s.realPanels = &consolePanels();
+    ConsolePanels consolePanels;
+    s.realPanels = &consolePanels;
     std::vector<std::string> rows;
     auto keepScreen = [&] {
         for (int r = 1; r <= kScreenRows; ++r) rows.push_back(s.screen.rowText(r));
@@ -80,7 +82,7 @@ TEST(MainLoop, OtherClicksAndRowsOutsideTheScreenOpenNothing) {
 TEST(MainLoop, EscapeDuringAValueEntryDoesNotEnd) {
     Scenario s;
     // (assign: GCC 12 warns wrongly about a literal assigned here)
-    s.input.happen([] { app.loop.entryText.assign(1, '1'); }).key("\x1b").happen([] { app.loop.entryText.clear(); });
+    s.input.happen([&] { s.state.loop.entryText.assign(1, '1'); }).key("\x1b").happen([&] { s.state.loop.entryText.clear(); });
     EXPECT_EQ(s.run(), 0);  // ended by the close request when the script ran out
     EXPECT_TRUE(s.input.script.empty());
 }
@@ -105,7 +107,7 @@ TEST(MainLoop, CloseRequestBehindATypedKeyStillEnds) {
 TEST(MainLoop, EveryControlEventSavesAndEndsWithZero) {
     for (ControlEvent event : {ControlEvent::kInterrupt, ControlEvent::kTerminate, ControlEvent::kHangUp}) {
         Scenario s;
-        s.input.happen([] { app.design.turns = 23; }).control(event).key("\x1b");
+        s.input.happen([&] { s.state.design.turns = 23; }).control(event).key("\x1b");
         EXPECT_EQ(s.run(), 0);
         EXPECT_FLOAT_EQ(s.savedDesign().turns, 23);
         EXPECT_EQ(s.files.files.at(s.settingsPath()).size(), 36u);
@@ -117,7 +119,7 @@ TEST(MainLoop, ResizeAndSuspendArePassedToTheConsoleAndTheProgramGoesOn) {
     static std::vector<ControlEvent> notices;
     notices.clear();
     Scenario s;
-    s.input.happen([] { session.consoleNotice = [](ControlEvent e) { notices.push_back(e); }; })
+    s.input.happen([&] { s.program.session.consoleNotice = [](ControlEvent e) { notices.push_back(e); }; })
         .control(ControlEvent::kResize)
         .control(ControlEvent::kSuspend)
         .key("\x1b");
@@ -133,20 +135,20 @@ TEST(ControlThread, SaveWaitsForTheChangeInProgress) {
         int code;
     };
     MemoryFileSystem files;
-    app = AppState{};
-    app.design = defaultDesign();
-    session = Session{};
+    Program program;
+    program.state.design = defaultDesign();
+    Session& session = program.session;
     session.files = &files;
     session.lastDesignPath = "/d/last.vm";
     session.settingsPath = "/d/velm.ini";
     session.endProcess = [](int code) { throw Exit{code}; };
 
     stateLock().lock();
-    app.design.turns = 30;  // the first half of a change
+    program.state.design.turns = 30;  // the first half of a change
     std::atomic<int> exitCode{-1};
     std::thread control([&] {
         try {
-            handleControlEvent(ControlEvent::kTerminate);
+            handleControlEvent(program, ControlEvent::kTerminate);
         } catch (const Exit& e) {
             exitCode = e.code;
             stateLock().unlock();
@@ -154,14 +156,13 @@ TEST(ControlThread, SaveWaitsForTheChangeInProgress) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(files.files.count("/d/last.vm"), 0u);
-    app.design.coilLength = 0.2f;  // the second half
+    program.state.design.coilLength = 0.2f;  // the second half
     stateLock().unlock();
     control.join();
     EXPECT_EQ(exitCode, 0);
     const CoilDesign saved = designFromBytes(files.files.at("/d/last.vm").data(), kDesignBytes);
     EXPECT_FLOAT_EQ(saved.turns, 30);
     EXPECT_FLOAT_EQ(saved.coilLength, 0.2f);
-    session = Session{};
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/session.h"
+#include "console/panels.h"
+#include "platform/state_lock.h"
 #include "app/startup.h"
 
 namespace velm::test {
@@ -18,7 +20,8 @@ void throwExit(int code) { throw ProgramExit{code}; }
 
 }  // namespace
 
-void RecordingPanels::drawMainScreen() {
+void RecordingPanels::draw(const AppState&, unsigned redraw) {
+    if ((redraw & kWholeScreen) == 0) return;
     calls.push_back("main");
     for (auto& cell : cells_) cell = ScreenCell{'M', 7, 0};
 }
@@ -30,14 +33,10 @@ void RecordingPanels::drawHelpPage(int page) {
 }
 
 int Scenario::run(const std::vector<std::string>& arguments) {
-    app = AppState{};
-    std::memset(savedCurveImage, 0, sizeof savedCurveImage);
-    session = Session{};
-    resetParameterBounds();
-
+    program = Program{};
     StartUpEnvironment environment;
     environment.files = &files;
-    environment.stateDirectory = kDirectory;
+    environment.stateDirectory = [] { return std::string(kDirectory); };
     environment.panels = realPanels != nullptr ? realPanels : &panels;
     environment.openConsole = [this](Console& console) {
         consoleOpened = true;
@@ -49,7 +48,7 @@ int Scenario::run(const std::vector<std::string>& arguments) {
         return true;
     };
     try {
-        return startUp(arguments, environment);
+        return startUp(program, arguments, environment);
     } catch (const ProgramExit& exit) {
         giveUpStateLock();  // the program ends holding it
         return exit.code;

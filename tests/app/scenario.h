@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "app/screen_panels.h"
-#include "app/state.h"
+#include "state/app_state.h"
 #include "platform/memory_console.h"
 #include "platform/memory_files.h"
 
@@ -19,7 +20,8 @@ class RecordingPanels final : public ScreenPanels {
 public:
     std::vector<std::string> calls;  // "prepare", "main", "help 1", ...
     void prepare() override { calls.push_back("prepare"); }
-    void drawMainScreen() override;
+    // Records "main" for a whole-screen drawing; partial ones leave no trace.
+    void draw(const AppState& state, unsigned redraw) override;
     void drawHelpPage(int page) override;
     const ScreenCells& cells() const override { return cells_; }
 
@@ -45,6 +47,8 @@ public:
     RecordingPanels panels;
     ScreenPanels* realPanels = nullptr;  // set to run on the console panels instead
     bool consoleOpened = false;
+    Program program;  // the running program's, for the script to look at and change
+    AppState& state = program.state;
 
     // Runs the program with the arguments; returns its exit code.
     int run(const std::vector<std::string>& arguments = {});

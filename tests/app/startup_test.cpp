@@ -40,15 +40,15 @@ TEST(StartUp, FirstRunShowsTheDefaultsAndEscapeCreatesBothFiles) {
 
 TEST(StartUp, WindowThatKnowsItsPositionIsSavedWhereTheUserLeftIt) {
     Scenario s;
-    s.window.knownPosition = packWindowPosition(10, 20);
-    s.input.happen([&] { s.window.knownPosition = packWindowPosition(-5, 40); }).key("\x1b");
+    s.window.knownPosition = packWindowPosition({10, 20});
+    s.input.happen([&] { s.window.knownPosition = packWindowPosition({-5, 40}); }).key("\x1b");
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.window.moves, std::vector<std::int32_t>{kDefaultPosition});
-    EXPECT_EQ(s.savedSettings().consolePosition, packWindowPosition(-5, 40));
+    EXPECT_EQ(s.savedSettings().consolePosition, packWindowPosition({-5, 40}));
 
     s.window.moves.clear();
     EXPECT_EQ(s.run(), 0);  // a window left of the screen is still a place to open at
-    EXPECT_EQ(s.window.moves, std::vector<std::int32_t>{packWindowPosition(-5, 40)});
+    EXPECT_EQ(s.window.moves, std::vector<std::int32_t>{packWindowPosition({-5, 40})});
 }
 
 TEST(StartUp, WhichDesignIsOpened) {
@@ -72,7 +72,7 @@ TEST(StartUp, WhichDesignIsOpened) {
         s.files.files["/home/u/b.vm"] = bytesOf(designAt(5));
         s.files.files["/home/u/short.vm"] = std::vector<std::uint8_t>(38, 0);
         EXPECT_EQ(s.run(c.arguments), 0);
-        EXPECT_FLOAT_EQ(app.design.frequency, c.expectedFrequency);
+        EXPECT_FLOAT_EQ(s.state.design.frequency, c.expectedFrequency);
         // Always saved to last.vm; a file named on the command line is never written.
         EXPECT_FLOAT_EQ(s.savedDesign().frequency, c.expectedFrequency);
         EXPECT_EQ(s.files.files.at("/home/u/a.vm"), bytesOf(designAt(3)));
@@ -83,18 +83,18 @@ TEST(StartUp, DesignIsTakenUncheckedAndEvaluated) {
     Scenario s;
     s.files.files[s.lastDesignPath()] = bytesOf(designAt(5000));
     EXPECT_EQ(s.run(), 0);
-    EXPECT_FLOAT_EQ(app.design.frequency, 5000);
+    EXPECT_FLOAT_EQ(s.state.design.frequency, 5000);
     EXPECT_FLOAT_EQ(s.savedDesign().frequency, 5000);
 
     Scenario d;
     EXPECT_EQ(d.run(), 0);
-    EXPECT_EQ(app.results.errorCode, 0);
-    EXPECT_NEAR(app.results.effectiveInductance, 8.75e-6, 0.01e-6);
+    EXPECT_EQ(d.state.results.errorCode, 0);
+    EXPECT_NEAR(d.state.results.effectiveInductance, 8.75e-6, 0.01e-6);
 }
 
 TEST(StartUp, SettingsAreReadOnlyWithA39ByteDesign) {
     SettingsBlock stored{};
-    stored.consolePosition = packWindowPosition(100, 50);
+    stored.consolePosition = packWindowPosition({100, 50});
     stored.plotScreenMode = 12;
     stored.resultsResolution = 2;
     stored.plotGrid = 5;
@@ -103,7 +103,7 @@ TEST(StartUp, SettingsAreReadOnlyWithA39ByteDesign) {
     s.files.files[s.lastDesignPath()] = bytesOf(designAt(7));
     s.files.files[s.settingsPath()] = bytesOf(stored);
     EXPECT_EQ(s.run(), 0);
-    EXPECT_EQ(s.window.moves, std::vector<std::int32_t>{packWindowPosition(100, 50)});
+    EXPECT_EQ(s.window.moves, std::vector<std::int32_t>{packWindowPosition({100, 50})});
     EXPECT_EQ(s.savedSettings().plotScreenMode, 12);
     EXPECT_EQ(s.savedSettings().resultsResolution, 2);
     EXPECT_EQ(s.savedSettings().plotGrid, 5);
@@ -113,7 +113,7 @@ TEST(StartUp, SettingsAreReadOnlyWithA39ByteDesign) {
     t.files.files[t.lastDesignPath()] = std::vector<std::uint8_t>(40, 0);
     t.files.files[t.settingsPath()] = bytesOf(stored);
     EXPECT_EQ(t.run(), 0);
-    EXPECT_FLOAT_EQ(app.design.frequency, 14);
+    EXPECT_FLOAT_EQ(t.state.design.frequency, 14);
     EXPECT_EQ(t.window.moves, std::vector<std::int32_t>{kDefaultPosition});
     EXPECT_EQ(t.savedSettings().plotScreenMode, 19);
     EXPECT_EQ(t.savedSettings().resultsResolution, 0);
@@ -126,9 +126,9 @@ TEST(StartUp, ImpossibleWindowPositionsAreReplaced) {
     };
     const Case cases[] = {
         {0, 0, kDefaultPosition, 0},
-        {packWindowPosition(100, -4), -1, kDefaultPosition, 0},  // top edge above the screen
-        {packWindowPosition(-30, 200), packWindowPosition(-8, 10), packWindowPosition(-30, 200),
-         packWindowPosition(-8, 10)},
+        {packWindowPosition({100, -4}), -1, kDefaultPosition, 0},  // top edge above the screen
+        {packWindowPosition({-30, 200}), packWindowPosition({-8, 10}), packWindowPosition({-30, 200}),
+         packWindowPosition({-8, 10})},
     };
     for (const Case& c : cases) {
         SettingsBlock stored{};
@@ -199,11 +199,11 @@ TEST(StartUp, EachStateFileIsSavedTheWayItAllowsAndReadBackNextTime) {
         c.arrange(s.files);
         s.files.files[c.designFile] = bytesOf(designAt(7));
         s.files.files[c.settingsFile] = bytesOf(SettingsBlock{});
-        s.window.knownPosition = packWindowPosition(0, 0);
+        s.window.knownPosition = packWindowPosition({0, 0});
         s.input
             .happen([&] {
-                app.design.frequency = 3;  // as an edit leaves it
-                s.window.knownPosition = packWindowPosition(10, 20);
+                s.state.design.frequency = 3;  // as an edit leaves it
+                s.window.knownPosition = packWindowPosition({10, 20});
             })
             .key("\x1b");
         EXPECT_EQ(s.run(), 0);
@@ -212,14 +212,14 @@ TEST(StartUp, EachStateFileIsSavedTheWayItAllowsAndReadBackNextTime) {
                   c.designSaved ? 3.0f : 7.0f);
         SettingsBlock saved{};
         std::memcpy(&saved, s.files.files.at(c.settingsFile).data(), sizeof saved);
-        EXPECT_EQ(saved.consolePosition, packWindowPosition(10, 20));
+        EXPECT_EQ(saved.consolePosition, packWindowPosition({10, 20}));
 
         // The next start reads what was saved, through the same links.
         s.input.key("\x1b");
         s.window.moves.clear();
         EXPECT_EQ(s.run(), 0);
-        EXPECT_EQ(app.design.frequency, c.designSaved ? 3.0f : 7.0f);
-        EXPECT_EQ(s.window.moves, std::vector<std::int32_t>{packWindowPosition(10, 20)});
+        EXPECT_EQ(s.state.design.frequency, c.designSaved ? 3.0f : 7.0f);
+        EXPECT_EQ(s.window.moves, std::vector<std::int32_t>{packWindowPosition({10, 20})});
         EXPECT_EQ(s.files.links, links);
         EXPECT_EQ(s.files.files.count(ini) != 0, s.files.resolveLinks(ini) == ini);
     }
@@ -229,11 +229,11 @@ TEST(StartUp, NoConsoleEndsWithAMessageAndExitCodeOne) {
     Scenario s;
     StartUpEnvironment environment;
     environment.files = &s.files;
-    environment.stateDirectory = Scenario::kDirectory;
+    environment.stateDirectory = [] { return std::string(Scenario::kDirectory); };
     environment.panels = &s.panels;
     environment.openConsole = [](Console&) { return false; };
-    app = AppState{};
-    EXPECT_EQ(startUp({}, environment), 1);
+    Program program;
+    EXPECT_EQ(startUp(program, {}, environment), 1);
     EXPECT_EQ(s.files.files.count(s.lastDesignPath()), 0u);
 }
 

@@ -29,8 +29,9 @@ std::vector<std::uint8_t> settingsFile(std::int32_t imageLength, std::size_t pic
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override { std::memset(savedCurveImage, 0, sizeof savedCurveImage); }
     MemoryFileSystem files;
+    std::vector<std::uint8_t> image = std::vector<std::uint8_t>(kSavedCurveImageBytes);  // the state's picture storage
+    std::uint8_t* const savedCurveImage = image.data();
     SettingsBlock block{};
 };
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "app/state.h"
+#include "state/app_state.h"
 #include "design/coil_design.h"
 
 namespace velm {

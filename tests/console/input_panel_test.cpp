@@ -122,9 +122,9 @@ TEST(InputPanel, LinesShowTheDesignInItsUnits) {
 TEST(InputPanel, TurnsAboveTheBoundDropTheDecimals) {
     AppState state = defaultState();
     state.loop.currentField = 0;
-    state.design.turns = parameterMax[kTurns];
-    EXPECT_EQ(drawnLine(state, 2).substr(16), std::string(DisplayMask("####.##     ").format({parameterMax[kTurns]})));
-    state.design.turns = std::nextafter(parameterMax[kTurns], 1e30f);
+    state.design.turns = state.bounds.max[kTurns];
+    EXPECT_EQ(drawnLine(state, 2).substr(16), std::string(DisplayMask("####.##     ").format({state.bounds.max[kTurns]})));
+    state.design.turns = std::nextafter(state.bounds.max[kTurns], 1e30f);
     EXPECT_EQ(drawnLine(state, 2).substr(16), DisplayMask("#######     ").format({state.design.turns}));
 }
 
@@ -161,7 +161,7 @@ TEST(InputPanel, InputMarkerStandsInColumn33OrLeftOfAWideStrandCount) {
 TEST(InputPanel, OptimizingMarkCoversTheLabel) {
     AppState state = defaultState();
     state.loop.currentField = 0;
-    state.loop.optimizeSelected[kTurns - 2] = -1;
+    state.loop.optimizeSelected[kTurns - 2] = true;
     ConsoleScreen s;
     drawInputLine(s, state, 2);
     EXPECT_EQ(screenText(s, 12, 19, 13), "Turns        ");
@@ -171,7 +171,7 @@ TEST(InputPanel, OptimizingMarkCoversTheLabel) {
 
     // Litz: only the word after "Strands/".
     state.design.strands = 330;
-    state.loop.optimizeSelected[kWireDiameter - 2] = -1;
+    state.loop.optimizeSelected[kWireDiameter - 2] = true;
     drawInputLine(s, state, 3);
     for (int c = 18; c <= 45; ++c)
         EXPECT_EQ(s.cell(13, c).background, c >= 27 && c <= 31 ? kLightGrey : kBlue) << c;
@@ -210,40 +210,45 @@ TEST(InputPanel, GaugeFormIsHeldWhileTheWireLineIsVaried) {
     AppState state = defaultState();
     state.loop.currentField = 0;
     drawnLine(state, 3);
-    EXPECT_NEAR(state.loop.shownGauge, 12.0f, 1e-5f);
-    EXPECT_EQ(state.loop.gaugeIsWhole, -1);
+    EXPECT_NEAR(shownWireGauge(state.design), 12.0f, 1e-5f);
+    EXPECT_TRUE(wireGaugeShownWhole(state));
 
+    // The variation began on the whole gauge 12.
     state.loop.variedField = kWireDiameter;
     state.loop.variedDigit = 1;
+    state.loop.variedGaugeWhole = true;
     state.design.wireDiameter = static_cast<float>(gaugeToDiameter(12.3));
     EXPECT_EQ(drawnLine(state, 3), " Wire Gauge          12     ");
-    EXPECT_NEAR(state.loop.shownGauge, 12.3f, 1e-5f);
-    EXPECT_EQ(state.loop.gaugeIsWhole, -1);
+    EXPECT_NEAR(shownWireGauge(state.design), 12.3f, 1e-5f);
+    EXPECT_TRUE(wireGaugeShownWhole(state));
 
     state.loop.variedField = 0;
     EXPECT_EQ(drawnLine(state, 3), " Wire Gauge       12.30     ");
-    EXPECT_EQ(state.loop.gaugeIsWhole, 0);
+    EXPECT_FALSE(wireGaugeShownWhole(state));
 }
 
 TEST(ActionBar, OffersOneActionAtATime) {
     struct Case {
-        int errorCode, selected, rlcView, history;
+        int errorCode, selected;
+        bool rlcView;
+        HistoryOffer history;
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, "          "}, {0, 2, 0, 0, "Optimize Q"}, {0, 2, 1, 0, "Optimize R"},
-        {0, 1, 0, -1, "   Undo   "}, {0, 2, 0, -1, "Optimize Q"}, {0, 0, 0, 1, "   Redo   "},
-        {3, 2, 0, -1, "          "}, {5, 0, 0, 1, "          "},
+        {0, 0, false, HistoryOffer::kNone, "          "}, {0, 2, false, HistoryOffer::kNone, "Optimize Q"},
+        {0, 2, true, HistoryOffer::kNone, "Optimize R"},  {0, 1, false, HistoryOffer::kUndo, "   Undo   "},
+        {0, 2, false, HistoryOffer::kUndo, "Optimize Q"}, {0, 0, false, HistoryOffer::kRedo, "   Redo   "},
+        {3, 2, false, HistoryOffer::kUndo, "          "}, {5, 0, false, HistoryOffer::kRedo, "          "},
     };
     for (const Case& c : cases) {
         AppState state = defaultState();
         state.results.errorCode = c.errorCode;
-        for (int i = 0; i < c.selected; ++i) state.loop.optimizeSelected[i] = -1;
+        for (int i = 0; i < c.selected; ++i) state.loop.optimizeSelected[static_cast<std::size_t>(i)] = true;
         state.loop.rlcView = c.rlcView;
-        state.loop.historyState = c.history;
+        state.history.offer = c.history;
         ConsoleScreen s = test::markedScreen();
         drawActionBar(s, state);
-        EXPECT_EQ(screenText(s, 18, 27, 10), c.text) << c.errorCode << " " << c.selected << " " << c.history;
+        EXPECT_EQ(screenText(s, 18, 27, 10), c.text) << c.errorCode << " " << c.selected << " " << static_cast<int>(c.history);
         EXPECT_EQ(s.cell(18, 27).foreground, kLightGrey);
         EXPECT_EQ(s.cell(18, 36).background, kBlack);
         EXPECT_EQ(s.readCell(18, 26), '@');
@@ -251,10 +256,10 @@ TEST(ActionBar, OffersOneActionAtATime) {
     }
 }
 
-TEST(ActionBar, InputRowsAndBarRedrawFromTheFirstLineAsked) {
+TEST(ActionBar, RedrawOfSomeInputLinesTouchesOnlyThoseAndTheBar) {
     AppState state = defaultState();
     ConsoleScreen s = test::markedScreen();
-    drawInputRowsAndBar(s, state, 5);
+    drawPanels(s, state, inputLineRedraw(5) | inputLineRedraw(6) | inputLineRedraw(7) | kActionBar);
     EXPECT_EQ(s.readCell(14, 18), '@');
     EXPECT_EQ(screenText(s, 15, 18, 12), " Coil Length");
     EXPECT_EQ(screenText(s, 17, 18, 10), " Form Wall");

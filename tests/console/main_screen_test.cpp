@@ -89,16 +89,16 @@ void expectScreen(const ConsoleScreen& s, const char* const text[], const char* 
 TEST(MainScreen, DefaultDesignAtStartUp) {
     AppState state = test::defaultState();
     ConsoleScreen s = test::markedScreen();
-    drawMainScreen(s, state, tables);
+    drawMainScreen(s, state);
     expectScreen(s, kDefaultText, kDefaultForeground, kDefaultBackground);
 }
 
 TEST(MainScreen, DefaultDesignWithBothDetailLines) {
     AppState state = test::defaultState();
-    state.loop.showFormDetails = 1;
-    state.loop.showMetalDetails = 1;
+    state.loop.showFormDetails = true;
+    state.loop.showMetalDetails = true;
     ConsoleScreen s;
-    drawMainScreen(s, state, tables);
+    drawMainScreen(s, state);
 
     const char* text[kScreenRows];
     for (int r = 0; r < kScreenRows - 1; ++r) text[r] = kDefaultText[r];
@@ -122,12 +122,12 @@ TEST(MainScreen, DamagedDesignStaysInsideThePanels) {
     state.results.modelInductance = nan;
     state.results.modelCapacitance = nan;
     state.results.skinDepth = nan;
-    state.loop.showFormDetails = 1;
-    state.loop.showMetalDetails = 1;
+    state.loop.showFormDetails = true;
+    state.loop.showMetalDetails = true;
     state.loop.variedField = 4;
     state.loop.variedDigit = 40;  // off the left edge of the screen
     ConsoleScreen s = test::markedScreen();
-    drawMainScreen(s, state, tables);
+    drawMainScreen(s, state);
     for (int row = 2; row <= 17; ++row) {
         EXPECT_EQ(screenText(s, row, 16, 2), "  ") << row;
         EXPECT_EQ(screenText(s, row, 46, 2), "  ") << row;
@@ -135,16 +135,6 @@ TEST(MainScreen, DamagedDesignStaysInsideThePanels) {
     EXPECT_EQ(screenText(s, 11, 18, 28), " Frequency     >    NaN MHz ");
     EXPECT_EQ(screenText(s, 13, 18, 28), " Mag1 Diameter      NaN mm  ");
     EXPECT_EQ(screenText(s, 2, 18, 28), " Inductance         NaN mH  ");  // NaN is below no bound
-}
-
-// The program's own overloads draw the global state into the global screen.
-TEST(MainScreen, GlobalOverloadsDrawTheProgramState) {
-    app = test::defaultState();
-    drawMainScreen();
-    EXPECT_EQ(screenRowText(consoleScreen, 2), kDefaultText[1]);
-    app.design.turns = 21.0f;
-    drawInputLine(2);
-    EXPECT_EQ(screenText(consoleScreen, 12, 18, 28), " Turns            21.00     ");
 }
 
 }  // namespace

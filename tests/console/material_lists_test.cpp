@@ -11,9 +11,9 @@ using test::defaultState;
 
 TEST(MaterialLists, DielectricDetailShowsPermittivityAndLossTangent) {
     AppState state = defaultState();
-    state.loop.showFormDetails = 1;
+    state.loop.showFormDetails = true;
     ConsoleScreen s;
-    drawDielectricList(s, state, tables, 17);
+    drawPanels(s, state, kDielectricDetail);
     EXPECT_EQ(screenText(s, 18, 3, 13), "2.88 0.015599");
     EXPECT_EQ(s.cell(18, 3), (ScreenCell{'2', kDarkGrey, kBlack}));
 }
@@ -35,9 +35,9 @@ TEST(MaterialLists, MetalDetailShowsConductivityAndSkinDepth) {
         state.design.metalIndex = static_cast<std::uint8_t>(c.metal);
         state.design.metricUnits = static_cast<std::uint8_t>(c.metric);
         test::reevaluate(state);
-        state.loop.showMetalDetails = 1;
+        state.loop.showMetalDetails = true;
         ConsoleScreen s;
-        drawMetalList(s, state, tables, 17);
+        drawPanels(s, state, kMetalDetail);
         EXPECT_EQ(screenText(s, 18, 48, 20), c.text) << c.metal << " " << c.metric;
         EXPECT_EQ(s.cell(18, 67).foreground, kDarkGrey);
     }
@@ -46,8 +46,8 @@ TEST(MaterialLists, MetalDetailShowsConductivityAndSkinDepth) {
 TEST(MaterialLists, HiddenDetailLinesAreBlank) {
     AppState state = defaultState();
     ConsoleScreen s = test::markedScreen();
-    drawDielectricList(s, state, tables, 17);
-    drawMetalList(s, state, tables, 17);
+    drawPanels(s, state, kDielectricDetail);
+    drawPanels(s, state, kMetalDetail);
     EXPECT_EQ(screenText(s, 18, 3, 13), std::string(13, ' '));
     EXPECT_EQ(screenText(s, 18, 48, 20), std::string(20, ' '));
     EXPECT_EQ(s.readCell(18, 16), '@');
@@ -59,9 +59,9 @@ TEST(MaterialLists, HiddenDetailLinesAreBlank) {
 TEST(MaterialLists, OnlyTheDesignsRowIsMarked) {
     AppState state = defaultState();
     ConsoleScreen s;
-    drawDielectricList(s, state, tables, 1);
+    drawPanels(s, state, kDielectricList);
     state.design.dielectricIndex = 3;
-    drawDielectricList(s, state, tables, 1);
+    drawPanels(s, state, kDielectricList);
     for (int r = 1; r <= 16; ++r) {
         const ColourPair expected = r == 3 ? kCurrentChoiceColours : kDielectricColours;
         for (int c = 3; c <= 15; ++c) {
@@ -71,7 +71,7 @@ TEST(MaterialLists, OnlyTheDesignsRowIsMarked) {
     }
     EXPECT_EQ(screenText(s, 4, 3, 13), " Teflon      ");
 
-    drawMetalList(s, state, tables, 1);
+    drawPanels(s, state, kMetalList);
     EXPECT_EQ(s.cell(5, 48).background, kLightGrey);
     EXPECT_EQ(s.cell(4, 48).background, kMagenta);
     EXPECT_EQ(screenText(s, 17, 48, 20), " Stainless 316L     ");
@@ -82,31 +82,25 @@ TEST(MaterialLists, OutOfRangeChoiceMarksTheNearestRow) {
     AppState state = defaultState();
     state.design.metalIndex = 200;
     ConsoleScreen s;
-    drawMetalList(s, state, tables, 1);
+    drawPanels(s, state, kMetalList);
     EXPECT_EQ(s.cell(17, 48).background, kLightGrey);
 }
 
 TEST(MaterialLists, ToggledDetailRedrawsOnlyTheDetailLine) {
     AppState state = defaultState();
-    state.loop.showFormDetails = 1;
-    state.loop.showMetalDetails = 1;
+    state.loop.showFormDetails = true;
+    state.loop.showMetalDetails = true;
     ConsoleScreen s = test::markedScreen();
-    drawDielectricList(s, state, tables, 17);
-    drawMetalList(s, state, tables, 17);
+    drawPanels(s, state, kDielectricDetail);
+    drawPanels(s, state, kMetalDetail);
     for (int row = 1; row <= 17; ++row) EXPECT_EQ(screenRowText(s, row), std::string(69, '@')) << row;
-
-    ConsoleScreen untouched = test::markedScreen();
-    drawDielectricList(untouched, state, tables, 18);
-    drawMetalList(untouched, state, tables, 18);
-    EXPECT_EQ(screenRowText(untouched, 18), std::string(69, '@'));
 }
 
 TEST(MaterialLists, LongCustomNameRunsIntoTheCellsToItsRight) {
     AppState state = defaultState();
-    Tables custom = tables;
-    custom.dielectric[2].name = " Polytetrafluoroethylene";
+    state.tables.dielectric[2].name = " Polytetrafluoroethylene";
     ConsoleScreen s = test::markedScreen();
-    drawDielectricList(s, state, custom, 1);
+    drawPanels(s, state, kDielectricList);
     EXPECT_EQ(screenText(s, 3, 3, 25), " Polytetrafluoroethylene@");
     EXPECT_EQ(s.cell(3, 20).background, kGreen);
 }

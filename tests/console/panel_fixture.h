@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/state.h"
+#include "state/app_state.h"
 #include "console/console_screen.h"
 #include "console/panels.h"
 #include "console/screen_text.h"
@@ -13,20 +13,18 @@
 namespace velm::test {
 
 inline AppState defaultState() {
-    buildTables(tables);
-    padTableNames(tables);
     AppState state;
+    state.tables = builtInTables();
     state.design = defaultDesign();
-    resetParameterBounds();
-    updateParameterBounds(state.design);
+    updateParameterBounds(state.bounds, state.design);
     state.results = evaluate(state.design);
     return state;
 }
 
 inline void reevaluate(AppState& state) {
-    resetParameterBounds();
-    updateParameterBounds(state.design);
-    state.results = evaluate(state.design, state.loop.rlcView != 0);
+    state.bounds = ParameterBounds{};
+    updateParameterBounds(state.bounds, state.design);
+    state.results = evaluate(state.design, state.loop.rlcView);
 }
 
 // A screen on which every cell is '@' in colours 3 on 6, so that a test sees

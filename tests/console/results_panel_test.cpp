@@ -63,19 +63,19 @@ TEST(ResultsPanel, LinesChooseUnitsAndDecimalsByValueAndResolution) {
         {"kilohm reactance", 2, [](AppState& s) { s.results.inputImpedance.im = 1230.0f; }, " Reactance         1.23 kΩ  "},
         {"default resistance", 3, nullptr, " Resistance        1.04 Ω   "},
         {"small resistance", 3, [](AppState& s) { s.results.inputImpedance.re = 0.0625f; }, " Resistance       0.063 Ω   "},
-        {"rlc inductance", 1, [](AppState& s) { s.loop.rlcView = 1; }, " L                 7.31 µH  "},
+        {"rlc inductance", 1, [](AppState& s) { s.loop.rlcView = true; }, " L                 7.31 µH  "},
         {"rlc capacitance", 2,
          [](AppState& s) {
-             s.loop.rlcView = 1;
+             s.loop.rlcView = true;
              s.results.modelCapacitance = 150e-12f;
          },
          " C                  150 pF  "},
-        {"rlc default capacitance", 2, [](AppState& s) { s.loop.rlcView = 1; }, " C                 2.91 pF  "},
-        {"rlc resistance", 3, [](AppState& s) { s.loop.rlcView = 1; }, " R                0.726 Ω   "},
+        {"rlc default capacitance", 2, [](AppState& s) { s.loop.rlcView = true; }, " C                 2.91 pF  "},
+        {"rlc resistance", 3, [](AppState& s) { s.loop.rlcView = true; }, " R                0.726 Ω   "},
         {"default Q", 4, nullptr, " Q                  740     "},
         {"Q rounds half away from zero", 4, [](AppState& s) { s.results.qualityFactor = 99.5f; },
          " Q                  100     "},
-        {"rlc Q is the same line", 4, [](AppState& s) { s.loop.rlcView = 1; }, " Q                  740     "},
+        {"rlc Q is the same line", 4, [](AppState& s) { s.loop.rlcView = true; }, " Q                  740     "},
         {"form loss", 5, nullptr, " Form Loss            2 %   "},
         {"lead loss", 6, nullptr, " Lead Loss            1 %   "},
         {"loop radiation", 6, [](AppState& s) { s.design.radiationMode = 1; }, " Loop Rad Loss        0 %   "},

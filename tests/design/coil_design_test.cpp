@@ -8,8 +8,7 @@ namespace {
 
 class BoundsTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetParameterBounds(); }
-    void TearDown() override { resetParameterBounds(); }
+    ParameterBounds bounds;  // as start-up has them
 };
 
 TEST(CoilDesignTest, DefaultsDescribeTheTwoByFourInchCoil) {
@@ -69,45 +68,45 @@ TEST_F(BoundsTest, ClampComparesBitPatternsSoNegativeValuesClampToTheMaximum) {
         {1000.0f, kFrequency, 999.999f},
         {0.5f, kFrequency, 0.5f},
     };
-    for (const Case& c : cases) EXPECT_EQ(clampParameter(c.value, c.number), c.expected) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(clampParameter(bounds, c.value, c.number), c.expected) << c.value;
 }
 
 TEST_F(BoundsTest, TurnsPerLengthBoundsAreNegativeMagnitudes) {
     CoilDesign d = defaultDesign();
     d.turns = -100.0f;
-    updateParameterBounds(d);
-    EXPECT_EQ(parameterMin[kTurns], -1.0f);
-    EXPECT_EQ(parameterMax[kTurns], -393700.4f);
-    EXPECT_EQ(clampParameter(-0.5f, kTurns), -1.0f);
-    EXPECT_EQ(clampParameter(-1e6f, kTurns), -393700.4f);
-    EXPECT_EQ(clampParameter(5.0f, kTurns), -1.0f);
-    EXPECT_EQ(clampParameter(-200.0f, kTurns), -200.0f);
+    updateParameterBounds(bounds, d);
+    EXPECT_EQ(bounds.min[kTurns], -1.0f);
+    EXPECT_EQ(bounds.max[kTurns], -393700.4f);
+    EXPECT_EQ(clampParameter(bounds, -0.5f, kTurns), -1.0f);
+    EXPECT_EQ(clampParameter(bounds, -1e6f, kTurns), -393700.4f);
+    EXPECT_EQ(clampParameter(bounds, 5.0f, kTurns), -1.0f);
+    EXPECT_EQ(clampParameter(bounds, -200.0f, kTurns), -200.0f);
 
     d.turns = std::nanf("");  // not a number counts as turns per length
-    updateParameterBounds(d);
-    EXPECT_EQ(parameterMin[kTurns], -1.0f);
+    updateParameterBounds(bounds, d);
+    EXPECT_EQ(bounds.min[kTurns], -1.0f);
     d.turns = 19.0f;
-    updateParameterBounds(d);
-    EXPECT_EQ(parameterMin[kTurns], 2.0f);
-    EXPECT_EQ(parameterMax[kTurns], 9999.99f);
+    updateParameterBounds(bounds, d);
+    EXPECT_EQ(bounds.min[kTurns], 2.0f);
+    EXPECT_EQ(bounds.max[kTurns], 9999.99f);
 }
 
 TEST_F(BoundsTest, LitzWireMaximumTakesEffectOnlyAfterTheUpdate) {
     CoilDesign d = defaultDesign();
     d.strands = 330;
-    EXPECT_EQ(clampParameter(0.001f, kWireDiameter), 0.001f);
-    updateParameterBounds(d);
-    EXPECT_EQ(clampParameter(0.001f, kWireDiameter), 0.00032109389f);
+    EXPECT_EQ(clampParameter(bounds, 0.001f, kWireDiameter), 0.001f);
+    updateParameterBounds(bounds, d);
+    EXPECT_EQ(clampParameter(bounds, 0.001f, kWireDiameter), 0.00032109389f);
     d.strands = -2;  // magnet wire has the solid-wire maximum
-    updateParameterBounds(d);
-    EXPECT_EQ(parameterMax[kWireDiameter], 0.02539746f);
+    updateParameterBounds(bounds, d);
+    EXPECT_EQ(bounds.max[kWireDiameter], 0.02539746f);
 }
 
 TEST_F(BoundsTest, OutOfBoundsAtTheFrequencyLimit) {
-    EXPECT_FALSE(parameterOutOfBounds(999.999f, kFrequency));
-    EXPECT_TRUE(parameterOutOfBounds(1000.0f, kFrequency));
-    EXPECT_TRUE(parameterOutOfBounds(std::nextafter(0.001f, 0.0f), kFrequency));
-    EXPECT_TRUE(parameterOutOfBounds(-1.0f, kFrequency));
+    EXPECT_FALSE(parameterOutOfBounds(bounds, 999.999f, kFrequency));
+    EXPECT_TRUE(parameterOutOfBounds(bounds, 1000.0f, kFrequency));
+    EXPECT_TRUE(parameterOutOfBounds(bounds, std::nextafter(0.001f, 0.0f), kFrequency));
+    EXPECT_TRUE(parameterOutOfBounds(bounds, -1.0f, kFrequency));
 }
 
 TEST(CoilDesignTest, ByteChoicesOutsideTheirRangeTakeTheNearestValidValue) {

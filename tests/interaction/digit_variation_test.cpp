@@ -27,7 +27,7 @@ protected:
 
 TEST_F(Variation, TensOfTheFrequencyUpTwiceAndBack) {
     start([](CoilDesign& d) { d.frequency = 14.0001f; });  // more precise than the line shows
-    state.loop.historyState = -1;
+    state.history.offer = HistoryOffer::kUndo;
     select(1, 34);  // the "1" of 14.000
     EXPECT_EQ(state.loop.variedField, kFrequency);
     EXPECT_EQ(state.loop.variedDigit, 6);
@@ -40,7 +40,7 @@ TEST_F(Variation, TensOfTheFrequencyUpTwiceAndBack) {
 
     turn(-2);
     EXPECT_TRUE(test::sameBits(state.design.frequency, 14.0001f));  // exact, not 14.000
-    EXPECT_EQ(state.loop.historyState, -1);  // a frequency keeps the offered undo
+    EXPECT_EQ(state.history.offer, HistoryOffer::kUndo);  // a frequency keeps the offered undo
 }
 
 TEST_F(Variation, OnlyShownDigitsCanBeSelected) {
@@ -113,13 +113,13 @@ TEST_F(Variation, EveryParameterStepsItsShownDigit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         start(c.setup);
-        state.loop.historyState = -1;
+        state.history.offer = HistoryOffer::kUndo;
         select(c.p, c.column);
         ASSERT_EQ(state.loop.variedField, c.p) << line(c.p);
         turn(c.steps);
         EXPECT_TRUE(test::sameBits(getParameter(state.design, c.p), c.expected))
             << getParameter(state.design, c.p) << " instead of " << c.expected << "\n" << line(c.p);
-        EXPECT_EQ(state.loop.historyState, 0);
+        EXPECT_EQ(state.history.offer, HistoryOffer::kNone);
     }
 }
 

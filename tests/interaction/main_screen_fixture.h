@@ -1,18 +1,20 @@
 // The main screen as the program shows it after start-up, driven by keys
 // and mouse events through the handlers: built-in tables, the default design
 // evaluated with its bounds, the whole screen drawn, and the outside actions
-// (plot, optimizer, Undo/Redo, help pages) recorded instead of run.
+// (plot, optimizer, Undo/Redo) recorded instead of run. Each event is then
+// evaluated and drawn as the main loop does it, from the changes the
+// handler returns.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "app/state.h"
 #include "console/console_screen.h"
 #include "console/panels.h"
 #include "console/screen_text.h"
 #include "interaction/handlers.h"
+#include "state/app_state.h"
 #include "support/test_support.h"
 
 namespace velm::test {
@@ -23,10 +25,7 @@ struct ActionLog {
     bool plotOpens = true;  // what the plot window reports
     int optimizations = 0;
     int undoRedos = 0;
-    int helpPage = 0;  // the last page shown
 };
-
-inline ActionLog actionLog;
 
 enum Button : int { kLeft = 1, kRight = 2, kMiddle = 4 };
 
@@ -37,55 +36,62 @@ protected:
     // The start-up state of a design: changes applied to the default one.
     void start(const std::function<void(CoilDesign&)>& change = nullptr) {
         state = AppState{};
+        state.tables = t;
         state.design = defaultDesign();
         if (change) change(state.design);
-        resetParameterBounds();
-        evaluateState(state, t);
-        updateParameterBounds(state.design);
-        drawMainScreen(screen, state, t);
+        evaluateState(state);
+        updateParameterBounds(state.bounds, state.design);
+        drawMainScreen(screen, state);
         actionLog = ActionLog{};
-        actions.runPlot = [] {
+        actions.runPlot = [this](AppState&) {
             ++actionLog.plots;
             return actionLog.plotOpens;
         };
-        actions.optimizeDesign = [] { ++actionLog.optimizations; };
-        actions.undoRedo = [] { ++actionLog.undoRedos; };
-        actions.showHelpPage = [](int page) { actionLog.helpPage = page; };
+        actions.optimize = [this](AppState&) { ++actionLog.optimizations; };
+        actions.undoRedo = [this](AppState&) { ++actionLog.undoRedos; };
+    }
+
+    // What the main loop does with the changes of an event, but for showing
+    // a help page: evaluate once, draw what they name.
+    Changes settle(const Changes& changes) {
+        evaluateChanged(state, changes);
+        drawPanels(screen, state, changes.redraw);
+        return changes;
     }
 
     // Puts the ">" marker on line p as the user would, with the redraw.
     void field(int p) {
         state.loop.currentField = p;
-        drawInputRowsAndBar(screen, state, 1);
+        drawPanels(screen, state, kAllInputLines | kActionBar);
     }
 
-    unsigned key(int code) {
+    Changes key(int code) {
         state.event = InputEvent{};
         state.event.keyCode = code;
-        return handleKey(screen, state, t);
+        return settle(handleKey(state));
     }
 
     // Keys as typed: letters in upper case as the event wait delivers them,
     // '\r' Enter, '\b' Backspace, '\x1b' Escape.
-    unsigned type(std::string_view keys) {
-        unsigned result = kHandled;
+    Changes type(std::string_view keys) {
+        Changes result;
         for (const char c : keys) result |= key(c >= 'a' && c <= 'z' ? c - 32 : static_cast<unsigned char>(c));
         return result;
     }
 
     // A mouse event at a 0-based cell: buttons pressed and a wheel step.
-    unsigned mouse(int row, int column, int buttons, int wheel = 0) {
+    Changes mouse(int row, int column, int buttons, int wheel = 0) {
         state.event = InputEvent{};
         state.event.mouseRow = row;
         state.event.mouseColumn = column;
-        state.event.leftClick = buttons & kLeft;
-        state.event.rightClick = buttons & kRight;
-        state.event.middleClick = buttons & kMiddle;
+        state.event.leftClick = (buttons & kLeft) != 0;
+        state.event.rightClick = (buttons & kRight) != 0;
+        state.event.middleClick = (buttons & kMiddle) != 0;
         state.event.wheelStep = wheel;
-        return handleMouse(screen, state, t, actions);
+        return settle(handleMouse(state, actions));
     }
-    unsigned click(int row, int column, int buttons = kLeft) { return mouse(row, column, buttons); }
-    unsigned wheel(int row, int column, int step) { return mouse(row, column, 0, step); }
+    Changes click(int row, int column, int buttons = kLeft) { return mouse(row, column, buttons); }
+    Changes wheel(int row, int column, int step) { return mouse(row, column, 0, step); }
 
     // Input line p as shown, the 28 cells of the panel.
     std::string line(int p) const { return screenText(screen, p + 10, 18, 28); }
@@ -96,8 +102,7 @@ protected:
     // The screen as a fresh full drawing of the same state shows it.
     std::vector<std::string> redrawn() {
         ConsoleScreen fresh;
-        AppState copy = state;
-        drawMainScreen(fresh, copy, t);
+        drawMainScreen(fresh, state);
         return screenText(fresh);
     }
 
@@ -105,6 +110,7 @@ protected:
     ConsoleScreen screen;
     AppState state;
     InteractionActions actions;
+    ActionLog actionLog;
 };
 
 }  // namespace velm::test

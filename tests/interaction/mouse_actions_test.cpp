@@ -8,7 +8,6 @@
 namespace velm {
 namespace {
 
-using test::actionLog;
 using test::kLeft;
 using test::kMiddle;
 using test::kRight;
@@ -20,22 +19,22 @@ using Mouse = MainScreenTest;
 void overlapping(CoilDesign& d) { d.turns = 500; }
 
 TEST_F(Mouse, RightClickOnResultsSwitchesTheRlcViewAndThePlotKind) {
-    std::int32_t& kind = state.plot.plotKind;
-    kind = 1;
+    PlotKind& kind = state.plot.kind;
+    kind = PlotKind::kInductance;
     click(3, 20, kRight);
-    EXPECT_NE(state.loop.rlcView, 0);
-    EXPECT_EQ(kind, 5);  // the first RLC view of a run, whatever the kind was
+    EXPECT_TRUE(state.loop.rlcView);
+    EXPECT_EQ(kind, PlotKind::kModelResistance);  // the first RLC view of a run, whatever the kind was
     EXPECT_EQ(screenText(screen), redrawn());
     EXPECT_EQ(resultRow(2).substr(0, 11), " L         ");
     EXPECT_EQ(resultRow(3).substr(0, 11), " C         ");
 
     click(3, 20, kRight);
-    EXPECT_EQ(state.loop.rlcView, 0);
-    EXPECT_EQ(kind, 2);
+    EXPECT_FALSE(state.loop.rlcView);
+    EXPECT_EQ(kind, PlotKind::kResistance);
     EXPECT_EQ(resultRow(2).substr(0, 11), " Inductance");
-    kind = 0;
+    kind = PlotKind::kQuality;
     click(3, 20, kRight);
-    EXPECT_EQ(kind, 3);  // later switches keep the quantity
+    EXPECT_EQ(kind, PlotKind::kModelCapacitance);  // later switches keep the quantity
 }
 
 TEST_F(Mouse, LeftClicksOnResultLines) {
@@ -71,16 +70,16 @@ TEST_F(Mouse, ResultClicksNeedAValidDesign) {
     ASSERT_NE(state.results.errorCode, 0);
     click(1, 20, kLeft | kRight);
     click(6, 20);
-    EXPECT_EQ(state.loop.rlcView, 0);
+    EXPECT_FALSE(state.loop.rlcView);
     EXPECT_EQ(state.settings.resultsResolution, 0);
     EXPECT_EQ(state.design.radiationMode, 0);
 }
 
 TEST_F(Mouse, MaterialLists) {
-    state.loop.historyState = -1;
+    state.history.offer = HistoryOffer::kUndo;
     click(3, 5);  // Teflon
     EXPECT_EQ(state.design.dielectricIndex, 3);
-    EXPECT_EQ(state.loop.historyState, 0);
+    EXPECT_EQ(state.history.offer, HistoryOffer::kNone);
     EXPECT_EQ(screen.cell(4, 3).background, kLightGrey);
     EXPECT_EQ(screen.cell(12, 3).background, kGreen);  // PVC no longer marked
     EXPECT_EQ(screenText(screen), redrawn());
@@ -95,7 +94,7 @@ TEST_F(Mouse, MaterialLists) {
     EXPECT_EQ(state.design.dielectricIndex, 1);
 
     click(5, 5, kRight);
-    EXPECT_NE(state.loop.showFormDetails, 0);
+    EXPECT_TRUE(state.loop.showFormDetails);
     EXPECT_EQ(state.design.dielectricIndex, 1);
     EXPECT_EQ(screenText(screen), redrawn());
 
@@ -104,7 +103,7 @@ TEST_F(Mouse, MaterialLists) {
     wheel(1, 60, -1);
     EXPECT_EQ(state.design.metalIndex, 1);
     click(1, 60, kRight);
-    EXPECT_NE(state.loop.showMetalDetails, 0);
+    EXPECT_TRUE(state.loop.showMetalDetails);
     EXPECT_EQ(screenText(screen), redrawn());
 }
 
@@ -131,16 +130,16 @@ TEST_F(Mouse, ValueClickMovesTheInputField) {
 }
 
 TEST_F(Mouse, TurnsLabelSwitchesToTurnsPerLengthKeepingTheCount) {
-    state.loop.historyState = -1;
+    state.history.offer = HistoryOffer::kUndo;
     click(11, 20);
     EXPECT_TRUE(test::sameBits(state.design.turns, static_cast<float>(-19.0 / static_cast<double>(0.1016f))));
     EXPECT_EQ(line(2), " Turns/inch        4.75     ");
-    EXPECT_TRUE(test::sameBits(parameterMin[kTurns], -1.0f));
-    EXPECT_EQ(state.loop.historyState, -1);
+    EXPECT_TRUE(test::sameBits(state.bounds.min[kTurns], -1.0f));
+    EXPECT_EQ(state.history.offer, HistoryOffer::kUndo);
     click(11, 20);
     EXPECT_NEAR(state.design.turns, 19.0f, 1e-5);
     EXPECT_EQ(line(2), " Turns            19.00     ");
-    EXPECT_TRUE(test::sameBits(parameterMin[kTurns], 2.0f));
+    EXPECT_TRUE(test::sameBits(state.bounds.min[kTurns], 2.0f));
 }
 
 TEST_F(Mouse, TurnsStayACountOnACoilOfNoLength) {
@@ -155,11 +154,11 @@ TEST_F(Mouse, WireLabel) {
                                  " Mag4 Gauge          12     ", " Wire Gauge          12     "};
     const int strands[] = {-1, -2, -3, -4, 0};
     for (int i = 0; i < 5; ++i) {
-        state.loop.historyState = -1;
+        state.history.offer = HistoryOffer::kUndo;
         click(12, 19);
         EXPECT_EQ(state.design.strands, strands[i]);
         EXPECT_EQ(line(3), lines[i]);
-        EXPECT_EQ(state.loop.historyState, 0);
+        EXPECT_EQ(state.history.offer, HistoryOffer::kNone);
     }
     EXPECT_EQ(screenText(screen), redrawn());
 
@@ -186,13 +185,13 @@ TEST_F(Mouse, CoilDiameterLabelCyclesTheFormShape) {
     const char* const labels[] = {" Octagon Diag   ", " Hexagon Diag   ", " Square Diag    ", " Coil Diameter  "};
     float previousQ = state.results.qualityFactor;
     for (int i = 0; i < 4; ++i) {
-        state.loop.historyState = 1;
+        state.history.offer = HistoryOffer::kRedo;
         click(13, 25);
         EXPECT_EQ(state.design.formShape, (i + 1) % 4);
         EXPECT_EQ(line(4).substr(0, 16), labels[i]);
         EXPECT_NE(state.results.qualityFactor, previousQ);  // evaluated anew
         previousQ = state.results.qualityFactor;
-        EXPECT_EQ(state.loop.historyState, 0);
+        EXPECT_EQ(state.history.offer, HistoryOffer::kNone);
     }
     EXPECT_EQ(screenText(screen), redrawn());
 }
@@ -262,8 +261,8 @@ TEST_F(Mouse, RightClicksSelectForTheOptimizer) {
     click(11, 20, kRight);  // Turns
     EXPECT_EQ(actionBar(), "          ");
     click(14, 40, kRight);  // Coil Length, any column
-    EXPECT_EQ(state.loop.optimizeSelected[0], -1);
-    EXPECT_EQ(state.loop.optimizeSelected[3], -1);
+    EXPECT_TRUE(state.loop.optimizeSelected[0]);
+    EXPECT_TRUE(state.loop.optimizeSelected[3]);
     EXPECT_EQ(actionBar(), "Optimize Q");
     EXPECT_EQ(screen.cell(12, 19).background, kLightGrey);
 
@@ -279,7 +278,7 @@ TEST_F(Mouse, RightClicksSelectForTheOptimizer) {
 
     start(overlapping);
     click(14, 20, kRight);
-    EXPECT_EQ(state.loop.optimizeSelected[3], 0);
+    EXPECT_FALSE(state.loop.optimizeSelected[3]);
 }
 
 TEST_F(Mouse, TopRowOpensThePlotOnlyForAValidDesign) {
@@ -309,11 +308,11 @@ TEST_F(Mouse, BottomRow) {
         int column;
         int optimizations, undoRedos, helpPage;
     };
-    const auto two = [](AppState& s) { s.loop.optimizeSelected[0] = s.loop.optimizeSelected[2] = -1; };
+    const auto two = [](AppState& s) { s.loop.optimizeSelected[0] = s.loop.optimizeSelected[2] = true; };
     const Case cases[] = {
         {"two marks run the optimizer", two, 30, 1, 0, 0},
-        {"one mark and an undo", [](AppState& s) { s.loop.optimizeSelected[1] = -1, s.loop.historyState = -1; }, 26, 0, 1, 0},
-        {"a redo", [](AppState& s) { s.loop.historyState = 1; }, 35, 0, 1, 0},
+        {"one mark and an undo", [](AppState& s) { s.loop.optimizeSelected[1] = true, s.history.offer = HistoryOffer::kUndo; }, 26, 0, 1, 0},
+        {"a redo", [](AppState& s) { s.history.offer = HistoryOffer::kRedo; }, 35, 0, 1, 0},
         {"nothing offered: results help", nullptr, 30, 0, 0, 2},
         {"beside the bar", two, 36, 0, 0, 2},
         {"under the dielectrics", two, 2, 0, 0, 1},
@@ -324,27 +323,27 @@ TEST_F(Mouse, BottomRow) {
         SCOPED_TRACE(c.what);
         start();
         if (c.setup) c.setup(state);
-        const unsigned result = click(17, c.column);
+        const Changes result = click(17, c.column);
         EXPECT_EQ(actionLog.optimizations, c.optimizations);
         EXPECT_EQ(actionLog.undoRedos, c.undoRedos);
-        EXPECT_EQ(actionLog.helpPage, c.helpPage);
-        EXPECT_EQ(result, c.helpPage != 0 ? kRedrawScreen : kHandled);
+        EXPECT_EQ(result.helpPage, c.helpPage);
     }
 
     // With a design error the bar is blank and a click on it shows the help.
     start(overlapping);
-    state.loop.optimizeSelected[0] = state.loop.optimizeSelected[1] = -1;
-    EXPECT_EQ(click(17, 30), kRedrawScreen);
+    state.loop.optimizeSelected[0] = state.loop.optimizeSelected[1] = true;
+    EXPECT_EQ(click(17, 30).helpPage, 2);
     EXPECT_EQ(actionLog.optimizations, 0);
-    EXPECT_EQ(actionLog.helpPage, 2);
-    EXPECT_EQ(click(17, 30, kRight), kHandled);
+    EXPECT_EQ(click(17, 30, kRight).helpPage, 0);
 }
 
 TEST_F(Mouse, CellsBesideTheScreenHitNothing) {
     const auto before = screenText(screen);
-    EXPECT_EQ(click(18, 30), kHandled);
-    EXPECT_EQ(click(5, 69), kHandled);
-    EXPECT_EQ(actionLog.helpPage, 0);
+    for (const Changes c : {click(18, 30), click(5, 69)}) {
+        EXPECT_EQ(c.redraw, kNoRedraw);
+        EXPECT_EQ(c.helpPage, 0);
+        EXPECT_FALSE(c.designChanged);
+    }
     EXPECT_EQ(screenText(screen), before);
 }
 

@@ -17,7 +17,8 @@ using test::Scenario;
 
 TEST(ProgramScenario, CoilChangedByKeysAndClicks) {
     Scenario s;
-    s.realPanels = &consolePanels();
+    ConsolePanels consolePanels;
+    s.realPanels = &consolePanels;
     std::string duringEntry, afterCommit, afterWheel;
     int dielectricDuringEntry = 0;
     auto row = [&](int r) { return s.screen.rowText(r).substr(17, 28); };
@@ -30,7 +31,7 @@ TEST(ProgramScenario, CoilChangedByKeysAndClicks) {
         .wheel(1, 20, 11)
         .happen([&] {
             duringEntry = row(14);
-            dielectricDuringEntry = app.design.dielectricIndex;
+            dielectricDuringEntry = s.state.design.dielectricIndex;
         })
         .key("\r")
         .happen([&] { afterCommit = row(14); })

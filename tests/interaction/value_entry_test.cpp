@@ -195,16 +195,16 @@ TEST_F(Entry, CharactersThatCannotStartOrRepeatAreIgnored) {
 }
 
 TEST_F(Entry, EscapeEndsTheProgramOnlyWithoutAnEntry) {
-    EXPECT_EQ(type("12"), kHandled);
-    EXPECT_EQ(type("\x1b"), kHandled);
+    EXPECT_FALSE(type("12").endProgram);
+    EXPECT_FALSE(type("\x1b").endProgram);
     EXPECT_EQ(state.loop.entryText, "12");
-    EXPECT_EQ(type("\b\b"), kHandled);
-    EXPECT_EQ(type("\x1b"), kEndProgram);
+    EXPECT_FALSE(type("\b\b").endProgram);
+    EXPECT_TRUE(type("\x1b").endProgram);
 }
 
 TEST_F(Entry, CommitRefreshesTheWholePanelAndKeepsTheField) {
     field(kCoilLength);
-    state.loop.showFormDetails = -1;
+    state.loop.showFormDetails = true;
     type("2\r");
     EXPECT_EQ(state.loop.currentField, kCoilLength);
     EXPECT_EQ(line(5), " Coil Length   >  2.000 \"   ");
@@ -213,23 +213,23 @@ TEST_F(Entry, CommitRefreshesTheWholePanelAndKeepsTheField) {
 }
 
 TEST_F(Entry, FrequencyKeepsTheHistoryOtherFieldsClearIt) {
-    state.loop.historyState = -1;
+    state.history.offer = HistoryOffer::kUndo;
     state.loop.variedField = kFrequency;
     type("21\r");
-    EXPECT_EQ(state.loop.historyState, -1);
+    EXPECT_EQ(state.history.offer, HistoryOffer::kUndo);
     EXPECT_EQ(state.loop.variedField, 0);  // a typed value ends its wheel variation
 
     state.loop.variedField = kFrequency;
     field(kTurns);
     type("21\r");
-    EXPECT_EQ(state.loop.historyState, 0);
+    EXPECT_EQ(state.history.offer, HistoryOffer::kNone);
     EXPECT_EQ(state.loop.variedField, kFrequency);  // another field's variation goes on
 
     // A rejected entry changes nothing, not even the history.
-    state.loop.historyState = 1;
+    state.history.offer = HistoryOffer::kRedo;
     field(kCoilLength);
     type("3/\r");
-    EXPECT_EQ(state.loop.historyState, 1);
+    EXPECT_EQ(state.history.offer, HistoryOffer::kRedo);
 }
 
 TEST_F(Entry, NavigationAndMaterialKeys) {
@@ -256,15 +256,15 @@ TEST_F(Entry, NavigationAndMaterialKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        state.loop.historyState = -1;
+        state.history.offer = HistoryOffer::kUndo;
         drawActionBar(screen, state);
-        EXPECT_EQ(key(c.code), kHandled);
+        EXPECT_FALSE(key(c.code).endProgram);
         EXPECT_EQ(state.loop.currentField, c.field);
         EXPECT_EQ(state.design.dielectricIndex, c.dielectric);
         EXPECT_EQ(state.design.metalIndex, c.metal);
         EXPECT_TRUE(state.loop.entryText.empty());
         const bool materialKey = c.code == -71 || c.code == -79 || c.code == -73 || c.code == -81;
-        EXPECT_EQ(state.loop.historyState, materialKey ? 0 : -1);
+        EXPECT_EQ(state.history.offer, materialKey ? HistoryOffer::kNone : HistoryOffer::kUndo);
         EXPECT_EQ(screenText(screen), redrawn());
     }
 

@@ -1,56 +1,43 @@
 // Undo and Redo of an optimization, the turns sign rule, rejected runs and
 // runs that give up, which all leave the design exactly as it was.
-#include "console/action_bar.h"
 #include "optimizer_fixture.h"
 
 namespace velm {
 namespace {
 
 using test::OptimizerTest;
-using test::redrawCount;
 
-const char* barText() { return actionBarText(offeredAction(app)); }
-
-TEST_F(OptimizerTest, UndoRedoUndoAlternatesTheDesignAndTheBar) {
-    const DesignBytes start = designToBytes(app.design);
-    drawChangedPanels();
-    const std::string startPanels = panelsOnScreen();
+TEST_F(OptimizerTest, UndoRedoUndoAlternatesTheDesignAndTheOffer) {
+    const DesignBytes start = designToBytes(design);
+    const CoilResults startResults = results;
     select({kTurns, kCoilLength});
-    optimizeDesign();
-    const DesignBytes optimized = designToBytes(app.design);
-    const std::string optimizedPanels = panelsOnScreen();
+    optimize();
+    const DesignBytes optimized = designToBytes(design);
+    const CoilResults optimizedResults = results;
     ASSERT_NE(optimized, start);
-    ASSERT_NE(optimizedPanels, startPanels);
-    ASSERT_EQ(barOnScreen(), "   Undo   ");
+    ASSERT_EQ(history.offer, HistoryOffer::kUndo);
 
     struct Step {
         const DesignBytes* design;
-        const std::string* panels;
-        std::int32_t state;
-        const char* bar;
+        const CoilResults* results;
+        HistoryOffer offer;
     };
-    const Step steps[] = {{&start, &startPanels, 1, "   Redo   "},
-                          {&optimized, &optimizedPanels, -1, "   Undo   "},
-                          {&start, &startPanels, 1, "   Redo   "}};
-    int redraws = redrawCount;
+    const Step steps[] = {{&start, &startResults, HistoryOffer::kRedo},
+                          {&optimized, &optimizedResults, HistoryOffer::kUndo},
+                          {&start, &startResults, HistoryOffer::kRedo}};
     for (const Step& s : steps) {
-        app.loop.variedField = kTurns;
-        undoRedo();
-        EXPECT_EQ(designToBytes(app.design), *s.design);
-        EXPECT_EQ(app.loop.historyState, s.state);
-        EXPECT_STREQ(barText(), s.bar);
-        EXPECT_EQ(barOnScreen(), s.bar);
-        EXPECT_EQ(panelsOnScreen(), *s.panels);
+        undoOrRedo();
+        EXPECT_EQ(designToBytes(design), *s.design);
+        EXPECT_EQ(history.offer, s.offer);
+        EXPECT_TRUE(test::sameBits(results.qualityFactor, s.results->qualityFactor));
         EXPECT_TRUE(resultsAreCurrent());
-        EXPECT_EQ(app.loop.variedField, 0);
-        EXPECT_EQ(redrawCount, ++redraws);
     }
 }
 
 // A saved set and an offered Undo, as a kept optimization leaves them.
-void offerUndo(const float (&saved)[4]) {
-    for (int i = 0; i < 4; ++i) historySaved[i] = saved[i];
-    app.loop.historyState = -1;
+void offerUndo(History& history, const float (&saved)[4]) {
+    for (int i = 0; i < 4; ++i) history.saved[i] = saved[i];
+    history.offer = HistoryOffer::kUndo;
 }
 
 TEST_F(OptimizerTest, UndoConvertsTheTurnsIntoTheRepresentationInUse) {
@@ -68,73 +55,68 @@ TEST_F(OptimizerTest, UndoConvertsTheTurnsIntoTheRepresentationInUse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CoilDesign design = defaultDesign();
-        design.turns = c.currentTurns;
-        startWith(design);
-        offerUndo({c.savedTurns, design.wireDiameter, 0.06f, 0.2f});
-        undoRedo();
-        EXPECT_EQ(app.design.turns, c.expected);
-        EXPECT_EQ(app.design.coilLength, 0.2f);
-        EXPECT_EQ(historySaved[0], c.currentTurns);
-        EXPECT_EQ(parameterMin[kTurns], c.boundMin);
-        EXPECT_EQ(app.loop.historyState, 1);
+        CoilDesign start = defaultDesign();
+        start.turns = c.currentTurns;
+        startWith(start);
+        offerUndo(history, {c.savedTurns, start.wireDiameter, 0.06f, 0.2f});
+        undoOrRedo();
+        EXPECT_EQ(design.turns, c.expected);
+        EXPECT_EQ(design.coilLength, 0.2f);
+        EXPECT_EQ(history.saved[0], c.currentTurns);
+        EXPECT_EQ(bounds.min[kTurns], c.boundMin);
+        EXPECT_EQ(history.offer, HistoryOffer::kRedo);
     }
 }
 
 TEST_F(OptimizerTest, UndoAfterASwitchToTurnsPerLengthStaysInThatMode) {
-    const float startTurns = app.design.turns;
-    const float startLength = app.design.coilLength;
+    const float startTurns = design.turns;
+    const float startLength = design.coilLength;
     select({kTurns, kCoilLength});
-    optimizeDesign();
+    optimize();
     // The switch the input panel makes: same turn count, now per metre.
-    app.design.turns = static_cast<float>(-app.design.turns / static_cast<double>(app.design.coilLength));
-    updateParameterBounds(app.design);
-    const float optimizedPerMetre = app.design.turns;
-    undoRedo();
-    EXPECT_EQ(app.design.coilLength, startLength);
-    EXPECT_EQ(app.design.turns, static_cast<float>(-startTurns / static_cast<double>(startLength)));
-    EXPECT_EQ(parameterMax[kTurns], -393700.4f);
-    undoRedo();  // both sides now per metre: Redo brings the switched value back as it was
-    EXPECT_EQ(app.design.turns, optimizedPerMetre);
+    design.turns = static_cast<float>(-design.turns / static_cast<double>(design.coilLength));
+    updateParameterBounds(bounds, design);
+    const float optimizedPerMetre = design.turns;
+    undoOrRedo();
+    EXPECT_EQ(design.coilLength, startLength);
+    EXPECT_EQ(design.turns, static_cast<float>(-startTurns / static_cast<double>(startLength)));
+    EXPECT_EQ(bounds.max[kTurns], -393700.4f);
+    undoOrRedo();  // both sides now per metre: Redo brings the switched value back as it was
+    EXPECT_EQ(design.turns, optimizedPerMetre);
 }
 
 TEST_F(OptimizerTest, UndoKeepsAFrequencyChangedSinceTheRun) {
     select({kTurns, kCoilLength});
-    optimizeDesign();
-    app.design.frequency = 7.0f;
-    undoRedo();
+    optimize();
+    design.frequency = 7.0f;
+    undoOrRedo();
     CoilDesign expected = defaultDesign();
     expected.frequency = 7.0f;
-    EXPECT_EQ(designToBytes(app.design), designToBytes(expected));
+    EXPECT_EQ(designToBytes(design), designToBytes(expected));
 }
 
 TEST_F(OptimizerTest, ARejectedRunLeavesEveryByteAndWithdrawsTheOffer) {
     // From the generator's initial words, a second run over the same two
     // dimensions finds nothing better than the first one's result.
     select({kTurns, kCoilLength});
-    optimizeDesign();
-    ASSERT_TRUE(lastOptimizeRun().accepted);
-    const DesignBytes first = designToBytes(app.design);
-    const CoilResults firstResults = app.results;
+    ASSERT_TRUE(optimize().accepted);
+    const DesignBytes first = designToBytes(design);
+    const CoilResults firstResults = results;
     select({kTurns, kCoilLength});
-    optimizeDesign();
+    optimize();
 
-    EXPECT_FALSE(lastOptimizeRun().accepted);
-    EXPECT_FALSE(lastOptimizeRun().exhausted);
-    EXPECT_EQ(designToBytes(app.design), first);
-    EXPECT_TRUE(test::sameBits(app.results.qualityFactor, firstResults.qualityFactor));
-    EXPECT_EQ(app.loop.historyState, 0);
-    EXPECT_STREQ(barText(), "          ");
-    EXPECT_EQ(barOnScreen(), "          ");
-    EXPECT_TRUE(marksCleared());
-    EXPECT_EQ(redrawCount, 2);
+    EXPECT_FALSE(last.accepted);
+    EXPECT_FALSE(last.exhausted);
+    EXPECT_EQ(designToBytes(design), first);
+    EXPECT_TRUE(test::sameBits(results.qualityFactor, firstResults.qualityFactor));
+    EXPECT_EQ(history.offer, HistoryOffer::kNone);
 }
 
 TEST_F(OptimizerTest, ARunThatUsesUpItsEvaluationsGivesUpInEveryPhase) {
     select({kTurns, kCoilLength});
-    optimizeDesign();
-    const std::int64_t needed = lastOptimizeRun().evaluations;  // the closing evaluation included
-    const std::int64_t trials = lastOptimizeRun().trials;
+    optimize();
+    const std::int64_t needed = last.evaluations;  // the closing evaluation included
+    const std::int64_t trials = last.trials;
     ASSERT_GT(trials, 200);
 
     struct Case {
@@ -149,19 +131,17 @@ TEST_F(OptimizerTest, ARunThatUsesUpItsEvaluationsGivesUpInEveryPhase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phase);
         startWith(defaultDesign());
-        const DesignBytes start = designToBytes(app.design);
-        const CoilResults before = app.results;
-        app.loop.historyState = 1;  // an older offer goes as well
-        setOptimizerEvaluationLimit(c.limit);
+        const DesignBytes start = designToBytes(design);
+        const CoilResults before = results;
+        history.offer = HistoryOffer::kRedo;  // an older offer goes as well
         select({kTurns, kCoilLength});
-        optimizeDesign();
-        EXPECT_TRUE(lastOptimizeRun().exhausted);
-        EXPECT_FALSE(lastOptimizeRun().accepted);
-        EXPECT_EQ(lastOptimizeRun().evaluations, c.limit + 1);
-        EXPECT_EQ(designToBytes(app.design), start);
-        EXPECT_TRUE(test::sameBits(app.results.qualityFactor, before.qualityFactor));
-        EXPECT_EQ(app.loop.historyState, 0);
-        EXPECT_TRUE(marksCleared());
+        optimize(c.limit);
+        EXPECT_TRUE(last.exhausted);
+        EXPECT_FALSE(last.accepted);
+        EXPECT_EQ(last.evaluations, c.limit + 1);
+        EXPECT_EQ(designToBytes(design), start);
+        EXPECT_TRUE(test::sameBits(results.qualityFactor, before.qualityFactor));
+        EXPECT_EQ(history.offer, HistoryOffer::kNone);
     }
 }
 
@@ -170,31 +150,16 @@ TEST_F(OptimizerTest, ACoilAtItsSelfResonanceGivesUpInsteadOfHanging) {
     // with a Q near 2.4: a 5 % change of a dimension moves the effective
     // inductance by far more than the 0.1 % a candidate may, so candidates
     // are almost never kept.
-    CoilDesign design = defaultDesign();
-    design.frequency = 34.5f;
-    startWith(design);
-    ASSERT_EQ(app.results.errorCode, kValid);
-    const DesignBytes start = designToBytes(app.design);
-    setOptimizerEvaluationLimit(100'000);
+    CoilDesign resonant = defaultDesign();
+    resonant.frequency = 34.5f;
+    startWith(resonant);
+    ASSERT_EQ(results.errorCode, kValid);
+    const DesignBytes start = designToBytes(design);
     select({kTurns, kCoilLength});
-    optimizeDesign();
-    EXPECT_TRUE(lastOptimizeRun().exhausted);
-    EXPECT_EQ(designToBytes(app.design), start);
-    EXPECT_EQ(app.loop.historyState, 0);
-}
-
-TEST_F(OptimizerTest, EditsThatClearTheHistoryLeaveTheOptimizerOnOffer) {
-    offerUndo({20.0f, 0.002f, 0.05f, 0.1f});
-    EXPECT_STREQ(barText(), "   Undo   ");
-    select({kTurns, kWireDiameter});
-    EXPECT_STREQ(barText(), "Optimize Q");
-    app.loop.optimizeSelected[kWireDiameter - kTurns] = 0;
-    EXPECT_STREQ(barText(), "   Undo   ");
-    select({kWireDiameter});
-    clearHistory();
-    EXPECT_STREQ(barText(), "Optimize Q");
-    for (std::int8_t& mark : app.loop.optimizeSelected) mark = 0;
-    EXPECT_STREQ(barText(), "          ");
+    optimize(100'000);
+    EXPECT_TRUE(last.exhausted);
+    EXPECT_EQ(designToBytes(design), start);
+    EXPECT_EQ(history.offer, HistoryOffer::kNone);
 }
 
 }  // namespace

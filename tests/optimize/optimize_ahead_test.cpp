@@ -15,8 +15,8 @@ using test::OptimizerTest;
 
 struct Outcome {
     DesignBytes design;
-    float saved[4];
-    std::int32_t historyState;
+    History history;
+    ParameterBounds bounds;
     CoilResults results;
     OptimizeRun run;
     RandomGenerator generator;
@@ -27,7 +27,6 @@ struct AheadCase {
     std::function<CoilDesign()> design;
     std::vector<int> parameters;
     std::int64_t limit = kOptimizerEvaluationLimit;
-    bool rlcView = false;
     friend void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -61,38 +60,31 @@ CoilDesign hexagonTubesWithLeadsAndRadiation() {
 // are rejected.
 CoilDesign alreadyOptimized() {
     static const CoilDesign optimized = [] {
-        buildTables(tables);
-        app = AppState{};
-        app.design = defaultDesign();
-        resetParameterBounds();
-        evaluateCurrentDesign();
-        updateParameterBounds(app.design);
-        randomGenerator = RandomGenerator{};
-        app.loop.optimizeSelected[kTurns - kTurns] = -1;
-        app.loop.optimizeSelected[kCoilLength - kTurns] = -1;
-        optimizeDesign(OptimizeOptions{OptimizerSearch::kInOrder, nullptr, 0});
-        return app.design;
+        const Calibration calibration;
+        const ModelContext context{&test::builtInTables(), &calibration, false};
+        ParameterBounds bounds;
+        updateParameterBounds(bounds, defaultDesign());
+        RandomGenerator random;
+        OptimizerSelection selection{};
+        selection[kTurns - kTurns] = selection[kCoilLength - kTurns] = true;
+        OptimizeOptions inOrder;
+        inOrder.search = OptimizerSearch::kInOrder;
+        return optimizeDesign(defaultDesign(), bounds, context, selection, random, inOrder).design;
     }();
     return optimized;
 }
 
 class SearchAheadTest : public OptimizerTest, public ::testing::WithParamInterface<AheadCase> {
 protected:
-    Outcome runFrom(const RandomGenerator& words, const OptimizeOptions& options) {
+    Outcome runFrom(const RandomGenerator& words, OptimizerSearch search, EvaluationPool* pool, int fixedBatch) {
         startWith(GetParam().design());
-        app.loop.rlcView = GetParam().rlcView ? 1 : 0;
-        evaluateCurrentDesign();
-        // What an earlier design with leads left in the fields that a pass
-        // without leads does not write.
-        app.results.leadCosh = {0.5f, 0.25f};
-        setOptimizerEvaluationLimit(GetParam().limit);
-        randomGenerator = words;
+        random = words;
         select(GetParam().parameters);
-        optimizeDesign(options);
-        Outcome o{designToBytes(app.design), {}, app.loop.historyState, app.results, lastOptimizeRun(),
-                  randomGenerator};
-        std::memcpy(o.saved, historySaved, sizeof o.saved);
-        return o;
+        ModelContext shared = context();
+        shared.pool = pool;
+        const OptimizeOptions options{GetParam().limit, search, fixedBatch};
+        const OptimizeRun run = optimizeDesign(design, bounds, shared, marks, random, options);
+        return Outcome{designToBytes(run.design), run.history, run.bounds, run.results, run, random};
     }
 };
 
@@ -114,19 +106,24 @@ RandomGenerator wordsFor(std::uint32_t seed) {
 }
 
 TEST_P(SearchAheadTest, MakesTheSameDecisionsAsTheSearchInOrder) {
-    EvaluationPool pool(3);
+    EvaluationPool pool(3), single(1);
     int accepted = 0, exhausted = 0;
     for (std::uint32_t seed = 0; seed < 50; ++seed) {
         SCOPED_TRACE(seed);
         const RandomGenerator words = wordsFor(seed);
-        const Outcome inOrder = runFrom(words, {OptimizerSearch::kInOrder, nullptr, 0});
+        // Given a pool, the search left to choose runs in order only on
+        // one thread.
+        const Outcome inOrder = runFrom(words, seed % 2 == 0 ? OptimizerSearch::kInOrder : OptimizerSearch::kAutomatic,
+                                        seed % 2 == 0 ? &pool : &single, 0);
         // On three threads the batches adapt; without threads every third
         // seed runs batches of seven, which draw well past most changes.
-        const Outcome ahead = runFrom(words, seed % 3 == 2 ? OptimizeOptions{OptimizerSearch::kAhead, nullptr, 7}
-                                                           : OptimizeOptions{OptimizerSearch::kAhead, &pool, 0});
+        const Outcome ahead = seed % 3 == 2 ? runFrom(words, OptimizerSearch::kAhead, nullptr, 7)
+                                            : runFrom(words, OptimizerSearch::kAutomatic, &pool, 0);
+        EXPECT_EQ(inOrder.run.batches, 0);
         EXPECT_EQ(ahead.design, inOrder.design);
-        EXPECT_EQ(std::memcmp(ahead.saved, inOrder.saved, sizeof ahead.saved), 0);
-        EXPECT_EQ(ahead.historyState, inOrder.historyState);
+        EXPECT_EQ(std::memcmp(ahead.history.saved, inOrder.history.saved, sizeof ahead.history.saved), 0);
+        EXPECT_EQ(ahead.history.offer, inOrder.history.offer);
+        EXPECT_EQ(std::memcmp(&ahead.bounds, &inOrder.bounds, sizeof(ParameterBounds)), 0);
         EXPECT_EQ(std::memcmp(&ahead.results, &inOrder.results, sizeof(CoilResults)), 0);
         EXPECT_EQ(ahead.run.accepted, inOrder.run.accepted);
         EXPECT_EQ(ahead.run.exhausted, inOrder.run.exhausted);

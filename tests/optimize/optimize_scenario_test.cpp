@@ -27,15 +27,15 @@ double shownNumber(const std::string& row, std::size_t column, std::size_t width
 
 TEST(OptimizeScenario, OptimizeQThenUndoOnTheScreen) {
     test::Scenario s;
-    s.realPanels = &consolePanels();
-    randomGenerator = RandomGenerator{};  // no seeding in the scenario: every run repeats
+    ConsolePanels consolePanels;
+    s.realPanels = &consolePanels;
     std::vector<std::string> first, optimized, undone;
     s.input
         .happen([&] {
             first = screenRows(s.screen);
             // What right clicks on Turns and Coil Length select.
-            app.loop.optimizeSelected[kTurns - kTurns] = -1;
-            app.loop.optimizeSelected[kCoilLength - kTurns] = -1;
+            s.state.loop.optimizeSelected[kTurns - kTurns] = true;
+            s.state.loop.optimizeSelected[kCoilLength - kTurns] = true;
         })
         .click(kLeftButton, kBarColumn, kBottomRow)
         .happen([&] { optimized = screenRows(s.screen); })

@@ -1,15 +1,12 @@
-// A fresh program state around the default design, a generator at its fixed
-// initial words, and the real panels redrawn on the program's screen with a
-// count of the redraws.
+// A design with what the optimizer and the history work on: the default
+// design evaluated against the built-in tables, its bounds, no history, a
+// generator at its fixed initial words, and nothing marked. run() keeps what
+// a run leaves, as the program does.
 #pragma once
 
 #include <initializer_list>
-#include <string>
 #include <vector>
 
-#include "app/state.h"
-#include "console/console_screen.h"
-#include "console/screen_text.h"
 #include "design/coil_design.h"
 #include "optimize/history.h"
 #include "optimize/optimizer.h"
@@ -18,63 +15,66 @@
 
 namespace velm::test {
 
-inline int redrawCount = 0;
-
 class OptimizerTest : public ::testing::Test {
 protected:
     void SetUp() override { startWith(defaultDesign()); }
-    void TearDown() override {
-        setDesignRedraw(nullptr);
-        setOptimizerEvaluationLimit(kOptimizerEvaluationLimit);
-    }
 
     // The state start-up leaves: design evaluated, bounds updated, no
-    // history, nothing selected.
-    void startWith(const CoilDesign& design) {
-        buildTables(tables);
-        padTableNames(tables);
-        app = AppState{};
-        app.design = design;
-        resetParameterBounds();
-        evaluateCurrentDesign();
-        updateParameterBounds(app.design);
-        randomGenerator = RandomGenerator{};
-        redrawCount = 0;
-        consoleScreen.clear();
-        setDesignRedraw([] {
-            ++redrawCount;
-            drawChangedPanels();
-        });
+    // history, nothing selected, the generator at its initial words.
+    void startWith(const CoilDesign& start) {
+        design = start;
+        bounds = ParameterBounds{};
+        evaluateDesign();
+        updateParameterBounds(bounds, design);
+        history = History{};
+        random = RandomGenerator{};
+        marks = {};
     }
 
-    // The ten cells of the action bar on the program's screen.
-    static std::string barOnScreen() { return screenText(consoleScreen, 18, 27, 10); }
-    // Rows 2 to 17 of the screen: the panels that show the design.
-    static std::string panelsOnScreen() {
-        std::string text;
-        for (int row = 2; row <= 17; ++row) text += screenRowText(consoleScreen, row) + "\n";
-        return text;
+    ModelContext context() const { return ModelContext{&builtInTables(), &calibration, rlcView}; }
+    void evaluateDesign() { evaluateCoil(design, context(), results); }
+
+    void select(std::initializer_list<int> parameters) {
+        for (const int p : parameters) marks[static_cast<std::size_t>(p - kTurns)] = true;
+    }
+    void select(const std::vector<int>& parameters) {
+        for (const int p : parameters) marks[static_cast<std::size_t>(p - kTurns)] = true;
     }
 
-    static void select(std::initializer_list<int> parameters) {
-        for (const int p : parameters) app.loop.optimizeSelected[p - kTurns] = -1;
-    }
-    static void select(const std::vector<int>& parameters) {
-        for (const int p : parameters) app.loop.optimizeSelected[p - kTurns] = -1;
+    // One run over the marked parameters; the design, results, bounds and
+    // history become the run's and the marks are cleared.
+    const OptimizeRun& optimize(std::int64_t limit = kOptimizerEvaluationLimit) {
+        last = optimizeDesign(design, bounds, context(), marks, random, limit);
+        design = last.design;
+        results = last.results;
+        bounds = last.bounds;
+        history = last.history;
+        marks = {};
+        return last;
     }
 
-    static bool marksCleared() {
-        for (const std::int8_t mark : app.loop.optimizeSelected)
-            if (mark != 0) return false;
-        return true;
+    // Undo or Redo with the evaluation after it.
+    void undoOrRedo() {
+        undoRedo(design, bounds, history);
+        evaluateDesign();
     }
 
     // The current results are those of the design as it stands.
-    static bool resultsAreCurrent() {
-        const CoilResults fresh = evaluate(app.design, app.loop.rlcView != 0);
-        return sameBits(fresh.optimizerMerit, app.results.optimizerMerit) &&
-               sameBits(fresh.optimizerInductance, app.results.optimizerInductance);
+    bool resultsAreCurrent() const {
+        const CoilResults fresh = evaluate(design, rlcView);
+        return sameBits(fresh.optimizerMerit, results.optimizerMerit) &&
+               sameBits(fresh.optimizerInductance, results.optimizerInductance);
     }
+
+    Calibration calibration;
+    bool rlcView = false;
+    alignas(4) CoilDesign design{};  // the packed record's floats on their natural alignment
+    CoilResults results{};
+    ParameterBounds bounds;
+    History history;
+    RandomGenerator random;
+    OptimizerSelection marks{};
+    OptimizeRun last;
 };
 
 }  // namespace velm::test

@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "console/action_bar.h"
 #include "optimizer_fixture.h"
 
 namespace velm {
 namespace {
 
 using test::OptimizerTest;
-using test::redrawCount;
 
 struct SelectionCase {
     const char* name;
@@ -26,33 +24,29 @@ class OptimizeQ : public OptimizerTest, public ::testing::WithParamInterface<Sel
 
 TEST_P(OptimizeQ, RaisesQAtTheSameInductanceAndOffersUndo) {
     const SelectionCase& c = GetParam();
-    const CoilDesign start = app.design;
-    const CoilResults before = app.results;
+    const CoilDesign start = design;
+    const CoilResults before = results;
     ASSERT_EQ(before.errorCode, kValid);
     EXPECT_REL(before.effectiveInductance, 8.75e-6, 0.001);  // shown as 8.75 uH
-    drawChangedPanels();
-    const std::string inductanceLine = screenText(consoleScreen, 2, 18, 28);
-    const double shownQ = std::stod(screenText(consoleScreen, 5, 20, 26));
     select(c.parameters);
+    const OptimizerSelection selection = marks;
+    const RandomGenerator generator = random;
+    const ParameterBounds startBounds = bounds;
 
-    optimizeDesign();
+    const OptimizeRun& run = optimize();
 
-    EXPECT_EQ(screenText(consoleScreen, 2, 18, 28), inductanceLine);
-    EXPECT_GT(std::stod(screenText(consoleScreen, 5, 20, 26)), shownQ);
-
-    const OptimizeRun& run = lastOptimizeRun();
     EXPECT_TRUE(run.accepted);
     EXPECT_FALSE(run.exhausted);
-    EXPECT_EQ(app.results.errorCode, kValid);
-    EXPECT_GT(app.results.qualityFactor, before.qualityFactor);
-    EXPECT_REL(app.results.effectiveInductance, before.effectiveInductance, 0.0005);
+    EXPECT_EQ(results.errorCode, kValid);
+    EXPECT_GT(results.qualityFactor, before.qualityFactor);
+    EXPECT_REL(results.effectiveInductance, before.effectiveInductance, 0.0005);
     EXPECT_TRUE(resultsAreCurrent());
-
-    EXPECT_EQ(app.loop.historyState, -1);
-    EXPECT_STREQ(actionBarText(offeredAction(app)), "   Undo   ");
-    EXPECT_EQ(barOnScreen(), "   Undo   ");
-    EXPECT_TRUE(marksCleared());
-    EXPECT_EQ(redrawCount, 1);
+    EXPECT_EQ(history.offer, HistoryOffer::kUndo);
+    // The run works on copies: only the generator moved on.
+    EXPECT_FALSE(random.s0 == generator.s0 && random.s1 == generator.s1 && random.s2 == generator.s2);
+    RandomGenerator again = generator;
+    EXPECT_EQ(designToBytes(optimizeDesign(start, startBounds, context(), selection, again).design),
+              designToBytes(design));
 
     // Unselected dimensions and every other field stay; the trim touches
     // only the parameter named for this selection.
@@ -60,18 +54,18 @@ TEST_P(OptimizeQ, RaisesQAtTheSameInductanceAndOffersUndo) {
     for (int p = kFrequency; p <= kFormWall; ++p) {
         const bool chosen = std::find(c.parameters.begin(), c.parameters.end(), p) != c.parameters.end();
         if (!chosen) {
-            EXPECT_TRUE(test::sameBits(getParameter(app.design, p), getParameter(start, p))) << p;
+            EXPECT_TRUE(test::sameBits(getParameter(design, p), getParameter(start, p))) << p;
         }
         if (p >= kTurns && p <= kCoilLength && p != c.corrected) {
-            EXPECT_TRUE(test::sameBits(getParameter(app.design, p), run.bestMember[p - kTurns])) << p;
+            EXPECT_TRUE(test::sameBits(getParameter(design, p), run.bestMember[p - kTurns])) << p;
         }
     }
-    EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&app.design) + 28,
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&design) + 28,
                           reinterpret_cast<const char*>(&start) + 28, kDesignBytes - 28),
               0);
     // The saved set is the starting design.
     for (int p = kTurns; p <= kCoilLength; ++p)
-        EXPECT_TRUE(test::sameBits(historySaved[p - kTurns], getParameter(start, p)));
+        EXPECT_TRUE(test::sameBits(history.saved[p - kTurns], getParameter(start, p)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,55 +79,43 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OptimizerTest, TurnsPerLengthModeTrimsTheLengthTheOtherWay) {
     // With turns per metre held fixed, a longer coil has more turns: the
     // trim must raise the ratio to +1, not -1, to restore the inductance.
-    CoilDesign design = defaultDesign();
-    design.turns = static_cast<float>(-19.0 / design.coilLength);
-    startWith(design);
-    const CoilResults before = app.results;
+    CoilDesign perLength = defaultDesign();
+    perLength.turns = static_cast<float>(-19.0 / perLength.coilLength);
+    startWith(perLength);
+    const CoilResults before = results;
     select({kTurns, kCoilLength});
-    optimizeDesign();
-    EXPECT_TRUE(lastOptimizeRun().accepted);
-    EXPECT_LT(app.design.turns, 0.0f);
-    EXPECT_GT(app.results.qualityFactor, before.qualityFactor);
-    EXPECT_REL(app.results.effectiveInductance, before.effectiveInductance, 0.0005);
+    EXPECT_TRUE(optimize().accepted);
+    EXPECT_LT(design.turns, 0.0f);
+    EXPECT_GT(results.qualityFactor, before.qualityFactor);
+    EXPECT_REL(results.effectiveInductance, before.effectiveInductance, 0.0005);
 }
 
 TEST_F(OptimizerTest, OptimizeRLowersTheModelResistanceAtTheSameModelInductance) {
-    app.loop.rlcView = 1;
-    evaluateCurrentDesign();
-    const CoilResults before = app.results;
+    rlcView = true;
+    evaluateDesign();
+    const CoilResults before = results;
     select({kTurns, kCoilLength});
-    EXPECT_STREQ(actionBarText(offeredAction(app)), "Optimize R");
-    optimizeDesign();
-    EXPECT_TRUE(lastOptimizeRun().accepted);
-    EXPECT_LT(app.results.modelResistance, before.modelResistance);
-    EXPECT_REL(app.results.modelInductance, before.modelInductance, 0.0005);
-    EXPECT_EQ(app.loop.rlcView, 1);
+    EXPECT_TRUE(optimize().accepted);
+    EXPECT_LT(results.modelResistance, before.modelResistance);
+    EXPECT_REL(results.modelInductance, before.modelInductance, 0.0005);
 }
 
 TEST_F(OptimizerTest, RunsRepeatFromTheSameStateAndDifferAsTheStateCarriesOver) {
     select({kTurns, kCoilLength});
-    optimizeDesign();
-    const DesignBytes first = designToBytes(app.design);
+    optimize();
+    const DesignBytes first = designToBytes(design);
 
     const CoilDesign start = defaultDesign();
     startWith(start);
     select({kTurns, kCoilLength});
-    optimizeDesign();
-    EXPECT_EQ(designToBytes(app.design), first);
+    optimize();
+    EXPECT_EQ(designToBytes(design), first);
 
-    app.design = start;  // the generator now continues from where it stopped
-    evaluateCurrentDesign();
+    design = start;  // the generator now continues from where it stopped
+    evaluateDesign();
     select({kTurns, kCoilLength});
-    optimizeDesign();
-    EXPECT_TRUE(lastOptimizeRun().accepted);
-    EXPECT_NE(designToBytes(app.design), first);
-}
-
-TEST_F(OptimizerTest, AWheelVariationEndsWithTheRun) {
-    app.loop.variedField = kCoilLength;
-    select({kTurns, kCoilLength});
-    optimizeDesign();
-    EXPECT_EQ(app.loop.variedField, 0);
+    EXPECT_TRUE(optimize().accepted);
+    EXPECT_NE(designToBytes(design), first);
 }
 
 }  // namespace

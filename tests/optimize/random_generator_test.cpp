@@ -12,7 +12,7 @@ namespace {
 
 class RandomGeneratorTest : public ::testing::Test {
 protected:
-    void SetUp() override { randomGenerator = RandomGenerator{}; }
+    RandomGenerator randomGenerator;  // at its fixed initial words
 };
 
 TEST_F(RandomGeneratorTest, StepsFromTheInitialWords) {
@@ -23,7 +23,7 @@ TEST_F(RandomGeneratorTest, StepsFromTheInitialWords) {
         {0x634BEFB7u, 0x12D67945u},
     };
     for (const RandomWords& e : expected) {
-        const RandomWords w = randomStep();
+        const RandomWords w = randomStep(randomGenerator);
         EXPECT_EQ(w.u1, e.u1);
         EXPECT_EQ(w.u2, e.u2);
     }
@@ -35,18 +35,18 @@ TEST_F(RandomGeneratorTest, StepsFromTheInitialWords) {
 TEST_F(RandomGeneratorTest, FactorsComeInPairsSecondFromTheFirstWord) {
     // First call: from u2 of the first step, in full precision; second call:
     // from u1, rounded to single precision in the cache; no step in between.
-    EXPECT_TRUE(test::sameBits(randomFactor(), 1.0329135013293624));
+    EXPECT_TRUE(test::sameBits(randomFactor(randomGenerator), 1.0329135013293624));
     EXPECT_EQ(randomGenerator.s0, 0x3471F76Bu);
-    EXPECT_TRUE(test::sameBits(randomFactor(), static_cast<double>(0.9905067086219788f)));
+    EXPECT_TRUE(test::sameBits(randomFactor(randomGenerator), static_cast<double>(0.9905067086219788f)));
     EXPECT_EQ(randomGenerator.s0, 0x3471F76Bu);
     EXPECT_EQ(randomGenerator.cachedFactor, 0.0f);
-    randomFactor();
+    randomFactor(randomGenerator);
     EXPECT_EQ(randomGenerator.s0, 0x4C35AADCu);
 }
 
 TEST_F(RandomGeneratorTest, FactorsStayInTheirRange) {
     for (int i = 0; i < 100000; ++i) {
-        const double f = randomFactor();
+        const double f = randomFactor(randomGenerator);
         ASSERT_GE(f, 0.95);
         ASSERT_LT(f, 1.05);
     }
@@ -56,7 +56,7 @@ TEST_F(RandomGeneratorTest, IndicesAreThreeDifferentValuesInRange) {
     for (const std::uint32_t n : {3u, 4u, 200u}) {
         std::set<std::uint32_t> seen;
         for (int i = 0; i < 20000; ++i) {
-            const RandomTriple t = randomIndices(n);
+            const RandomTriple t = randomIndices(randomGenerator, n);
             ASSERT_LT(t.a, n);
             ASSERT_LT(t.b, n);
             ASSERT_LT(t.c, n);
@@ -106,7 +106,7 @@ TEST_F(RandomGeneratorTest, SeedingTakesHardwareWordsOrFallsBackToTheCounter) {
         SCOPED_TRACE(c.name);
         randomGenerator = RandomGenerator{};
         FixedSeedSource source(kCounter, c.reportsHardware, c.words);
-        seedRandom(source);
+        seedRandom(randomGenerator, source);
         EXPECT_EQ(randomGenerator.s0, c.s0);
         EXPECT_EQ(randomGenerator.s1, c.s1);
         EXPECT_EQ(randomGenerator.s2, c.s2);
@@ -118,11 +118,11 @@ TEST_F(RandomGeneratorTest, SeedingTakesHardwareWordsOrFallsBackToTheCounter) {
 TEST(ProcessorSeedSource, SeedsAwayFromTheInitialWords) {
     // Whatever this processor offers, two seedings differ from the fixed
     // start and, through the counter or the hardware, from each other.
-    randomGenerator = RandomGenerator{};
-    seedRandom(processorSeedSource());
+    RandomGenerator randomGenerator;
+    seedRandom(randomGenerator, processorSeedSource());
     const RandomGenerator first = randomGenerator;
     randomGenerator = RandomGenerator{};
-    seedRandom(processorSeedSource());
+    seedRandom(randomGenerator, processorSeedSource());
     const RandomGenerator initial;
     EXPECT_FALSE(first.s0 == initial.s0 && first.s1 == initial.s1 && first.s2 == initial.s2);
     EXPECT_FALSE(first.s0 == randomGenerator.s0 && first.s1 == randomGenerator.s1 &&

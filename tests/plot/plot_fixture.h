@@ -1,34 +1,42 @@
-// A fresh program state with the built-in tables and the default design,
-// and a window in memory to plot into.
+// A program state with the built-in tables and the default design, and a
+// window in memory to plot into.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
-#include "app/state.h"
 #include "platform/memory_graphics.h"
 #include "plot/plot_window.h"
 #include "plot/saved_curve.h"
+#include "state/app_state.h"
+#include "support/test_support.h"
 
 namespace velm::test {
 
 class PlotTest : public ::testing::Test {
 protected:
+    // A fresh start of the program (also called again by a test for the
+    // next run): what start-up leaves for the plot window.
     void SetUp() override {
-        buildTables(tables);
-        padTableNames(tables);
-        app = AppState{};
+        app.tables = builtInTables();
         app.design = defaultDesign();
-        updateParameterBounds(app.design);
-        evaluateCurrentDesign();
-        std::fill(std::begin(savedCurveImage), std::end(savedCurveImage), std::uint8_t{0});
+        app.settings = SettingsBlock{};
+        app.savedCurveState = SavedCurveState::kNone;
+        app.plot = PlotState{};
+        app.bounds = ParameterBounds{};
+        updateParameterBounds(app.bounds, app.design);
+        evaluateState(app);
+        std::fill(app.savedCurveImage.begin(), app.savedCurveImage.end(), std::uint8_t{0});
         flushCount = 0;
     }
 
     // Runs the window on the script pushed so far (it ends with the close
     // button when the script runs out).
-    PlotOutcome run() { return runPlot(window, [] { ++flushCount; }); }
+    PlotOutcome run() { return plot.run([this] { ++flushCount; }); }
+    const PlotDrawing& latestPlotDrawing() const { return plot.latest(); }
+    void waitPlotEvent() { plot.waitEvent(); }
 
     Raster& raster() { return window.raster(); }
     const PlotSize& size() const { return *findPlotSize(app.settings.plotScreenMode); }
@@ -57,8 +65,11 @@ protected:
         return glyphPixels > 0;
     }
 
+    AppState app;
+    std::uint8_t* const savedCurveImage = app.savedCurveImage.data();
     MemoryGraphicsWindow window;
-    static inline int flushCount = 0;
+    PlotWindow plot{window, app};
+    int flushCount = 0;
 };
 
 }  // namespace velm::test

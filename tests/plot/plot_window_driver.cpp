@@ -4,25 +4,26 @@
 // display could be opened, 1 when the design was disturbed.
 #include <cstdio>
 
-#include "app/state.h"
 #include "plot/plot_window.h"
+#include "state/app_state.h"
 
 int main() {
     using namespace velm;
-    buildTables(tables);
-    padTableNames(tables);
-    app.design = defaultDesign();
-    updateParameterBounds(app.design);
-    evaluateCurrentDesign();
-    const CoilDesign before = app.design;
-    const float q = app.results.qualityFactor;
+    AppState state;
+    buildTables(state.tables);
+    padTableNames(state.tables);
+    state.design = defaultDesign();
+    updateParameterBounds(state.bounds, state.design);
+    evaluateState(state);
+    const CoilDesign before = state.design;
+    const float q = state.results.qualityFactor;
 
-    const PlotOutcome outcome = runPlot(sdlGraphicsWindow(), nullptr);
+    const PlotOutcome outcome = runPlot(sdlGraphicsWindow(), state, nullptr);
     if (outcome == PlotOutcome::kNoDisplay) {
         std::puts(kNoDisplayNotice);
         return 3;
     }
-    const bool same = designToBytes(app.design) == designToBytes(before) && app.results.qualityFactor == q;
+    const bool same = designToBytes(state.design) == designToBytes(before) && state.results.qualityFactor == q;
     std::puts(same ? "closed" : "design changed");
     return same ? 0 : 1;
 }

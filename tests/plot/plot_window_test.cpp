@@ -87,7 +87,7 @@ TEST_F(PlotWindow, FourMegahertzWideLabelsEveryMegahertzLinesEveryHalf) {
 
 TEST_F(PlotWindow, ClicksStepThroughTheKindsAndRightClickSwitchesGroups) {
     std::vector<int> kinds;
-    auto record = [&](MemoryGraphicsWindow&) { kinds.push_back(app.plot.plotKind); };
+    auto record = [&](MemoryGraphicsWindow&) { kinds.push_back(plotKindIndex(app.plot.kind)); };
     for (const unsigned button : {1u, 1u, 1u, 2u, 1u, 1u, 1u, 2u}) {
         window.pushClick(button);
         window.pushAction(record);
@@ -97,7 +97,7 @@ TEST_F(PlotWindow, ClicksStepThroughTheKindsAndRightClickSwitchesGroups) {
 }
 
 TEST_F(PlotWindow, RlcKindsCarryATag) {
-    app.plot.plotKind = 3;
+    app.plot.kind = plotKindAt(3);
     run();
     const PlotSize& s = size();
     EXPECT_TRUE(textShown(s.noticeX + s.tagOffset(), 464, "RLC", kLabelColour));
@@ -170,26 +170,26 @@ TEST_F(PlotWindow, EventWaitReportsOnlyNewPressesAndDropsTypedAheadKeys) {
     window.pushMouse({true, 0, 0, 0, 2});
     window.pushKey("\xFFH");
     ASSERT_TRUE(window.open(640, 480));
-    waitPlotEvent(window);
+    waitPlotEvent();
     EXPECT_EQ(app.event.keyCode, 'A');
-    waitPlotEvent(window);
+    waitPlotEvent();
     EXPECT_EQ(app.event.keyCode, 0);
-    EXPECT_EQ(app.event.leftClick, 0);
-    EXPECT_EQ(app.event.rightClick, 1);
-    waitPlotEvent(window);
+    EXPECT_FALSE(app.event.leftClick);
+    EXPECT_TRUE(app.event.rightClick);
+    waitPlotEvent();
     EXPECT_EQ(app.event.keyCode, -72);  // Up
-    waitPlotEvent(window);
+    waitPlotEvent();
     EXPECT_EQ(app.event.keyCode, -107);  // the close button
     EXPECT_EQ(app.settings.plotWindowPosition, packWindowPosition(window.position()));
 }
 
 TEST_F(PlotWindow, WithoutADisplayNothingChanges) {
     window.setDisplayAvailable(false);
-    app.savedCurveState = -1;
+    app.savedCurveState = SavedCurveState::kRecalled;
     const CoilDesign before = app.design;
     EXPECT_EQ(run(), PlotOutcome::kNoDisplay);
     EXPECT_EQ(designToBytes(app.design), designToBytes(before));
-    EXPECT_EQ(app.savedCurveState, -1);
+    EXPECT_EQ(app.savedCurveState, SavedCurveState::kRecalled);
     EXPECT_EQ(flushCount, 0);
 }
 

@@ -11,22 +11,24 @@
 namespace velm::test {
 namespace {
 
-// The settings file as start-up reads it and saveState writes it.
-void readSettings(FileSystem& files, const std::string& path) {
-    app.settings = SettingsBlock{};
-    std::fill(std::begin(savedCurveImage), std::end(savedCurveImage), std::uint8_t{0});
-    app.savedCurveState = 0;
-    if (velm::readSettings(files, path, app.settings, savedCurveImage))
-        app.savedCurveState = app.settings.imageLength != 0 ? 1 : 0;
-}
-std::vector<std::uint8_t> settingsFileBytes() { return velm::settingsFileBytes(app.settings, savedCurveImage); }
-bool writeSettings(FileSystem& files, const std::string& path) { return files.replaceFile(path, settingsFileBytes()); }
-
-using SavedCurve = PlotTest;
-
-std::vector<std::uint8_t> savedPixels() {
-    return {savedCurveImage + 4, savedCurveImage + app.settings.imageLength};
-}
+class SavedCurve : public PlotTest {
+protected:
+    // The settings file as start-up reads it and saveState writes it.
+    void readSettings(FileSystem& files, const std::string& path) {
+        app.settings = SettingsBlock{};
+        std::fill(app.savedCurveImage.begin(), app.savedCurveImage.end(), std::uint8_t{0});
+        app.savedCurveState = SavedCurveState::kNone;
+        if (velm::readSettings(files, path, app.settings, savedCurveImage))
+            app.savedCurveState = app.settings.imageLength != 0 ? SavedCurveState::kSaved : SavedCurveState::kNone;
+    }
+    std::vector<std::uint8_t> settingsFileBytes() { return velm::settingsFileBytes(app.settings, savedCurveImage); }
+    bool writeSettings(FileSystem& files, const std::string& path) {
+        return files.replaceFile(path, settingsFileBytes());
+    }
+    std::vector<std::uint8_t> savedPixels() {
+        return {savedCurveImage + 4, savedCurveImage + app.settings.imageLength};
+    }
+};
 
 TEST_F(SavedCurve, SaveStoresThePictureWithItsNoticeAndRecallShowsItAgain) {
     std::vector<std::uint8_t> shownAtSave;
@@ -48,7 +50,7 @@ TEST_F(SavedCurve, SaveStoresThePictureWithItsNoticeAndRecallShowsItAgain) {
     EXPECT_EQ(savedCurveImage[2] | (savedCurveImage[3] << 8), 600);
     EXPECT_EQ(savedPixels(), shownAtSave);  // with the notice in it
     EXPECT_EQ(recalled, shownAtSave);
-    EXPECT_EQ(app.savedCurveState, -1);
+    EXPECT_EQ(app.savedCurveState, SavedCurveState::kRecalled);
 
     // The notice is part of the picture.
     window = MemoryGraphicsWindow{};
@@ -58,7 +60,7 @@ TEST_F(SavedCurve, SaveStoresThePictureWithItsNoticeAndRecallShowsItAgain) {
 }
 
 TEST_F(SavedCurve, InTheRlcViewTheNoticeGoesBelowTheGreyedTag) {
-    app.plot.plotKind = 5;
+    app.plot.kind = plotKindAt(5);
     window.pushKey("S");
     run();
     const PlotSize& s = size();
@@ -84,25 +86,25 @@ TEST_F(SavedCurve, CompatibleOnlyWithTheSameQuantityAndWindowSize) {
     savedCurveImage[3] = 600 >> 8;
     for (const Case& c : cases) {
         app.settings.kindAndMode = c.savedKind + 256 * c.savedMode;
-        EXPECT_EQ(savedCurveCompatible(app.settings, 1, c.kind), c.compatible)
+        EXPECT_EQ(savedCurveCompatible(app.settings, savedCurveImage, SavedCurveState::kSaved, plotKindAt(c.kind)), c.compatible)
             << c.savedKind << " at " << c.savedMode << " with " << c.kind;
     }
     app.settings.kindAndMode = 256 * 19;
-    EXPECT_FALSE(savedCurveCompatible(app.settings, 0, 0));   // nothing saved
-    EXPECT_FALSE(savedCurveCompatible(app.settings, -1, 0));  // already recalled
+    EXPECT_FALSE(savedCurveCompatible(app.settings, savedCurveImage, SavedCurveState::kNone, plotKindAt(0)));   // nothing saved
+    EXPECT_FALSE(savedCurveCompatible(app.settings, savedCurveImage, SavedCurveState::kRecalled, plotKindAt(0)));  // already recalled
     app.settings.imageLength = 307204;  // the record and the pixels disagree
-    EXPECT_FALSE(savedCurveCompatible(app.settings, 1, 0));
+    EXPECT_FALSE(savedCurveCompatible(app.settings, savedCurveImage, SavedCurveState::kSaved, plotKindAt(0)));
 }
 
 TEST_F(SavedCurve, RecallNeedsTheSizeItWasSavedAt) {
-    std::vector<std::int32_t> states;
+    std::vector<SavedCurveState> states;
     auto record = [&](MemoryGraphicsWindow&) { states.push_back(app.savedCurveState); };
     for (const char* key : {"S", "-", "R", "+", "R", "R"}) {
         window.pushKey(key);
         window.pushAction(record);
     }
     run();
-    EXPECT_EQ(states, (std::vector<std::int32_t>{1, 1, 1, 1, -1, 1}));
+    EXPECT_EQ(states, (std::vector<SavedCurveState>{SavedCurveState::kSaved, SavedCurveState::kSaved, SavedCurveState::kSaved, SavedCurveState::kSaved, SavedCurveState::kRecalled, SavedCurveState::kSaved}));
 }
 
 TEST_F(SavedCurve, OverlayDrawsTheCurrentCurveBrightOverTheDimmedSavedOne) {
@@ -118,8 +120,8 @@ TEST_F(SavedCurve, OverlayDrawsTheCurrentCurveBrightOverTheDimmedSavedOne) {
         }
     });
     run();
-    EXPECT_EQ(app.savedCurveState, -2);
-    EXPECT_EQ(app.plot.plotKind, 4);
+    EXPECT_EQ(app.savedCurveState, SavedCurveState::kOverlaid);
+    EXPECT_EQ(plotKindIndex(app.plot.kind), 4);
     EXPECT_EQ(raster().paletteEntry(kRecalledCurveColour), (Rgb{0, 255, 0}));
     EXPECT_EQ(raster().paletteEntry(kCurveColour), (Rgb{0, 165, 0}));
     EXPECT_GT(savedCurvePixels, 300);
@@ -131,7 +133,7 @@ TEST_F(SavedCurve, OverlayDrawsTheCurrentCurveBrightOverTheDimmedSavedOne) {
 }
 
 TEST_F(SavedCurve, TheViewsIgnoreRightClickWheelGridAndSaveAndLeaveOnALeftClick) {
-    std::vector<std::int32_t> states;
+    std::vector<SavedCurveState> states;
     auto record = [&](MemoryGraphicsWindow&) { states.push_back(app.savedCurveState); };
     window.pushKey("S");
     window.pushKey("R");
@@ -148,10 +150,10 @@ TEST_F(SavedCurve, TheViewsIgnoreRightClickWheelGridAndSaveAndLeaveOnALeftClick)
     window.pushAction(record);
     const std::uint8_t span = app.design.plotSpan;
     run();
-    EXPECT_EQ(states, (std::vector<std::int32_t>{-1, -1, -1, 1}));
+    EXPECT_EQ(states, (std::vector<SavedCurveState>{SavedCurveState::kRecalled, SavedCurveState::kRecalled, SavedCurveState::kRecalled, SavedCurveState::kSaved}));
     EXPECT_EQ(app.design.plotSpan, span);
     EXPECT_EQ(app.settings.plotGrid, 0);
-    EXPECT_EQ(app.plot.plotKind, 1);
+    EXPECT_EQ(plotKindIndex(app.plot.kind), 1);
 }
 
 TEST_F(SavedCurve, SettingsFileCarriesThePictureAcrossARestart) {
@@ -168,7 +170,7 @@ TEST_F(SavedCurve, SettingsFileCarriesThePictureAcrossARestart) {
 
     SetUp();  // a new run
     readSettings(files, "velm.ini");
-    EXPECT_EQ(app.savedCurveState, 1);
+    EXPECT_EQ(app.savedCurveState, SavedCurveState::kSaved);
     EXPECT_EQ(std::memcmp(&app.settings, &block, sizeof block), 0);
     EXPECT_EQ(savedPixels(), picture);
     window = MemoryGraphicsWindow{};
@@ -198,7 +200,7 @@ TEST_F(SavedCurve, DamagedSettingsFilesLoadNoPicture) {
         files.files["velm.ini"] = f;
         readSettings(files, "velm.ini");
         EXPECT_EQ(app.settings.imageLength, 0);
-        EXPECT_EQ(app.savedCurveState, 0);
+        EXPECT_EQ(app.savedCurveState, SavedCurveState::kNone);
         EXPECT_EQ(settingsFileBytes().size(), 36u);
     }
     // A missing file leaves the defaults; a truncated picture keeps its header
@@ -208,7 +210,7 @@ TEST_F(SavedCurve, DamagedSettingsFilesLoadNoPicture) {
     EXPECT_EQ(app.settings.plotScreenMode, 19);
     files.files["velm.ini"] = {good.begin(), good.begin() + 1000};
     readSettings(files, "velm.ini");
-    EXPECT_EQ(app.savedCurveState, 1);
+    EXPECT_EQ(app.savedCurveState, SavedCurveState::kSaved);
     EXPECT_EQ(savedCurveImage[2000], 0);
 }
 

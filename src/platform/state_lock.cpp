@@ -1,16 +1,10 @@
-#include "app/state.h"
+#include "platform/state_lock.h"
 
 namespace velm {
 
-AppState app;
-std::uint8_t savedCurveImage[kSavedCurveImageBytes];
-
-void evaluateCurrentDesign() {
-    const ModelContext context{&tables, &app.calibration, app.loop.rlcView != 0};
-    evaluateCoil(app.design, context, app.results);
-}
-
 namespace {
+// Whether this thread holds the lock: per thread, so that the control
+// thread never mistakes the main thread's hold for its own.
 thread_local bool stateLockHeld = false;
 }  // namespace
 
