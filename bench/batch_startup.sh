@@ -1,7 +1,9 @@
 #!/bin/sh
 # The batch run against the floor of any C++ program doing the same I/O:
 # hyperfine runs both on a 36-byte request (rewritten before every run) and
-# reports their means and medians. Usage: bench/batch_startup.sh BUILD_DIR
+# reports their medians. Run in a directory on tmpfs (TMPDIR=/dev/shm) to
+# leave out the disk's flush, which is the same for both and varies most.
+# Usage: bench/batch_startup.sh BUILD_DIR
 set -eu
 build=${1:-build/release}
 command -v hyperfine >/dev/null 2>&1 || { echo "hyperfine is not installed (scripts/setup.sh)"; exit 1; }
@@ -11,10 +13,11 @@ trap 'rm -rf "$work"' EXIT
 printf '\000\000\140\101\000\000\230\101\111\113\006\073\246\033\120\075\070\026\320\075\270\014\320\074\270\014\320\074\000\000\013\004\000\000\004\000' \
     > "$work/template"
 "${CXX:-c++}" -O2 -o "$work/minimal" "$(dirname "$0")/minimal_batch.cpp"
+root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$work"
 hyperfine -N --warmup 20 --runs 300 --export-json "$work/times.json" \
     --prepare "cp template request" \
-    -n "velm batch" "$OLDPWD/$build/velm request" \
+    -n "velm batch" "$root/$build/velm request" \
     -n "minimal C++" "./minimal request"
 python3 - "$work/times.json" <<'PY'
 import json, sys

@@ -1,18 +1,33 @@
-// The floor for a batch run: a C++ program that reads a 36-byte request and
-// writes 28 bytes back in its place, with none of the program's work. The
-// batch run of velm is measured against it (bench/batch_startup.sh).
+// The floor for a batch run: a C++ program that answers a 36-byte request
+// with 28 bytes the way the reply is saved (a new file beside it, flushed
+// to the disk, renamed over the request, the directory flushed), with none
+// of the program's work. The batch run of velm is measured against it
+// (bench/batch_startup.sh).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
+    const std::string path = argv[1];
     unsigned char request[36] = {};
-    std::FILE* in = std::fopen(argv[1], "rb");
-    if (in == nullptr) return 1;
-    const std::size_t n = std::fread(request, 1, sizeof request, in);
-    std::fclose(in);
-    if (n != sizeof request) return 1;
-    std::FILE* out = std::fopen(argv[1], "wb");
-    if (out == nullptr) return 1;
-    std::fwrite(request, 1, 28, out);
-    return std::fclose(out) == 0 ? 0 : 1;
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return 1;
+    const ssize_t n = ::read(in, request, sizeof request);
+    ::close(in);
+    if (n != static_cast<ssize_t>(sizeof request)) return 1;
+    const std::string temporary = path + ".new";
+    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) return 1;
+    const bool written = ::write(out, request, 28) == 28 && ::fsync(out) == 0;
+    ::close(out);
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) return 1;
+    const int directory = ::open(".", O_RDONLY | O_CLOEXEC);
+    if (directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
+    }
+    return 0;
 }

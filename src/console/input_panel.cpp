@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "console/action_bar.h"
 #include "console/panels.h"
@@ -228,7 +229,7 @@ void drawInputLine(ConsoleScreen& screen, const AppState& state, int p) {
 
     screen.setColor(kInputColours);
     screen.moveCursor(row, kPanelColumn);
-    const std::string line = inputLineText(state, p);
+    std::string line = inputLineText(state, p);
     screen.printText(line);
 
     if (p >= kTurns && p <= kCoilLength && loop.optimizeSelected[static_cast<std::size_t>(p - kTurns)]) {
@@ -251,7 +252,7 @@ void drawInputLine(ConsoleScreen& screen, const AppState& state, int p) {
     if (p != loop.variedField) return;
     // Marks the varied digit in black on yellow; zeros shown for blanks
     // after it stay white on blue.
-    const std::string marked = markedLine(line, state, p);
+    const std::string marked = markedLine(std::move(line), state, p);
     const VariedDigit v = variedDigitOn(marked, loop.variedDigit);
     if (!v.shown) return;
     screen.setColor(kVariedDigitColours);

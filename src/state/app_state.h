@@ -8,8 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "design/coil_design.h"
 #include "design/settings_block.h"
@@ -100,6 +103,38 @@ inline constexpr const char* kNoDisplayNotice = "No graphics display available";
 // and one byte per pixel, at most the size of the largest plot window.
 inline constexpr std::size_t kSavedCurveImageBytes = 786436;
 
+// Storage for the saved picture, all zeros to begin with. Its pages come
+// from the system untouched until written, so that a run which never
+// reads or saves a picture (batch mode) does not pay for clearing them.
+class PictureStorage {
+public:
+    PictureStorage() : bytes_(static_cast<std::uint8_t*>(std::calloc(kSavedCurveImageBytes, 1))) {
+        if (bytes_ == nullptr) throw std::bad_alloc();
+    }
+    PictureStorage(const PictureStorage& other) : PictureStorage() {
+        std::memcpy(bytes_, other.bytes_, kSavedCurveImageBytes);
+    }
+    PictureStorage& operator=(const PictureStorage& other) {
+        if (this != &other) std::memcpy(bytes_, other.bytes_, kSavedCurveImageBytes);
+        return *this;
+    }
+    PictureStorage(PictureStorage&& other) noexcept : bytes_(std::exchange(other.bytes_, nullptr)) {}
+    PictureStorage& operator=(PictureStorage&& other) noexcept {
+        std::swap(bytes_, other.bytes_);
+        return *this;
+    }
+    ~PictureStorage() { std::free(bytes_); }
+
+    std::uint8_t* data() { return bytes_; }
+    const std::uint8_t* data() const { return bytes_; }
+    static constexpr std::size_t size() { return kSavedCurveImageBytes; }
+    std::uint8_t* begin() { return bytes_; }
+    std::uint8_t* end() { return bytes_ + kSavedCurveImageBytes; }
+
+private:
+    std::uint8_t* bytes_;
+};
+
 struct AppState {
     Tables tables;
     Calibration calibration;
@@ -108,7 +143,7 @@ struct AppState {
     ParameterBounds bounds;
     SettingsBlock settings{};
     SavedCurveState savedCurveState = SavedCurveState::kNone;
-    std::vector<std::uint8_t> savedCurveImage = std::vector<std::uint8_t>(kSavedCurveImageBytes);
+    PictureStorage savedCurveImage;
     PlotState plot;
     InputEvent event;
     LoopState loop;
