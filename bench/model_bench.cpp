@@ -7,9 +7,14 @@
 // library's, and leaves sines, cosines and square roots to the library.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "model/coil_model.h"
+#include "model/evaluation_pool.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -62,6 +67,37 @@ void BM_EvaluateHexagonRodsLeadsRadiation(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateHexagonRodsLeadsRadiation);
 
+// evaluateCoils on batches of default designs with turns and length spread
+// by up to 5 % (as the optimizer draws them), per design; the second
+// argument is the number of threads (0: every usable processor).
+void BM_EvaluateCoils(benchmark::State& state) {
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    const int threads = state.range(1) == 0 ? velm::usableProcessorCount() : static_cast<int>(state.range(1));
+    velm::EvaluationPool pool(threads);
+    const velm::Calibration cal;
+    velm::ModelContext context{&builtTables(), &cal, false};
+    context.pool = &pool;
+    std::vector<CoilDesign> designs(count, velm::defaultDesign());
+    for (std::size_t i = 0; i < count; ++i) {
+        designs[i].turns *= 0.95f + 0.1f * static_cast<float>(i % 17) / 17.0f;
+        designs[i].coilLength *= 0.95f + 0.1f * static_cast<float>(i % 13) / 13.0f;
+    }
+    std::vector<velm::CoilResults> results(count);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(designs.data());
+        velm::evaluateCoils(designs, context, results);
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = threads;
+    state.counters["per_design"] = benchmark::Counter(static_cast<double>(count),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EvaluateCoils)
+    ->ArgsProduct({{8, 32, 256}, {1, 2, 0}})
+    ->ArgNames({"batch", "threads"})
+    ->UseRealTime();
+
 void BM_ElementaryFunctionFloor(benchmark::State& state) {
     double x = 0.31, y = 1.27;
     for (auto _ : state) {
@@ -79,4 +115,14 @@ void BM_ElementaryFunctionFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ElementaryFunctionFloor);
 
+}  // namespace
+
+namespace {
+// The pool's own cost: one job of empty items per iteration.
+void BM_PoolRoundTrip(benchmark::State& state) {
+    velm::EvaluationPool pool(static_cast<int>(state.range(1)));
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) pool.run(count, [](void*, std::size_t) {}, nullptr);
+}
+BENCHMARK(BM_PoolRoundTrip)->ArgsProduct({{2, 8}, {2, 4, 8, 16}})->ArgNames({"items", "threads"})->UseRealTime();
 }  // namespace

@@ -11,6 +11,8 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "app/state_files.h"
+#include "model/evaluation_pool.h"
+#include "optimize/optimizer.h"
 #include "optimize/random_generator.h"
 #include "platform/control_events.h"
 #include "platform/files.h"
@@ -97,8 +99,12 @@ int main(int argc, char** argv) {
     environment.panels = &panels;
     environment.seedRandom = [](velm::RandomGenerator& g) { velm::seedRandom(g, velm::processorSeedSource()); };
     environment.plotWindow = &velm::sdlGraphicsWindow();
+    // The program's evaluation threads live as long as main; the state
+    // refers to them.
+    std::unique_ptr<velm::EvaluationPool> evaluationPool;
+    velm::Program program;
     std::unique_ptr<velm::Terminal> console;
-    environment.openConsole = [&console](velm::Console& c) {
+    environment.openConsole = [&console, &evaluationPool, &program](velm::Console& c) {
         // The interactive program only: batch mode needs neither the
         // locale nor the terminal library.
         std::setlocale(LC_ALL, "");
@@ -109,6 +115,11 @@ int main(int argc, char** argv) {
         console = velm::makeCursesTerminal();
         terminal = console.get();
         if (!terminal->open()) return false;
+        // The optimizer's evaluation threads, made once, after the signals
+        // are blocked so that they inherit the mask.
+        evaluationPool =
+            std::make_unique<velm::EvaluationPool>(velm::optimizerThreadCount(velm::usableProcessorCount()));
+        program.state.evaluationPool = evaluationPool.get();
         c.screen = terminal;
         c.input = terminal;
         c.window = terminal;
@@ -117,7 +128,6 @@ int main(int argc, char** argv) {
         c.consoleNotice = consoleNotice;
         return true;
     };
-    velm::Program program;
     runningProgram = &program;
     environment.displayLossExit = saveAndEnd;
     return velm::startUp(program, arguments, environment);

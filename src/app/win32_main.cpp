@@ -14,6 +14,8 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "app/state_files.h"
+#include "model/evaluation_pool.h"
+#include "optimize/optimizer.h"
 #include "optimize/random_generator.h"
 #include "platform/control_events.h"
 #include "platform/files.h"
@@ -109,11 +111,18 @@ int wmain(int argc, wchar_t** argv) {
     environment.panels = &panels;
     environment.seedRandom = [](velm::RandomGenerator& g) { velm::seedRandom(g, velm::processorSeedSource()); };
     environment.plotWindow = &velm::gdiGraphicsWindow();
+    // The program's evaluation threads live as long as wmain; the state
+    // refers to them.
+    std::unique_ptr<velm::EvaluationPool> evaluationPool;
+    velm::Program program;
     std::unique_ptr<velm::Terminal> console;
-    environment.openConsole = [&console](velm::Console& c) {
+    environment.openConsole = [&console, &evaluationPool, &program](velm::Console& c) {
         console = velm::makeWin32Console();
         terminal = console.get();
         if (!terminal->open()) return false;
+        evaluationPool =
+            std::make_unique<velm::EvaluationPool>(velm::optimizerThreadCount(velm::usableProcessorCount()));
+        program.state.evaluationPool = evaluationPool.get();
         c.screen = terminal;
         c.input = terminal;
         c.window = terminal;
@@ -122,7 +131,6 @@ int wmain(int argc, wchar_t** argv) {
         c.consoleNotice = consoleNotice;
         return true;
     };
-    velm::Program program;
     runningProgram = &program;
     environment.displayLossExit = saveAndEnd;
     return velm::startUp(program, arguments, environment);

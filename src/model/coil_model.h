@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "design/coil_design.h"
 #include "design/tables.h"
@@ -74,15 +75,30 @@ struct ModelTrace {
     double leadSpacing = 0;               // m, 0 without leads
 };
 
+class EvaluationPool;
+
 // Everything an evaluation reads besides the design.
 struct ModelContext {
     const Tables* tables;
     const Calibration* calibration;
     bool rlcView;
     ModelTrace* trace = nullptr;
+    // Threads that share the designs of one evaluateCoils call; none: the
+    // calling thread evaluates them all.
+    EvaluationPool* pool = nullptr;
 };
 
 void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& results);
+
+// The error code of the first four stages alone (errors 1 to 4), or 0 when
+// they pass; a design that passes may still end in error 5. Several times
+// cheaper than the whole pass, for guessing an outcome before evaluating.
+std::int32_t earlyErrorCode(const CoilDesign& design, const ModelContext& context);
+
+// Evaluates designs[i] into results[i] for every i, as evaluateCoil would,
+// bit for bit (each design takes the same pass). The two spans have the same
+// length. No trace is written.
+void evaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context, std::span<CoilResults> results);
 
 // Values derived from a valid result for display; none is stored.
 double selfResonantFrequency(const CoilResults& r);  // Hz, coil plus leads

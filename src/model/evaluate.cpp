@@ -151,6 +151,89 @@ Complex lossyReactance(double reactance, double lossTangent) {
     return {static_cast<float>(-lossTangent * reactance), static_cast<float>(reactance)};
 }
 
+// What the later stages take from stages 1 to 4.
+struct FirstStages {
+    double n;  // effective turns
+    double pitch;
+    double rho;
+    double conductor;  // conductor diameter
+    double strandingFactor;
+    double litzDcPerMetre;
+    double dOuter;  // outside diameter
+    double x;       // wire or strand diameter over skin depth
+};
+
+// Stages 1 to 4: turns and pitch, the wire's diameters, the overlap and
+// radius checks and the skin depth. False, with the error code written,
+// when one of them stops the pass.
+inline bool firstStages(const CoilDesign& design, const ModelContext& context, CoilResults& r, FirstStages& s) {
+    const Tables& t = *context.tables;
+    const Calibration& cal = *context.calibration;
+    const double turns = design.turns;
+    const double len = design.coilLength;
+    const double diam = design.coilDiameter;
+    const double dw = design.wireDiameter;
+    const int strands = design.strands;
+
+    // Stage 1: turns and pitch.
+    r.effectiveTurns = static_cast<float>(turns >= 0.0 ? turns : -(turns * len));
+    const double n = s.n = r.effectiveTurns;
+    if (n < 2.0) {
+        r.errorCode = kFewerThanTwoTurns;
+        return false;
+    }
+    const double pitch = s.pitch = len / n;
+
+    // Stage 2: outside and conductor diameters.
+    const double rho = s.rho = t.metal[validMetalRow(design.metalIndex)].resistivity;
+    double& conductor = s.conductor = dw;
+    s.strandingFactor = 1.0;
+    s.litzDcPerMetre = 0.0;
+    if (strands == 0) {
+        r.wireOuterDiameter = static_cast<float>(dw);
+    } else if (strands < 0) {
+        r.wireOuterDiameter = static_cast<float>(magnetWireOuterDiameter(t, dw, validMagnetBuild(design.strands)));
+    } else {
+        const LitzBundle bundle = litzBundle(t, dw, strands, rho, cal.litzDcCal);
+        r.wireOuterDiameter = static_cast<float>(bundle.outerDiameter);
+        s.strandingFactor = bundle.strandingFactor;
+        s.litzDcPerMetre = bundle.dcResistancePerMetre;
+        conductor = r.wireOuterDiameter - 0.00006;
+        if (context.trace) {
+            context.trace->litzSegment = bundle.segment;
+            context.trace->strandingFactor = s.strandingFactor;
+            context.trace->litzDcPerMetre = s.litzDcPerMetre;
+        }
+    }
+    const double dOuter = s.dOuter = r.wireOuterDiameter;
+
+    // Stage 3: buildability, with the raw diameter (the diagonal of a polygon).
+    const double circumference2 = (kPi * diam) * (kPi * diam);
+    if (circumference2 * pitch * pitch < dOuter * dOuter * (circumference2 + pitch * pitch)) {
+        r.errorCode = kTurnsOverlap;
+        return false;
+    }
+    if (diam * 0.5 < conductor) {
+        r.errorCode = kWireThickerThanRadius;
+        return false;
+    }
+
+    // Stage 4: frequency and skin depth.
+    r.frequencyHz = static_cast<float>(static_cast<double>(design.frequency) * 1000000.0);
+    r.angularFrequency = static_cast<float>(r.frequencyHz * kTwoPi);
+    const double omega = r.angularFrequency;
+    r.skinDepth = static_cast<float>(std::sqrt(kTwoOverMu0 * rho / omega));
+    const double x = s.x = dw / r.skinDepth;
+    if (strands > 0) {
+        if (x > 1.0) {
+            r.errorCode = kStrandThickerThanSkinDepth;
+            return false;
+        }
+        r.strandSkinRatioSquared = static_cast<float>(x * x);
+    }
+    return true;
+}
+
 }  // namespace
 
 // Two copies of the whole pass, picked once when the program loads: one for
@@ -165,73 +248,26 @@ Complex lossyReactance(double reactance, double lossTangent) {
 __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
 #endif
 void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& r) {
+    FirstStages first;
+    if (!firstStages(design, context, r, first)) return;
     const Tables& t = *context.tables;
     const Calibration& cal = *context.calibration;
-    const double turns = design.turns;
     const double len = design.coilLength;
     const double diam = design.coilDiameter;
     const double dw = design.wireDiameter;
     const int strands = design.strands;
-
-    // Stage 1: turns and pitch.
-    r.effectiveTurns = static_cast<float>(turns >= 0.0 ? turns : -(turns * len));
-    const double n = r.effectiveTurns;
-    if (n < 2.0) {
-        r.errorCode = kFewerThanTwoTurns;
-        return;
-    }
-    const double pitch = len / n;
+    const double n = first.n;
+    const double pitch = first.pitch;
     const double len2 = len * len;
-
-    // Stage 2: outside and conductor diameters.
-    const double rho = t.metal[validMetalRow(design.metalIndex)].resistivity;
-    double conductor = dw;
-    double strandingFactor = 1.0;
-    double litzDcPerMetre = 0.0;
-    if (strands == 0) {
-        r.wireOuterDiameter = static_cast<float>(dw);
-    } else if (strands < 0) {
-        r.wireOuterDiameter = static_cast<float>(magnetWireOuterDiameter(t, dw, validMagnetBuild(design.strands)));
-    } else {
-        const LitzBundle bundle = litzBundle(t, dw, strands, rho, cal.litzDcCal);
-        r.wireOuterDiameter = static_cast<float>(bundle.outerDiameter);
-        strandingFactor = bundle.strandingFactor;
-        litzDcPerMetre = bundle.dcResistancePerMetre;
-        conductor = r.wireOuterDiameter - 0.00006;
-        if (context.trace) {
-            context.trace->litzSegment = bundle.segment;
-            context.trace->strandingFactor = strandingFactor;
-            context.trace->litzDcPerMetre = litzDcPerMetre;
-        }
-    }
-    const double dOuter = r.wireOuterDiameter;
-
-    // Stage 3: buildability, with the raw diameter (the diagonal of a polygon).
-    const double circumference2 = (kPi * diam) * (kPi * diam);
-    if (circumference2 * pitch * pitch < dOuter * dOuter * (circumference2 + pitch * pitch)) {
-        r.errorCode = kTurnsOverlap;
-        return;
-    }
-    if (diam * 0.5 < conductor) {
-        r.errorCode = kWireThickerThanRadius;
-        return;
-    }
-
-    // Stage 4: frequency and skin depth.
-    r.frequencyHz = static_cast<float>(static_cast<double>(design.frequency) * 1000000.0);
-    r.angularFrequency = static_cast<float>(r.frequencyHz * kTwoPi);
+    const double rho = first.rho;
+    const double conductor = first.conductor;
+    const double strandingFactor = first.strandingFactor;
+    const double litzDcPerMetre = first.litzDcPerMetre;
+    const double dOuter = first.dOuter;
     const double f = r.frequencyHz;
     const double omega = r.angularFrequency;
-    r.skinDepth = static_cast<float>(std::sqrt(kTwoOverMu0 * rho / omega));
     const double delta = r.skinDepth;
-    const double x = dw / delta;
-    if (strands > 0) {
-        if (x > 1.0) {
-            r.errorCode = kStrandThickerThanSkinDepth;
-            return;
-        }
-        r.strandSkinRatioSquared = static_cast<float>(x * x);
-    }
+    const double x = first.x;
 
     // Stage 7 first, as far as the helix resonance: it needs only the form and
     // the frequency, and its Newton steps are a long serial chain that the
@@ -431,6 +467,14 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
         r.optimizerMerit = r.qualityFactor;
     }
     r.errorCode = kValid;
+}
+
+std::int32_t earlyErrorCode(const CoilDesign& design, const ModelContext& context) {
+    ModelContext untraced = context;
+    untraced.trace = nullptr;
+    CoilResults scratch;
+    FirstStages first;
+    return firstStages(design, untraced, scratch, first) ? kValid : scratch.errorCode;
 }
 
 }  // namespace velm

@@ -1,6 +1,8 @@
 // A frequency sweep: one design evaluated at a series of frequencies. Each
 // point is evaluated on a copy of the design with its frequency replaced,
-// so the design itself is never touched.
+// so the design itself is never touched. The points go through
+// evaluateCoils, shared among the threads of the context's pool if it has
+// one, with the same results bit for bit as one at a time.
 #pragma once
 
 #include <cstddef>

@@ -1,12 +1,16 @@
 // The run, phase by phase: preparation, the initial population drawn around
 // the best member so far, generations of trials until the merits have
 // converged, write-back of the best member, the inductance correction, the
-// final decision and the ending. All working storage is fixed in size and
-// lives for one run.
+// final decision and the ending. The search between them runs in order, one
+// evaluation at a time, or drawn ahead in batches (Optimizer::Ahead). All
+// working storage is fixed in size and lives for one run.
 #include "optimize/optimizer.h"
 
+#include <chrono>
 #include <cmath>
+#include <span>
 
+#include "model/evaluation_pool.h"
 #include "model/kernels.h"
 
 namespace velm {
@@ -31,8 +35,9 @@ struct Member {
 class Optimizer {
 public:
     Optimizer(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
-              const OptimizerSelection& selected, RandomGenerator& random, std::int64_t limit)
-        : context_(context), selected_(selected), random_(random), limit_(limit) {
+              const OptimizerSelection& selected, RandomGenerator& random, const OptimizeOptions& options)
+        : context_(context), selected_(selected), random_(random), limit_(options.evaluationLimit),
+          options_(options) {
         run_.design = start;
         run_.bounds = bounds;
     }
@@ -60,16 +65,22 @@ private:
         return std::fabs(static_cast<double>(results().optimizerInductance) - held) <= tolerance;
     }
 
-    void takeDesign(Member& member) {
-        for (int p = kFirst; p <= kLast; ++p) member.value[p - kFirst] = getParameter(design(), p);
+    void takeDesign(Member& member) { takeDesign(member, design()); }
+    static void takeDesign(Member& member, const CoilDesign& from) {
+        for (int p = kFirst; p <= kLast; ++p) member.value[p - kFirst] = getParameter(from, p);
     }
 
     void putDesign(const Member& member) {
         for (int p = kFirst; p <= kLast; ++p) setParameter(design(), p, member.value[p - kFirst]);
     }
 
+    class Ahead;
+
+    bool searchAhead() const;
+    bool searchInOrder(float held, float tolerance, int& best);
+    void drawCandidate(CoilDesign& target, int best);
     bool drawInitialPopulation(float held, float tolerance, int& best);
-    void formTrial(const RandomTriple& t, float scale);
+    void formTrial(CoilDesign& target, const RandomTriple& t, float scale);
     bool runGenerations(float held, float tolerance, int& best);
     bool correctInductance(float held, int k, float& diff);
     int correctionParameter() const;
@@ -78,21 +89,27 @@ private:
     const OptimizerSelection& selected_;
     RandomGenerator& random_;
     const std::int64_t limit_;
+    const OptimizeOptions options_;
     OptimizeRun run_;
     Member population_[kPopulationSize];
     float memberMerit_[kPopulationSize];
 };
+
+// A candidate: every selected parameter of the best member times a factor.
+void Optimizer::drawCandidate(CoilDesign& target, int best) {
+    for (int p = kFirst; p <= kLast; ++p) {
+        if (!selected(p)) continue;
+        const double drawn = randomFactor(random_) * population_[best].value[p - kFirst];
+        setParameter(target, p, clampParameter(run_.bounds, static_cast<float>(drawn), p));
+    }
+}
 
 // Draws members 1 to 199 around the best member so far; false if the
 // evaluations ran out first.
 bool Optimizer::drawInitialPopulation(float held, float tolerance, int& best) {
     for (int i = 1; i < kPopulationSize; ++i) {
         for (;;) {
-            for (int p = kFirst; p <= kLast; ++p) {
-                if (!selected(p)) continue;
-                const double drawn = randomFactor(random_) * population_[best].value[p - kFirst];
-                setParameter(design(), p, clampParameter(run_.bounds, static_cast<float>(drawn), p));
-            }
+            drawCandidate(design(), best);
             if (!evaluate()) return false;
             if (results().errorCode == kValid && keepsInductance(held, tolerance)) break;
         }
@@ -105,7 +122,7 @@ bool Optimizer::drawInitialPopulation(float held, float tolerance, int& best) {
 
 // Trial = a + F (b - c) for every selected parameter, formed in extended
 // precision and rounded once to single precision before the clamp.
-void Optimizer::formTrial(const RandomTriple& t, float scale) {
+void Optimizer::formTrial(CoilDesign& target, const RandomTriple& t, float scale) {
     for (int p = kFirst; p <= kLast; ++p) {
         if (!selected(p)) continue;
         const int q = p - kFirst;
@@ -113,7 +130,7 @@ void Optimizer::formTrial(const RandomTriple& t, float scale) {
         const long double b = population_[t.b].value[q];
         const long double c = population_[t.c].value[q];
         const float trial = static_cast<float>(a + static_cast<long double>(scale) * (b - c));
-        setParameter(design(), p, clampParameter(run_.bounds, trial, p));
+        setParameter(target, p, clampParameter(run_.bounds, trial, p));
     }
 }
 
@@ -126,7 +143,7 @@ bool Optimizer::runGenerations(float held, float tolerance, int& best) {
         if (memberMerit_[best] < kConvergence * memberMerit_[worst]) return true;
         float scale = nextScale;
         for (;;) {
-            formTrial(randomIndices(random_, kPopulationSize), scale);
+            formTrial(design(), randomIndices(random_, kPopulationSize), scale);
             if (!evaluate()) return false;
             if (results().errorCode != kValid) continue;  // drawn again, F unchanged
             ++run_.trials;
@@ -143,6 +160,296 @@ bool Optimizer::runGenerations(float held, float tolerance, int& best) {
             break;
         }
     }
+}
+
+// The reference search: members, then generations, one evaluation at a time.
+bool Optimizer::searchInOrder(float held, float tolerance, int& best) {
+    return drawInitialPopulation(held, tolerance, best) && runGenerations(held, tolerance, best);
+}
+
+// The search drawn ahead, batch by batch. The batch size adapts to how
+// often the draws change the search: the search keeps the mean run of draws
+// up to a change in each phase and picks the batch that brings the most
+// draws taken per unit of time. Candidates rarely make a new best member, so
+// their batches grow long; trials succeed about one time in three, so theirs
+// stay near one per thread.
+constexpr int kMaxBatch = 256;
+// A batch's hand-over to the pool, in evaluation times: the job itself,
+// and the designs and results that pass between the processors' caches.
+constexpr double kHandOver = 0.5;
+
+// A batch of b on t threads takes ceil(b / t) evaluation times and a
+// hand-over, and is taken up to its first change, which follows each draw
+// with the chance 1 / meanRun: so only multiples of t are worth comparing,
+// and against them one draw at a time on the caller, without a hand-over.
+int batchFor(double meanRun, int threads) {
+    if (threads < 2) return 1;  // nothing runs beside the caller: no gain in guessing
+    const double q = meanRun > 1.0 ? 1.0 - 1.0 / meanRun : 0.0;  // a draw changes nothing
+    double qt = 1.0;
+    for (int i = 0; i < threads; ++i) qt *= q;
+    int best = 1;
+    double bestRate = 1.0, lastRate = 0.0, qb = 1.0;
+    for (int steps = 1; steps * threads <= kMaxBatch; ++steps) {
+        qb *= qt;
+        const int b = steps * threads;
+        const double taken = q < 1.0 ? (1.0 - qb) / (1.0 - q) : b;
+        const double rate = taken / (steps + kHandOver);
+        if (rate < lastRate) break;  // the rate rises to one peak and falls after it
+        lastRate = rate;
+        if (rate > bestRate) {
+            bestRate = rate;
+            best = b;
+        }
+    }
+    return best;
+}
+
+// Whether drawing ahead pays on this machine as it is loaded now: from time
+// to time a window of draws is timed each way, and the faster way runs the
+// windows in between. A busy machine can make the hand-over to the pool
+// slower than evaluating in order. Only the speed depends on this, never a
+// decision.
+class Pace {
+public:
+    bool ahead() const { return ahead_; }
+
+    void taken(int draws) {
+        drawn_ += draws;
+        if (drawn_ < kWindow) return;
+        const auto now = std::chrono::steady_clock::now();
+        const double rate = drawn_ / std::chrono::duration<double>(now - start_).count();
+        drawn_ = 0;
+        start_ = now;
+        if (step_ == 0) {
+            aheadRate_ = rate;
+            ahead_ = false;
+        } else if (step_ == 1) {
+            ahead_ = aheadRate_ >= rate;
+        }
+        if (++step_ == 2 + kWindowsBetweenTimings) {
+            step_ = 0;
+            ahead_ = true;
+        }
+    }
+
+private:
+    static constexpr int kWindow = 256;  // draws
+    static constexpr int kWindowsBetweenTimings = 8;
+    bool ahead_ = true;
+    int step_ = 0;  // 0 timing ahead, 1 timing in order, then the faster way
+    int drawn_ = 0;
+    double aheadRate_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// The same search as searchInOrder with candidates and trials drawn ahead,
+// evaluated together and taken in order. Some 50 kB of batch storage, fixed
+// in size, for one run.
+class Optimizer::Ahead {
+public:
+    Ahead(Optimizer& o, float held, float tolerance)
+        : o_(o),
+          held_(held),
+          tolerance_(tolerance),
+          fixedBatch_(o.options_.fixedBatch < kMaxBatch ? o.options_.fixedBatch : kMaxBatch),
+          threads_(o.context_.pool != nullptr
+                       ? (o.context_.pool->threads() < kMaxBatch ? o.context_.pool->threads() : kMaxBatch)
+                       : 1) {}
+
+    bool search(int& best) { return drawMembers(best) && runGenerations(best); }
+
+private:
+    bool keeps(const CoilResults& r) const {
+        return std::fabs(static_cast<double>(r.optimizerInductance) - held_) <= tolerance_;
+    }
+
+    // The batch for the next draws, or 0 when the evaluations have run out.
+    int nextBatch(int wanted) const {
+        if (fixedBatch_ > 0) wanted = fixedBatch_;
+        const std::int64_t left = o_.limit_ - o_.run_.evaluations;
+        if (left <= 0) return 0;
+        return left < wanted ? static_cast<int>(left) : wanted;
+    }
+
+    // Each record starts as the current results, as the one evaluateCoil
+    // writes in order does: fields a pass leaves alone (the leads' without
+    // leads) keep what they held.
+    void evaluateBatch(int count) {
+        for (int k = 0; k < count; ++k) results_[k] = o_.run_.results;
+        evaluateCoils(std::span<const CoilDesign>(designs_, static_cast<std::size_t>(count)), o_.context_,
+                      std::span<CoilResults>(results_, static_cast<std::size_t>(count)));
+        ++o_.run_.batches;
+    }
+
+    // Taken in order up to draw k of a batch of count: what was evaluated
+    // after it is thrown away, and the generator goes back to just after it.
+    void stopAfter(int k, int count) {
+        pace_.taken(k + 1);
+        o_.run_.design = designs_[k];
+        o_.run_.results = results_[k];
+        o_.run_.thrownAway += count - 1 - k;
+        if (k + 1 < count) o_.random_ = before_[k + 1];
+    }
+
+    // The mean run of draws up to a change, moved a quarter of the way to
+    // each new run; a run still going counts with what it has reached.
+    struct MeanRun {
+        double draws = 2.0;
+        int threads;
+        int next(bool changed, int length) {
+            if (changed) {
+                draws += 0.25 * (length - draws);
+                return batchFor(draws, threads);
+            }
+            return batchFor(length > draws ? length : draws, threads);
+        }
+    };
+
+    bool drawMembers(int& best) {
+        MeanRun mean{2.0, threads_};
+        int batch = batchFor(mean.draws, threads_);
+        int length = 0;  // draws since the last change
+        int i = 1;
+        while (i < kPopulationSize) {
+            const int count = nextBatch(pace_.ahead() ? batch : 1);
+            if (count == 0) return exhausted([&] { o_.drawCandidate(o_.design(), best); });
+            for (int k = 0; k < count; ++k) {
+                before_[k] = o_.random_;
+                designs_[k] = o_.design();
+                o_.drawCandidate(designs_[k], best);
+            }
+            evaluateBatch(count);
+            // A member that keeps the best leaves the later candidates as
+            // they were drawn: around the same best member.
+            int k = 0;
+            bool changed = false;
+            for (; k < count; ++k) {
+                ++o_.run_.evaluations;
+                const CoilResults& r = results_[k];
+                if (r.errorCode != kValid || !keeps(r)) continue;
+                takeDesign(o_.population_[i], designs_[k]);
+                o_.memberMerit_[i] = r.optimizerMerit;
+                const bool newBest = o_.memberMerit_[best] < o_.memberMerit_[i];
+                if (newBest) best = i;
+                ++i;
+                if (newBest || i == kPopulationSize) {
+                    changed = true;
+                    break;
+                }
+            }
+            if (changed) {
+                stopAfter(k, count);
+                batch = mean.next(true, length + k + 1);
+                length = 0;
+            } else {
+                stopAfter(count - 1, count);
+                length += count;
+                batch = mean.next(false, length);
+            }
+        }
+        return true;
+    }
+
+    bool runGenerations(int& best) {
+        float nextScale = 1.0f;
+        MeanRun mean{2.0, threads_};
+        int batch = batchFor(mean.draws, threads_);
+        int length = 0;
+        for (;;) {
+            const int worst = indexOfSmallest(o_.memberMerit_);
+            if (o_.memberMerit_[best] < kConvergence * o_.memberMerit_[worst]) return true;
+            float scale = nextScale;
+            for (bool succeeded = false; !succeeded;) {
+                const int count = nextBatch(pace_.ahead() ? batch : 1);
+                if (count == 0) {
+                    return exhausted(
+                        [&] { o_.formTrial(o_.design(), randomIndices(o_.random_, kPopulationSize), scale); });
+                }
+                // Each trial with the F it has if every one before it fails,
+                // and a trial that the first stages of the model already
+                // refuse leaves F as it is.
+                float assumed = scale;
+                for (int k = 0; k < count; ++k) {
+                    before_[k] = o_.random_;
+                    designs_[k] = o_.design();
+                    scales_[k] = assumed;
+                    o_.formTrial(designs_[k], randomIndices(o_.random_, kPopulationSize), assumed);
+                    // The last trial's guess shapes nothing.
+                    refused_[k] = k + 1 < count && earlyErrorCode(designs_[k], o_.context_) != kValid;
+                    if (!refused_[k]) assumed *= kFailureShrink;
+                }
+                evaluateBatch(count);
+                int k = 0;
+                bool changed = false;
+                for (; k < count; ++k) {
+                    ++o_.run_.evaluations;
+                    const CoilResults& r = results_[k];
+                    // The next trial was drawn with the right F if this one
+                    // failed or erred as guessed.
+                    if (r.errorCode != kValid) {  // drawn again with the same F
+                        scale = scales_[k];
+                        if (refused_[k]) continue;
+                        changed = true;
+                        break;
+                    }
+                    ++o_.run_.trials;
+                    if (!(o_.memberMerit_[worst] < r.optimizerMerit) || !keeps(r)) {
+                        scale = scales_[k] * kFailureShrink;
+                        nextScale = scale;
+                        if (!refused_[k]) continue;
+                        changed = true;
+                        break;
+                    }
+                    const float grownScale = scales_[k] * kSuccessGrowth;
+                    nextScale = grownScale < 1.0f ? grownScale : 1.0f;
+                    takeDesign(o_.population_[worst], designs_[k]);
+                    o_.memberMerit_[worst] = r.optimizerMerit;
+                    if (o_.memberMerit_[best] < o_.memberMerit_[worst]) best = worst;
+                    succeeded = changed = true;
+                    break;
+                }
+                if (changed) {
+                    stopAfter(k, count);
+                    batch = mean.next(true, length + k + 1);
+                    length = 0;
+                } else {
+                    stopAfter(count - 1, count);
+                    length += count;
+                    batch = mean.next(false, length);
+                }
+            }
+        }
+    }
+
+    // The evaluations ran out: the next draw is made, as the search in
+    // order makes it before it finds that it may not evaluate it.
+    template <typename Draw>
+    bool exhausted(Draw draw) {
+        draw();
+        o_.run_.exhausted = true;
+        return false;
+    }
+
+    Optimizer& o_;
+    const float held_;
+    const float tolerance_;
+    const int fixedBatch_;
+    const int threads_;
+    Pace pace_;
+    CoilDesign designs_[kMaxBatch];
+    CoilResults results_[kMaxBatch];
+    RandomGenerator before_[kMaxBatch];  // the generator before each draw
+    float scales_[kMaxBatch];
+    bool refused_[kMaxBatch];  // the first stages of the model refuse the trial
+};
+
+bool Optimizer::searchAhead() const {
+    switch (options_.search) {
+        case OptimizerSearch::kInOrder: return false;
+        case OptimizerSearch::kAhead: return true;
+        case OptimizerSearch::kAutomatic: break;
+    }
+    return context_.pool != nullptr && context_.pool->threads() >= 2;
 }
 
 // Trims parameter k by powers of the inductance ratio until the held
@@ -200,8 +507,14 @@ OptimizeRun Optimizer::run() {
     memberMerit_[0] = startMerit;
     int best = 0;
 
-    finished = finished && drawInitialPopulation(heldInductance, inductanceTolerance, best) &&
-               runGenerations(heldInductance, inductanceTolerance, best);
+    if (finished) {
+        if (searchAhead()) {
+            Ahead ahead(*this, heldInductance, inductanceTolerance);
+            finished = ahead.search(best);
+        } else {
+            finished = searchInOrder(heldInductance, inductanceTolerance, best);
+        }
+    }
 
     float diff = kNoDifference;
     if (finished) {
@@ -228,7 +541,15 @@ OptimizeRun Optimizer::run() {
 
 OptimizeRun optimizeDesign(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
                            const OptimizerSelection& selected, RandomGenerator& random, std::int64_t evaluationLimit) {
-    Optimizer optimizer(start, bounds, context, selected, random, evaluationLimit);
+    OptimizeOptions options;
+    options.evaluationLimit = evaluationLimit;
+    return optimizeDesign(start, bounds, context, selected, random, options);
+}
+
+OptimizeRun optimizeDesign(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
+                           const OptimizerSelection& selected, RandomGenerator& random,
+                           const OptimizeOptions& options) {
+    Optimizer optimizer(start, bounds, context, selected, random, options);
     return optimizer.run();
 }
 

@@ -39,12 +39,39 @@ struct OptimizeRun {
     std::int64_t trials = 0;       // trial designs evaluated in the generations
     int correctedParameter = 0;    // the parameter trimmed to restore the inductance
     float bestMember[4] = {};      // parameters 2 to 5 of the best member, before the trim
+    std::int64_t thrownAway = 0;   // evaluations drawn ahead and thrown away
+    std::int64_t batches = 0;      // evaluateCoils calls of a search drawn ahead
     bool accepted = false;
     bool exhausted = false;        // the evaluation limit ended the run
 };
 
 // Which of parameters 2 to 5 (index 0 to 3) the run may change; at least two.
 using OptimizerSelection = std::array<bool, 4>;
+
+// How the search between the preparation and the write-back runs. In order:
+// one candidate or trial at a time. Ahead: candidates and trials are drawn
+// ahead in batches on the assumption that the ones before them change
+// nothing, evaluated together by evaluateCoils on the context's pool, and
+// taken in order; at the first one that changes the search (a member that
+// becomes the best, a successful trial, a trial that errs and so keeps F)
+// the rest are thrown away and the generator is set back to just after it.
+// Both make the same decisions, evaluation for evaluation, and leave the
+// same generator. Automatic: ahead when the context's pool has two threads
+// or more, else in order (drawing ahead only pays when a batch is shared).
+enum class OptimizerSearch { kAutomatic, kInOrder, kAhead };
+
+struct OptimizeOptions {
+    std::int64_t evaluationLimit = kOptimizerEvaluationLimit;
+    OptimizerSearch search = OptimizerSearch::kAutomatic;
+    int fixedBatch = 0;  // > 0: every batch of a search ahead this long (up to 256), for tests
+};
+
+// The threads for the program's evaluation pool on a machine with this many
+// usable processors: batches of trials are short, and past eight threads
+// the hand-over costs more than the extra lanes bring.
+inline int optimizerThreadCount(int usableProcessors) {
+    return usableProcessors < 1 ? 1 : usableProcessors > 8 ? 8 : usableProcessors;
+}
 
 // Runs the optimizer from the design over the selected parameters, with the
 // model context of the view (Q, or the RLC view's resistance) and the
@@ -53,5 +80,8 @@ using OptimizerSelection = std::array<bool, 4>;
 OptimizeRun optimizeDesign(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
                            const OptimizerSelection& selected, RandomGenerator& random,
                            std::int64_t evaluationLimit = kOptimizerEvaluationLimit);
+OptimizeRun optimizeDesign(const CoilDesign& start, const ParameterBounds& bounds, const ModelContext& context,
+                           const OptimizerSelection& selected, RandomGenerator& random,
+                           const OptimizeOptions& options);
 
 }  // namespace velm

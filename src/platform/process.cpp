@@ -1,10 +1,12 @@
 #include "platform/process.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <climits>
+#include <thread>
 
 namespace velm {
 
@@ -16,6 +18,17 @@ std::string executableDirectory() {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int usableProcessorCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware > 0 ? static_cast<int>(hardware) : 1;
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <bit>
 #include <string>
+#include <thread>
 
 #include "platform/process.h"
 #include "platform/win32_text.h"
@@ -25,6 +27,14 @@ std::string executableDirectory() {
     // A drive root keeps its separator ("C:\").
     const std::size_t keep = (slash == 2 && buffer[1] == L':') ? 3 : slash;
     return wideToUtf8(std::wstring_view(buffer).substr(0, keep));
+}
+
+int usableProcessorCount() {
+    DWORD_PTR process = 0, system = 0;
+    if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0)
+        return std::popcount(static_cast<unsigned long long>(process));
+    const unsigned hardware = std::thread::hardware_concurrency();
+    return hardware > 0 ? static_cast<int>(hardware) : 1;
 }
 
 // Windows has no file-size signal: a write past a quota fails like any other.

@@ -1,8 +1,9 @@
 // The program's state: the design with its results and bounds, the tables
 // and calibration it is evaluated with, the settings block and the saved
 // plot picture, the main loop's state, the undo history, the optimizer's
-// random generator and the plot window's state between openings. The
-// program makes one and passes it by reference; a test makes a fresh one.
+// random generator, the plot window's state between openings and the
+// evaluation threads it may use. The program makes one and passes it by
+// reference; a test makes a fresh one.
 #pragma once
 
 #include <cstddef>
@@ -149,11 +150,16 @@ struct AppState {
     InputEdges poll;  // the console mouse's presses and wheel
     History history;
     RandomGenerator random;
+    // The threads that share a batch of evaluations (the optimizer's search
+    // drawn ahead, the plot's sweep): made once by main, which owns them;
+    // none in tests that do not ask for them, and evaluations run on the
+    // calling thread.
+    EvaluationPool* evaluationPool = nullptr;
 };
 
-// What the model reads besides the design.
+// What the model reads besides the design, with the pool for batches.
 inline ModelContext modelContext(const AppState& state) {
-    return ModelContext{&state.tables, &state.calibration, state.loop.rlcView};
+    return ModelContext{&state.tables, &state.calibration, state.loop.rlcView, nullptr, state.evaluationPool};
 }
 
 // Evaluates the design in the state into its results.

@@ -4,7 +4,10 @@
 #include "model/sweep.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
+
+#include "model/evaluation_pool.h"
 
 #include "support/test_support.h"
 
@@ -42,6 +45,37 @@ TEST(Sweep, EndsAtTheFirstErrorWhenAskedTo) {
     EXPECT_EQ(results[3].qualityFactor, 0.0f);
     EXPECT_EQ(sweepFrequencies(design, context, frequencies, results, SweepEnd::kAllPoints), 4u);
     EXPECT_GT(results[3].qualityFactor, 0.0f);
+}
+
+// Shared among threads, in runs: the same records, and a sweep that ends at
+// the first error leaves every later record as it was, in the run of that
+// error too.
+TEST(Sweep, OnAPoolTheSameRecordsAndTheSameEnd) {
+    const CoilDesign design = defaultDesign();
+    const Calibration cal;
+    const ModelContext alone{&test::builtInTables(), &cal, false};
+    EvaluationPool pool(3);
+    ModelContext shared = alone;
+    shared.pool = &pool;
+    std::vector<float> frequencies;
+    for (int i = 0; i < 150; ++i) frequencies.push_back(0.5f + 0.5f * static_cast<float>(i));  // to 75 MHz
+    CoilResults untouched{};
+    untouched.qualityFactor = -1.0f;
+    std::vector<CoilResults> one(frequencies.size(), untouched), many(frequencies.size(), untouched);
+    for (const SweepEnd end : {SweepEnd::kAllPoints, SweepEnd::kFirstError}) {
+        const std::size_t n = sweepFrequencies(design, alone, frequencies, one, end);
+        EXPECT_EQ(sweepFrequencies(design, shared, frequencies, many, end), n);
+        for (std::size_t i = 0; i < frequencies.size(); ++i)
+            ASSERT_EQ(std::memcmp(&one[i], &many[i], sizeof(CoilResults)), 0) << i;
+        if (end == SweepEnd::kFirstError) {
+            EXPECT_GT(n, 64u);  // past the first run
+            EXPECT_LT(n, 128u);
+            EXPECT_NE(many[n - 1].errorCode, kValid);
+            for (std::size_t i = n; i < frequencies.size(); ++i) ASSERT_EQ(many[i].qualityFactor, -1.0f) << i;
+        }
+        one.assign(frequencies.size(), untouched);
+        many.assign(frequencies.size(), untouched);
+    }
 }
 
 }  // namespace

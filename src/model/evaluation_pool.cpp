@@ -1,0 +1,123 @@
+#include "model/evaluation_pool.h"
+
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace velm {
+
+namespace {
+
+// A worker polls for this long before it sleeps: a search hands over its
+// batches microseconds apart, but may run on the caller alone for a while
+// between them, and waking a sleeper costs the caller a system call and the
+// batch the sleeper's items.
+constexpr auto kPollBeforeSleep = std::chrono::milliseconds(20);
+constexpr int kSpinsPerClockRead = 256;
+
+std::uint32_t generationOf(std::uint64_t word) { return static_cast<std::uint32_t>(word >> 32); }
+std::size_t countOf(std::uint64_t word) { return static_cast<std::size_t>(word & 0xFFFFFFFFu); }
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
+EvaluationPool::EvaluationPool(int threads)
+    : threads_(threads > 1 ? static_cast<std::size_t>(threads) : 1), slots_(std::make_unique<Slot[]>(kMaxItems)) {
+    workers_.reserve(threads_ - 1);
+    for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(static_cast<std::size_t>(i)); });
+}
+
+EvaluationPool::~EvaluationPool() {
+    stopping_.store(true);
+    job_.store(static_cast<std::uint64_t>(generation_ + 1) << 32);
+    job_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
+
+// An item is claimed by moving its stamp up to the job's generation, so a
+// thread still holding an older job can claim nothing of a newer one.
+bool EvaluationPool::claim(std::size_t index, std::uint32_t generation) {
+    std::atomic<std::uint32_t>& stamp = slots_[index].claimed;
+    std::uint32_t seen = stamp.load(std::memory_order_relaxed);
+    while (seen < generation) {
+        if (stamp.compare_exchange_weak(seen, generation, std::memory_order_acquire, std::memory_order_relaxed)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// After a successful claim the job cannot end before this item does, so
+// its fields are still the ones it was handed over with.
+void EvaluationPool::runItem(std::size_t index, std::uint32_t generation) {
+    const Item item = item_.load(std::memory_order_relaxed);
+    item(context_.load(std::memory_order_relaxed), index);
+    slots_[index].finished.store(generation, std::memory_order_release);
+}
+
+void EvaluationPool::work(std::size_t self) {
+    const std::size_t stride = threads_;
+    std::uint32_t seen = 0;
+    for (;;) {
+        int spins = 0;
+        auto idleSince = std::chrono::steady_clock::now();
+        std::uint64_t word = job_.load(std::memory_order_acquire);
+        while (generationOf(word) == seen) {
+            relax();
+            if (++spins == kSpinsPerClockRead) {
+                spins = 0;
+                const auto now = std::chrono::steady_clock::now();
+                if (now - idleSince >= kPollBeforeSleep) {
+                    // A job handed over between the load and the count is
+                    // seen by wait, which returns at once on a changed word.
+                    sleepers_.fetch_add(1);
+                    job_.wait(word);
+                    sleepers_.fetch_sub(1);
+                    idleSince = std::chrono::steady_clock::now();
+                }
+            }
+            word = job_.load(std::memory_order_acquire);
+        }
+        if (stopping_.load(std::memory_order_relaxed)) return;
+        seen = generationOf(word);
+        const std::size_t count = countOf(word);
+        for (std::size_t i = self; i < count; i += stride) {
+            if (claim(i, seen)) runItem(i, seen);
+        }
+    }
+}
+
+void EvaluationPool::run(std::size_t count, Item item, void* context) {
+    if (count == 0) return;
+    if (threads_ == 1 || count == 1) {
+        for (std::size_t i = 0; i < count; ++i) item(context, i);
+        return;
+    }
+    const std::uint32_t generation = ++generation_;
+    item_.store(item, std::memory_order_relaxed);
+    context_.store(context, std::memory_order_relaxed);
+    job_.store((static_cast<std::uint64_t>(generation) << 32) | count);  // against the sleepers count
+    if (sleepers_.load() > 0) job_.notify_all();
+    const std::size_t stride = threads_;
+    for (std::size_t i = 0; i < count; i += stride) {
+        if (claim(i, generation)) runItem(i, generation);
+    }
+    // What a late worker has not begun, the caller does.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (claim(i, generation)) runItem(i, generation);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        while (slots_[i].finished.load(std::memory_order_acquire) != generation) relax();
+    }
+}
+
+}  // namespace velm

@@ -1,0 +1,62 @@
+// A small pool of threads, created once, that share the items of one job
+// with the thread that hands it over. Item i belongs to thread i mod threads
+// (the caller is thread 0), so threads do not contend for items; the caller
+// then takes over any item a late worker has not begun, and returns when
+// every item is done. Between jobs the workers poll for some milliseconds (a
+// search hands over its next batch within microseconds) and then sleep.
+// The pool holds no results: a job writes only its own items.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace velm {
+
+class EvaluationPool {
+public:
+    static constexpr std::size_t kMaxItems = 256;
+
+    // threads counts the caller: 1 means no workers, and every job runs on
+    // the calling thread alone.
+    explicit EvaluationPool(int threads);
+    ~EvaluationPool();
+    EvaluationPool(const EvaluationPool&) = delete;
+    EvaluationPool& operator=(const EvaluationPool&) = delete;
+
+    int threads() const { return static_cast<int>(threads_); }
+
+    // Runs item(context, i) for every i in [0, count), count <= kMaxItems, on
+    // the caller and the workers, and returns when all have ended. Only one
+    // thread at a time hands over jobs.
+    using Item = void (*)(void* context, std::size_t index);
+    void run(std::size_t count, Item item, void* context);
+
+private:
+    // The generation that claimed an item and the one that finished it, on
+    // a cache line of their own.
+    struct alignas(64) Slot {
+        std::atomic<std::uint32_t> claimed{0};
+        std::atomic<std::uint32_t> finished{0};
+    };
+
+    void work(std::size_t self);
+    bool claim(std::size_t index, std::uint32_t generation);
+    void runItem(std::size_t index, std::uint32_t generation);
+
+    // The job word: generation (high 32 bits) and item count.
+    alignas(64) std::atomic<std::uint64_t> job_{0};
+    alignas(64) std::atomic<Item> item_{nullptr};
+    std::atomic<void*> context_{nullptr};
+    std::atomic<int> sleepers_{0};
+    std::atomic<bool> stopping_{false};
+    std::uint32_t generation_ = 0;  // the caller's
+    const std::size_t threads_;     // the workers read it while more are made
+    std::unique_ptr<Slot[]> slots_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace velm
