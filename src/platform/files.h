@@ -72,7 +72,8 @@ public:
 // failed write in place.
 bool saveFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes);
 
-// The directory part of a path ("." for a bare name).
+// The directory part of a path ("." for a bare name), by the separators of
+// the system the backend serves (on Windows "\\" and "/").
 std::string parentDirectory(const std::string& path);
 
 // The real file system (POSIX calls).

@@ -1,13 +1,8 @@
-// The save rules shared by every backend; the backends supply the steps.
+// The save rules shared by every backend; the backends supply the steps
+// (and the path rules: joinPath and parentDirectory).
 #include "platform/files.h"
 
 namespace velm {
-
-std::string parentDirectory(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool saveFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes) {
     const std::string target = files.resolveLinks(path);

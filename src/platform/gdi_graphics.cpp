@@ -1,0 +1,275 @@
+// The plot window through GDI. The raster's shown page goes to the window
+// as an 8-bit device-independent bitmap whose colour table is the raster's
+// palette (StretchDIBits at one to one). Keys and the mouse come from the
+// window's messages, pumped on the program's thread whenever it reads input
+// or pauses; the close box is the close request, not the end of the window.
+//
+// Map: key mapping (one switch), the window class and procedure, the window
+// (GdiWindow: open/close, present, input).
+#include <windows.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/gdi_graphics.h"
+#include "platform/input_decoder.h"
+#include "platform/win32_text.h"
+
+namespace velm {
+
+namespace {
+
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // no sizing, no maximize
+constexpr wchar_t kClassName[] = L"VelmPlotWindow";
+
+// Keys without a character: 255 and the scan code. Keys with one arrive as
+// WM_CHAR.
+std::string extendedKeyText(WPARAM key) {
+    auto extended = [](int scan) { return std::string{kExtendedKey, static_cast<char>(scan)}; };
+    switch (key) {
+        case VK_UP: return extended(kScanUp);
+        case VK_DOWN: return extended(kScanDown);
+        case VK_LEFT: return extended(kScanLeft);
+        case VK_RIGHT: return extended(kScanRight);
+        case VK_HOME: return extended(kScanHome);
+        case VK_END: return extended(kScanEnd);
+        case VK_PRIOR: return extended(kScanPageUp);
+        case VK_NEXT: return extended(kScanPageDown);
+        case VK_INSERT: return extended(kScanInsert);
+        case VK_DELETE: return extended(kScanDelete);
+        default: break;
+    }
+    if (key >= VK_F1 && key <= VK_F10) return extended(kScanF1 + static_cast<int>(key - VK_F1));
+    return {};
+}
+
+class GdiWindow final : public GraphicsWindow {
+public:
+    bool open(int width, int height) override {
+        close();
+        if (!registerClass()) return false;
+        RECT frame{0, 0, width, height};
+        ::AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+        window_ = ::CreateWindowExW(0, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                                    frame.bottom - frame.top, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+        if (window_ == nullptr) return false;
+        raster_.reset(width, height);
+        keys_.clear();
+        down_ = pressed_ = 0;
+        ::ShowWindow(window_, SW_SHOW);
+        ::SetForegroundWindow(window_);
+        present();
+        pump();
+        return true;
+    }
+
+    void close() override {
+        if (window_ == nullptr) return;
+        HWND window = window_;
+        window_ = nullptr;
+        ::DestroyWindow(window);
+        pump();
+        keys_.clear();
+    }
+
+    void setTitle(std::string_view title) override {
+        if (window_ != nullptr) ::SetWindowTextW(window_, utf8ToWide(title).c_str());
+    }
+
+    void move(WindowPosition p) override {
+        if (window_ != nullptr) ::SetWindowPos(window_, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    WindowPosition position() override {
+        RECT rect{};
+        if (window_ == nullptr || !::GetWindowRect(window_, &rect)) return {};
+        return WindowPosition{rect.left, rect.top};
+    }
+
+    Raster& raster() override { return raster_; }
+
+    void present() override {
+        if (window_ == nullptr) return;
+        HDC dc = ::GetDC(window_);
+        if (dc == nullptr) return;
+        draw(dc);
+        ::ReleaseDC(window_, dc);
+    }
+
+    std::optional<std::string> readKey() override {
+        pump();
+        if (keys_.empty()) return std::nullopt;
+        std::string key = std::move(keys_.front());
+        keys_.pop_front();
+        return key;
+    }
+
+    WindowMouseReading readMouse() override {
+        pump();
+        WindowMouseReading r;
+        if (window_ == nullptr) return r;
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        POINT client = cursor;
+        ::ScreenToClient(window_, &client);
+        RECT area{};
+        ::GetClientRect(window_, &area);
+        r.x = client.x;
+        r.y = client.y;
+        r.inWindow = ::PtInRect(&area, client) && ::WindowFromPoint(cursor) == window_;
+        // A press that came and went between two polls still counts once.
+        r.buttons = down_ | pressed_;
+        pressed_ = 0;
+        r.wheel = wheel_;
+        return r;
+    }
+
+    void pause() override {
+        if (window_ == nullptr) return;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        pump();
+    }
+
+private:
+    bool registerClass() {
+        if (registered_) return true;
+        WNDCLASSEXW c{};
+        c.cbSize = sizeof c;
+        c.lpfnWndProc = &GdiWindow::procedure;
+        c.hInstance = ::GetModuleHandleW(nullptr);
+        c.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        c.hbrBackground = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+        c.lpszClassName = kClassName;
+        registered_ = ::RegisterClassExW(&c) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+        return registered_;
+    }
+
+    void draw(HDC dc) {
+        const int w = raster_.width(), h = raster_.height();
+        if (w <= 0 || h <= 0) return;
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[256];
+        } info{};
+        info.header.biSize = sizeof info.header;
+        info.header.biWidth = w;
+        info.header.biHeight = -h;  // top row first
+        info.header.biPlanes = 1;
+        info.header.biBitCount = 8;
+        info.header.biCompression = BI_RGB;
+        info.header.biClrUsed = 256;
+        const auto palette = raster_.palette();
+        for (int i = 0; i < 256; ++i) info.colours[i] = RGBQUAD{palette[i].b, palette[i].g, palette[i].r, 0};
+        const auto page = raster_.page(raster_.shownPage());
+        const void* bits = page.data();
+        // Rows of a bitmap start on four-byte boundaries.
+        const int stride = (w + 3) & ~3;
+        if (stride != w) {
+            padded_.assign(static_cast<std::size_t>(stride) * h, 0);
+            for (int y = 0; y < h; ++y)
+                std::copy_n(page.data() + static_cast<std::size_t>(y) * w, w,
+                            padded_.data() + static_cast<std::size_t>(y) * stride);
+            bits = padded_.data();
+        }
+        ::StretchDIBits(dc, 0, 0, w, h, 0, 0, w, h, bits, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                        SRCCOPY);
+    }
+
+    void pump() {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+
+    void button(unsigned bit, bool down) {
+        if (down) {
+            down_ |= bit;
+            pressed_ |= bit;
+            ::SetCapture(window_);
+        } else {
+            down_ &= ~bit;
+            if (down_ == 0) ::ReleaseCapture();
+        }
+    }
+
+    LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+        switch (message) {
+            case WM_CLOSE: keys_.emplace_back(kCloseRequestKey); return 0;
+            case WM_DESTROY:
+                // Destroyed from outside (not by close()): the close request.
+                if (window == window_) {
+                    window_ = nullptr;
+                    keys_.emplace_back(kCloseRequestKey);
+                }
+                return 0;
+            case WM_PAINT: {
+                PAINTSTRUCT paint;
+                HDC dc = ::BeginPaint(window, &paint);
+                draw(dc);
+                ::EndPaint(window, &paint);
+                return 0;
+            }
+            case WM_ERASEBKGND: return 1;  // the bitmap covers the whole client area
+            case WM_CHAR:
+                if ((w >= 32 && w < 127) || w == 27 || w == 13 || w == 8 || w == 9)
+                    keys_.emplace_back(1, static_cast<char>(w));
+                return 0;
+            case WM_KEYDOWN: {
+                std::string text = extendedKeyText(w);
+                if (!text.empty()) keys_.push_back(std::move(text));
+                return 0;
+            }
+            case WM_LBUTTONDOWN: button(1, true); return 0;
+            case WM_LBUTTONUP: button(1, false); return 0;
+            case WM_RBUTTONDOWN: button(2, true); return 0;
+            case WM_RBUTTONUP: button(2, false); return 0;
+            case WM_MBUTTONDOWN: button(4, true); return 0;
+            case WM_MBUTTONUP: button(4, false); return 0;
+            case WM_MOUSEWHEEL:
+                wheelRemainder_ += GET_WHEEL_DELTA_WPARAM(w);
+                while (wheelRemainder_ >= WHEEL_DELTA || wheelRemainder_ <= -WHEEL_DELTA) {
+                    const int notch = wheelRemainder_ > 0 ? 1 : -1;
+                    wheelRemainder_ -= notch * WHEEL_DELTA;
+                    wheel_ += notch;
+                }
+                return 0;
+            case WM_CAPTURECHANGED: down_ = 0; return 0;
+            default: break;
+        }
+        return ::DefWindowProcW(window, message, w, l);
+    }
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+        if (message == WM_NCCREATE) {
+            auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
+            ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<GdiWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
+        return self->handle(window, message, w, l);
+    }
+
+    HWND window_ = nullptr;
+    bool registered_ = false;
+    Raster raster_;
+    std::vector<std::uint8_t> padded_;
+    std::deque<std::string> keys_;
+    unsigned down_ = 0;
+    unsigned pressed_ = 0;
+    int wheel_ = 0;  // cumulative over the whole run, like a mouse driver's
+    int wheelRemainder_ = 0;
+};
+
+}  // namespace
+
+GraphicsWindow& gdiGraphicsWindow() {
+    static GdiWindow window;
+    return window;
+}
+
+}  // namespace velm
