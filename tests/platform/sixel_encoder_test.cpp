@@ -4,41 +4,14 @@
 #include "platform/sixel_encoder.h"
 
 #include <gtest/gtest.h>
-#include <sixel.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace velm {
+#include "support/sixel_decode.h"
+
+namespace velm::test {
 namespace {
-
-struct Decoded {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-    std::vector<Rgb> palette;
-};
-
-Decoded decodeWithLibsixel(std::string sixel) {
-    Decoded d;
-    sixel_allocator_t* allocator = nullptr;
-    EXPECT_FALSE(SIXEL_FAILED(sixel_allocator_new(&allocator, std::malloc, std::calloc, std::realloc, std::free)));
-    unsigned char* pixels = nullptr;
-    unsigned char* palette = nullptr;
-    int colours = 0;
-    const SIXELSTATUS status =
-        sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), static_cast<int>(sixel.size()), &pixels,
-                         &d.width, &d.height, &palette, &colours, allocator);
-    EXPECT_FALSE(SIXEL_FAILED(status));
-    if (!SIXEL_FAILED(status)) {
-        d.pixels.assign(pixels, pixels + static_cast<std::ptrdiff_t>(d.width) * d.height);
-        for (int i = 0; i < colours; ++i) d.palette.push_back({palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]});
-    }
-    sixel_allocator_free(allocator, pixels);
-    sixel_allocator_free(allocator, palette);
-    sixel_allocator_unref(allocator);
-    return d;
-}
 
 // What a register holds for a colour: its nearest whole percent, scaled
 // back to 0..255 as a terminal scales it.
@@ -66,7 +39,7 @@ TEST(SixelEncoder, LibsixelReadsBackEveryPixelAndTheRegisters) {
             }
         std::string sixel;
         appendSixel(w, h, pixels, palette, sixel);
-        const Decoded d = decodeWithLibsixel(sixel);
+        const DecodedSixel d = decodeSixel(sixel);
         ASSERT_EQ(d.width, w);
         ASSERT_EQ(d.height, h);
         ASSERT_EQ(d.pixels, pixels) << w << " x " << h;
@@ -95,7 +68,7 @@ TEST(SixelEncoder, IndicesBeyondThePaletteTakeItsLastEntryAndEmptyInputGivesNoth
     const std::vector<std::uint8_t> pixels = {0, 1, 7, 200};
     std::string sixel;
     appendSixel(4, 1, pixels, palette, sixel);
-    EXPECT_EQ(decodeWithLibsixel(sixel).pixels, (std::vector<std::uint8_t>{0, 1, 1, 1}));
+    EXPECT_EQ(decodeSixel(sixel).pixels, (std::vector<std::uint8_t>{0, 1, 1, 1}));
 
     std::string none;
     appendSixel(0, 1, pixels, palette, none);
@@ -105,4 +78,4 @@ TEST(SixelEncoder, IndicesBeyondThePaletteTakeItsLastEntryAndEmptyInputGivesNoth
 }
 
 }  // namespace
-}  // namespace velm
+}  // namespace velm::test
