@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/batch.h"
@@ -17,7 +18,8 @@ namespace {
 constexpr std::int32_t kDefaultConsolePosition = 0x017002A0;  // left 672, top 368
 }
 
-bool plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, const std::function<bool()>& runPlot) {
+bool plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, SixelImageLimit limit,
+                    const std::function<bool()>& runPlot) {
     // The picture fills the terminal as far as one of the window sizes can;
     // the size the settings chose for the window on the desktop comes back
     // afterwards unless the user resized the picture.
@@ -25,8 +27,9 @@ bool plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, co
     std::uint8_t fitted = chosen;
     if (pixels && pixels->rows > 0) {
         // The last row stays free: a picture reaching it would scroll the screen.
-        const int height = pixels->height - pixels->height / pixels->rows;
-        fitted = largestPlotSizeWithin(pixels->width, height).mode;
+        const int width = std::min(pixels->width, limit.width);
+        const int height = std::min(pixels->height - pixels->height / pixels->rows, limit.height);
+        fitted = largestPlotSizeWithin(width, height).mode;
         state.settings.plotScreenMode = fitted;
     }
     const bool shown = runPlot();
@@ -144,7 +147,7 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
             if (window != nullptr && run(*window)) return true;
             // No graphics display: the terminal itself, if it shows sixel images.
             if (graphics == nullptr || !graphics->sixelImages()) return false;
-            return plotInTerminal(s, graphics->pixelSize(),
+            return plotInTerminal(s, graphics->pixelSize(), graphics->imageLimit(),
                                   [&] { return run(*program.session.terminalPlotWindow); });
         };
     }

@@ -83,10 +83,12 @@ void setUpConsoleWindow(Program& program, const char* title, Console& console,
                         const std::function<void(RandomGenerator&)>& seedRandom);
 
 // Runs the plot (runPlot) on the terminal's pictures: at the largest window
-// size that fits the terminal's pixels without its last row, when the
-// terminal reports them; the settings' size is kept for the desktop window
-// unless the user resized the picture. Returns what runPlot returns.
-bool plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, const std::function<bool()>& runPlot);
+// size that fits the terminal's pixels without its last row and the largest
+// image it shows, when the terminal reports them; the settings' size is kept
+// for the desktop window unless the user resized the picture. Returns what
+// runPlot returns.
+bool plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, SixelImageLimit limit,
+                    const std::function<bool()>& runPlot);
 
 // Window positions that cannot be right are replaced: a console position
 // of 0 or below by the default (left 672, top 368), a negative plot window

@@ -59,10 +59,10 @@ constexpr const char kPasteOff[] = "\x1b[?2004l";
 constexpr const char kTitlePush[] = "\x1b[22;0t";
 constexpr const char kTitlePop[] = "\x1b[23;0t";
 constexpr const char kPositionQuery[] = "\x1b[13t";
-// The text area's size in pixels, then the primary device attributes: a
-// terminal answers in order, so the size (if it answers that at all) has
-// come when the attributes come.
-constexpr const char kGraphicsQuery[] = "\x1b[14t\x1b[c";
+// The text area's size in pixels, the largest sixel image, then the primary
+// device attributes: a terminal answers in order, so the first two (if it
+// answers them at all) have come when the attributes come.
+constexpr const char kGraphicsQuery[] = "\x1b[14t\x1b[?2;1S\x1b[c";
 constexpr int kAttributesWaitMilliseconds = 100;
 
 void writeAll(const char* data, std::size_t size) {
@@ -296,6 +296,8 @@ public:
         return std::nullopt;
     }
 
+    SixelImageLimit imageLimit() override { return imageLimit_.value_or(kUntoldSixelImageLimit); }
+
     void beginPictures() override {
         if (!open_ || pictures_) return;
         pictures_ = true;
@@ -422,6 +424,9 @@ private:
                 break;
             case DecodedInput::kTextAreaPixels:
                 if (in.width > 0 && in.height > 0) textArea_ = TerminalPixelSize{in.width, in.height, 0, 0};
+                break;
+            case DecodedInput::kImageLimit:
+                if (in.width > 0 && in.height > 0) imageLimit_ = SixelImageLimit{in.width, in.height};
                 break;
             case DecodedInput::kWindowPosition:
                 position_ = packWindowPosition({in.left, in.top});
@@ -559,6 +564,7 @@ private:
     bool attributesKnown_ = false;   // and was answered
     bool sixel_ = false;
     std::optional<TerminalPixelSize> textArea_;  // the answer to CSI 14 t
+    std::optional<SixelImageLimit> imageLimit_;  // the answer to CSI ? 2 ; 1 S
     bool pictures_ = false;
     bool pictureLost_ = false;
 

@@ -117,6 +117,17 @@ void decodeCsi(const std::string& body, char final, std::vector<DecodedInput>& o
         out.push_back(in);
         return;
     }
+    if (!body.empty() && body[0] == '?' && final == 'S') {  // graphics attributes: ESC [ ? item ; status ; values S
+        const auto p = parameters(body.substr(1));
+        if (p.size() >= 4 && p[0] == 2 && p[1] == 0) {  // item 2, the sixel geometry; status 0, success
+            DecodedInput in;
+            in.kind = DecodedInput::kImageLimit;
+            in.width = p[2];
+            in.height = p[3];
+            out.push_back(in);
+        }
+        return;
+    }
     if (!body.empty() && (body[0] < '0' || body[0] > ';')) return;  // private forms we do not use
     const auto p = parameters(body);
     if (final == '~') {

@@ -30,7 +30,9 @@ struct DecodedInput {
     // kDeviceAttributes: the answer to the primary device-attributes query
     // (ESC [ ? class ; attributes c); kTextAreaPixels: the answer to CSI 14 t
     // (ESC [ 4 ; height ; width t).
-    enum Kind { kKey, kMouse, kWindowPosition, kDeviceAttributes, kTextAreaPixels };
+    // kImageLimit: the answer to the graphics-attributes query for the
+    // largest sixel image (ESC [ ? 2 ; 0 ; width ; height S).
+    enum Kind { kKey, kMouse, kWindowPosition, kDeviceAttributes, kTextAreaPixels, kImageLimit };
     Kind kind = kKey;
     std::string key;      // kKey: one character, or 255 and a scan code
     bool pasted = false;  // kKey: part of a bracketed paste
@@ -38,7 +40,7 @@ struct DecodedInput {
     int left = 0;         // kWindowPosition, pixels
     int top = 0;
     bool sixel = false;   // kDeviceAttributes: attribute 4, sixel graphics
-    int width = 0;        // kTextAreaPixels
+    int width = 0;        // kTextAreaPixels, kImageLimit
     int height = 0;
 };
 

@@ -94,6 +94,7 @@ class MemoryTerminalGraphics final : public TerminalGraphics {
 public:
     bool answersSixel = true;  // the query's answer has attribute 4
     std::optional<TerminalPixelSize> size;
+    SixelImageLimit limit = kUntoldSixelImageLimit;
     int queries = 0;              // device-attributes queries sent
     bool showingPictures = false;
     std::vector<std::string> pictures;  // every picture shown, in order
@@ -102,6 +103,7 @@ public:
 
     bool sixelImages() override;
     std::optional<TerminalPixelSize> pixelSize() override { return size; }
+    SixelImageLimit imageLimit() override { return limit; }
     void beginPictures() override { showingPictures = true; }
     void showPicture(std::string_view sixel) override { pictures.emplace_back(sixel); }
     bool pictureLost() override { return std::exchange(lost, false); }

@@ -1,5 +1,7 @@
 #include "platform/sixel_window.h"
 
+#include <algorithm>
+
 #include "platform/sixel_encoder.h"
 
 namespace velm {
@@ -9,6 +11,7 @@ bool SixelGraphicsWindow::open(int width, int height) {
     if (!terminal_.sixelImages()) return false;
     raster_.reset(width, height);
     pixels_ = terminal_.pixelSize();
+    limit_ = terminal_.imageLimit();
     terminal_.beginPictures();
     image_.clear();
     open_ = true;
@@ -24,8 +27,20 @@ void SixelGraphicsWindow::close() {
 void SixelGraphicsWindow::present() {
     if (!open_) return;
     const auto page = raster_.page(raster_.shownPage());
+    const int width = raster_.width(), height = raster_.height();
     image_.clear();
-    appendSixel(raster_.width(), raster_.height(), page, raster_.palette(), image_);
+    if (width > limit_.width || height > limit_.height) {
+        // Larger than the terminal shows: its top left part, which the
+        // terminal would otherwise drop whole or cut.
+        const int w = std::min(width, limit_.width), h = std::min(height, limit_.height);
+        cropped_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y)
+            std::copy_n(page.begin() + static_cast<std::ptrdiff_t>(y) * width, w,
+                        cropped_.begin() + static_cast<std::ptrdiff_t>(y) * w);
+        appendSixel(w, h, cropped_, raster_.palette(), image_);
+    } else {
+        appendSixel(width, height, page, raster_.palette(), image_);
+    }
     terminal_.showPicture(image_);
 }
 

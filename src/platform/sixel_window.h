@@ -1,5 +1,6 @@
 // The graphics window drawn on the terminal: each page put on the screen
-// is sent as a sixel image to the top left of the terminal's screen, and
+// is sent as a sixel image to the top left of the terminal's screen (its top
+// left part where the terminal shows no image that large), and
 // the keys, clicks and wheel come from the terminal's console input, so
 // that the plot window's event loop runs on it unchanged. It opens only on
 // a terminal that shows sixel images; the raster has the size asked for.
@@ -9,7 +10,9 @@
 #pragma once
 
 #include <optional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/console_input.h"
 #include "platform/graphics_window.h"
@@ -45,6 +48,8 @@ private:
     bool open_ = false;
     WindowPosition position_{};
     std::optional<TerminalPixelSize> pixels_;
+    SixelImageLimit limit_ = kUntoldSixelImageLimit;
+    std::vector<std::uint8_t> cropped_;
     std::string image_;
 };
 

@@ -16,6 +16,17 @@ struct TerminalPixelSize {
     friend bool operator==(const TerminalPixelSize&, const TerminalPixelSize&) = default;
 };
 
+// The largest sixel image the terminal shows; a larger one it may cut or
+// drop altogether.
+struct SixelImageLimit {
+    int width = 0, height = 0;
+    friend bool operator==(const SixelImageLimit&, const SixelImageLimit&) = default;
+};
+
+// What a terminal that does not tell is taken to show: xterm's default
+// (its maxGraphicSize resource), and xterm does not answer the query.
+inline constexpr SixelImageLimit kUntoldSixelImageLimit{1000, 1000};
+
 class TerminalGraphics {
 public:
     virtual ~TerminalGraphics() = default;
@@ -29,6 +40,10 @@ public:
     // The text area as the terminal reports it (the pixel fields of the
     // window size, or its answer to CSI 14 t); nullopt when it does not.
     virtual std::optional<TerminalPixelSize> pixelSize() = 0;
+    // The largest image, as the terminal answers the graphics-attributes
+    // query (CSI ? 2 ; 1 S) asked with the device attributes, else
+    // kUntoldSixelImageLimit.
+    virtual SixelImageLimit imageLimit() = 0;
     // Lends the screen to pictures: it is cleared and the console's cells
     // are not painted until endPictures().
     virtual void beginPictures() = 0;

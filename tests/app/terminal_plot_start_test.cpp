@@ -16,6 +16,7 @@ TEST(TerminalPlotStart, WithoutADisplayTheTopRowOpensThePlotOnTheTerminal) {
     desktop.setDisplayAvailable(false);
     MemoryTerminalGraphics graphics;
     graphics.size = TerminalPixelSize{1280, 1024, 160, 64};  // cells of 8 x 16
+    graphics.limit = SixelImageLimit{2048, 2048};
     s.plotWindow = &desktop;
     s.graphics = &graphics;
     bool shownDuringPlot = false;
@@ -53,21 +54,23 @@ TEST(TerminalPlotStart, ATerminalWithoutSixelKeepsTheNoticeAndIsAskedOnce) {
 TEST(TerminalPlotStart, ThePictureTakesTheLargestSizeTheTerminalHolds) {
     struct Case {
         std::optional<TerminalPixelSize> pixels;
+        SixelImageLimit limit;
         int during;  // the window size while the plot runs
     };
     const Case cases[] = {
-        {TerminalPixelSize{1280, 1024, 160, 64}, 20},
-        {TerminalPixelSize{840, 650, 140, 50}, 19},   // 600 rows fit below 650 - 13
-        {TerminalPixelSize{840, 610, 140, 47}, 12},   // 600 would reach the last row
-        {TerminalPixelSize{660, 500, 110, 38}, 12},
-        {TerminalPixelSize{484, 316, 80, 24}, 16},    // none fits: the smallest
-        {std::nullopt, 19},                           // not reported: the settings' size
+        {TerminalPixelSize{1280, 1024, 160, 64}, SixelImageLimit{4096, 4096}, 20},
+        {TerminalPixelSize{1280, 1024, 160, 64}, kUntoldSixelImageLimit, 19},  // 1024 is wider than xterm shows
+        {TerminalPixelSize{840, 650, 140, 50}, kUntoldSixelImageLimit, 19},   // 600 rows fit below 650 - 13
+        {TerminalPixelSize{840, 610, 140, 47}, kUntoldSixelImageLimit, 12},   // 600 would reach the last row
+        {TerminalPixelSize{660, 500, 110, 38}, kUntoldSixelImageLimit, 12},
+        {TerminalPixelSize{484, 316, 80, 24}, kUntoldSixelImageLimit, 16},    // none fits: the smallest
+        {std::nullopt, kUntoldSixelImageLimit, 19},            // not reported: the settings' size
     };
     for (const Case& c : cases) {
         AppState state;
         state.settings.plotScreenMode = 19;
         int during = 0;
-        EXPECT_TRUE(plotInTerminal(state, c.pixels, [&] {
+        EXPECT_TRUE(plotInTerminal(state, c.pixels, c.limit, [&] {
             during = state.settings.plotScreenMode;
             return true;
         }));
@@ -77,7 +80,7 @@ TEST(TerminalPlotStart, ThePictureTakesTheLargestSizeTheTerminalHolds) {
     // Resized by the user on the terminal: the new size stays.
     AppState state;
     state.settings.plotScreenMode = 19;
-    plotInTerminal(state, TerminalPixelSize{1280, 1024, 160, 64}, [&] {
+    plotInTerminal(state, TerminalPixelSize{1280, 1024, 160, 64}, SixelImageLimit{4096, 4096}, [&] {
         state.settings.plotScreenMode = 12;
         return true;
     });

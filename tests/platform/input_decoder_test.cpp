@@ -158,16 +158,20 @@ TEST(InputDecoder, DeviceAttributesAndTextAreaAnswers) {
         EXPECT_EQ(out[0].kind, DecodedInput::kDeviceAttributes);
         EXPECT_EQ(out[0].sixel, c.sixel) << c.bytes.substr(1);
     }
-    // The text area's size in pixels (height first) between two keys.
-    const std::string bytes = "a\x1b[4;600;840tb";
+    // The text area's size in pixels (height first) and the largest sixel
+    // image between keys; a failed graphics-attributes answer is dropped.
+    const std::string bytes = "a\x1b[4;600;840tb\x1b[?2;0;1000;1000Sc\x1b[?2;3;0S";
     InputDecoder decoder;
     std::vector<DecodedInput> out;
     decoder.feed(bytes.data(), bytes.size(), out);
-    ASSERT_EQ(out.size(), 3u);
+    ASSERT_EQ(out.size(), 5u);
     EXPECT_EQ(out[1].kind, DecodedInput::kTextAreaPixels);
     EXPECT_EQ(out[1].width, 840);
     EXPECT_EQ(out[1].height, 600);
-    EXPECT_EQ(keysOf(out), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(out[3].kind, DecodedInput::kImageLimit);
+    EXPECT_EQ(out[3].width, 1000);
+    EXPECT_EQ(out[3].height, 1000);
+    EXPECT_EQ(keysOf(out), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 // Keys as (text, pasted) pairs, for the pastes.

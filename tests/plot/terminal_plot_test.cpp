@@ -65,6 +65,21 @@ TEST_F(TerminalPlot, ClicksOnThePictureStepTheKindResizesReopen) {
     EXPECT_EQ(terminal.wholeRepaints, 2);  // the reopening closed the picture once
 }
 
+TEST_F(TerminalPlot, APictureLargerThanTheTerminalShowsIsCutToItsTopLeft) {
+    terminal.limit = SixelImageLimit{700, 1000};
+    input.key("\x1b");
+    runInTerminal();
+    ASSERT_EQ(terminal.pictures.size(), 1u);
+    const DecodedSixel got = decodeSixel(terminal.pictures[0]);
+    ASSERT_EQ(got.width, 700);
+    ASSERT_EQ(got.height, 600);
+    const PlotPicture want = renderPlotPicture(defaultDesign(), app.tables, app.calibration, {});
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 700; ++x)
+            ASSERT_EQ(got.pixels[static_cast<std::size_t>(y * 700 + x)], want.pixels[static_cast<std::size_t>(y * 800 + x)])
+                << x << ", " << y;
+}
+
 TEST_F(TerminalPlot, ALostPictureIsShownAgain) {
     input.happen([this] { terminal.lost = true; }).key("\x1b");
     runInTerminal();
