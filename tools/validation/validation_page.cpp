@@ -237,12 +237,23 @@ std::string resonanceSection(const std::vector<CapacitanceRow>& rows, const SrfS
         e.add({format("%.1f", r.frequencyRatio), format("%.3f", r.effectiveOverLow), format("%.3f", r.moreCapacitance),
                format("%.3f", r.lessCapacitance)});
     s += e.text();
+    // The spread of the effective inductance at a low and at the noted ratio.
+    auto spread = [&](double ratio, double& up, double& down) {
+        for (const SrfSensitivityRow& r : sensitivity.rows)
+            if (std::fabs(r.frequencyRatio - ratio) < 1e-9) {
+                up = 100.0 * (r.moreCapacitance / r.effectiveOverLow - 1.0);
+                down = 100.0 * (1.0 - r.lessCapacitance / r.effectiveOverLow);
+            }
+    };
+    double lowUp = 0, lowDown = 0, highUp = 0, highDown = 0;
+    spread(0.3, lowUp, lowDown);
+    spread(kHighestFrequencyRatio, highUp, highDown);
     s += format(
-        "\nBelow a Freq/SRF of 0.3 an error of that size moves the inductance by a few per cent; above %g it moves\n"
-        "it by 10 to 20 %% and more, and Q with it, and a lumped model of a winding that is becoming a\n"
-        "resonant line grows less apt. Above Freq/SRF %g trust the inductance and Q only as far as the\n"
-        "self-capacitance (`velm calc` notes it).\n",
-        kHighestFrequencyRatio, kHighestFrequencyRatio);
+        "\nAt a Freq/SRF of 0.3 an error of that size moves the inductance by %.0f %% up or %.0f %% down; at %g by\n"
+        "%.0f %% up or %.0f %% down, and more beyond, and Q with it; and a lumped model of a winding that is\n"
+        "becoming a resonant line grows less apt. Above Freq/SRF %g trust the inductance and Q only as far as\n"
+        "the self-capacitance (`velm calc` notes it).\n",
+        lowUp, lowDown, kHighestFrequencyRatio, highUp, highDown, kHighestFrequencyRatio);
     return s;
 }
 
