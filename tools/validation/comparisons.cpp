@@ -118,8 +118,8 @@ SheetComparison compareSheet(const Tables& tables) {
     auto row = [&](double lengthOverDiameter) {
         const double diameter = 0.05, length = lengthOverDiameter * diameter;
         const double wire = std::fmin(length / 15.0, 0.001);
-        const Evaluation e = evaluate(tables, coil(tables, diameter, length, 5, wire, 0.001));
         const CoilDesign d = coil(tables, diameter, length, 5, wire, 0.001);
+        const Evaluation e = evaluate(tables, d);
         const double actual = d.coilLength / e.trace.equivalentDiameter;  // as stored, in float32
         return SheetRow{actual, nagaokaCoefficient(actual), e.trace.nagaoka};
     };
