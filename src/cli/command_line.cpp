@@ -70,6 +70,14 @@ std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>&
         return run.usageError("unexpected argument " + inQuotes(first) + "; options take the form --name VALUE");
     }
     for (std::size_t i = 0; i < options.size(); ++i) {
+        // An option right after one that needs a value: the value is missing.
+        const bool optionAsValue = std::any_of(options.begin(), options.end(),
+                                               [&](const OptionSpec& o) { return texts[i] == o.name; });
+        if (!options[i].isFlag() && parsed[i]->count() > 0 && optionAsValue)
+            return run.usageError(std::string(options[i].name) + " needs a value, such as " +
+                                  std::string(options[i].example));
+    }
+    for (std::size_t i = 0; i < options.size(); ++i) {
         const OptionSpec& spec = options[i];
         const bool given = parsed[i]->count() > 0;
         if (spec.required && !given)

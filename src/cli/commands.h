@@ -15,4 +15,8 @@ int runServe(Invocation& run);
 // output: what calc prints, and what solve prints for its result.
 void appendReport(Invocation& run, const Report& report);
 
+// --adjust: the parameter that holds or solves an inductance (turns unless
+// given) and its word. An exit code when the value is bad.
+std::optional<int> readAdjusted(Invocation& run, int& parameter, std::string_view& word);
+
 }  // namespace velm::cli

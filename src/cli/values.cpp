@@ -104,9 +104,13 @@ Quantity readQuantity(std::string_view text, bool fractions) {
     return q;
 }
 
+// value x multiply / divide: an exact divisor keeps 10uH at the double
+// nearest 1e-5, where a factor of 1e-6 would not.
 struct Unit {
     std::string_view name;
-    double factor;
+    double multiply;
+    double divide = 1;
+    double of(double value) const { return value * multiply / divide; }
 };
 
 const Unit* findUnit(std::span<const Unit> units, std::string_view name) {
@@ -115,20 +119,22 @@ const Unit* findUnit(std::span<const Unit> units, std::string_view name) {
     return nullptr;
 }
 
-constexpr Unit kFrequencyUnits[] = {{"hz", 1e-6}, {"khz", 1e-3}, {"mhz", 1.0}, {"ghz", 1e3}};
+constexpr Unit kFrequencyUnits[] = {{"hz", 1, 1e6}, {"khz", 1, 1e3}, {"mhz", 1}, {"ghz", 1e3}};
 
+// The micro sign (U+00B5) and the Greek mu (U+03BC) alike.
 constexpr Unit kLengthUnits[] = {
-    {"m", 1.0},       {"cm", 0.01},  {"mm", 0.001},           {"um", 1e-6},  {"\xC2\xB5m", 1e-6},
-    {"\xCE\xBCm", 1e-6}, {"in", kMetresPerInch}, {"\"", kMetresPerInch}, {"mil", kMetresPerInch * 0.001},
-    {"ft", kMetresPerInch * 12},
+    {"m", 1},          {"cm", 1, 100},       {"mm", 1, 1000},           {"um", 1, 1e6},
+    {"\xC2\xB5m", 1, 1e6}, {"\xCE\xBCm", 1, 1e6},  {"in", kMetresPerInch},    {"\"", kMetresPerInch},
+    {"mil", kMetresPerInch, 1000}, {"ft", kMetresPerInch * 12},
 };
 
 constexpr Unit kPerLengthUnits[] = {
-    {"/in", 1.0 / kMetresPerInch}, {"/\"", 1.0 / kMetresPerInch}, {"/cm", 100.0}, {"/mm", 1000.0}, {"/m", 1.0},
+    {"/in", 1, kMetresPerInch}, {"/\"", 1, kMetresPerInch}, {"/cm", 100}, {"/mm", 1000}, {"/m", 1},
 };
 
 constexpr Unit kInductanceUnits[] = {
-    {"h", 1.0}, {"mh", 1e-3}, {"uh", 1e-6}, {"\xC2\xB5h", 1e-6}, {"\xCE\xBCh", 1e-6}, {"nh", 1e-9}, {"ph", 1e-12},
+    {"h", 1},          {"mh", 1, 1e3},          {"uh", 1, 1e6}, {"\xC2\xB5h", 1, 1e6},
+    {"\xCE\xBCh", 1, 1e6}, {"nh", 1, 1e9},          {"ph", 1, 1e12},
 };
 
 constexpr Unit kGaugeSuffixes[] = {{"", 1}, {"awg", 1}, {"ga", 1}, {"gauge", 1}};
@@ -169,7 +175,7 @@ Parsed<WireValue> readWireSize(std::string_view text) {
     if (q.read != NumberRead::kOk) return rejected<WireValue>(kWireForms);
     if (const Unit* u = findUnit(kLengthUnits, q.unit)) {
         if (!(q.value > 0)) return rejected<WireValue>("a wire diameter is above 0; " + std::string(kWireForms));
-        w.diameter = q.value * u->factor;
+        w.diameter = u->of(q.value);
         w.byDiameter = true;
         return accepted(w);
     }
@@ -200,7 +206,7 @@ Parsed<double> readFrequency(std::string_view text) {
     if (q.unit.empty()) return accepted(q.value);
     const Unit* u = findUnit(kFrequencyUnits, q.unit);
     if (u == nullptr) return rejected<double>(kFrequencyForms);
-    return accepted(q.value * u->factor);
+    return accepted(u->of(q.value));
 }
 
 Parsed<double> readLength(std::string_view text, bool metricUnits) {
@@ -210,7 +216,7 @@ Parsed<double> readLength(std::string_view text, bool metricUnits) {
     if (q.unit.empty()) return accepted(q.value * (metricUnits ? 0.001 : kMetresPerInch));
     const Unit* u = findUnit(kLengthUnits, q.unit);
     if (u == nullptr) return rejected<double>(lengthForms(metricUnits));
-    return accepted(q.value * u->factor);
+    return accepted(u->of(q.value));
 }
 
 Parsed<double> readTurnsPerLength(std::string_view text) {
@@ -219,7 +225,7 @@ Parsed<double> readTurnsPerLength(std::string_view text) {
     if (q.read != NumberRead::kOk || q.value < 0) return rejected<double>(kPerLengthForms);
     const Unit* u = findUnit(kPerLengthUnits, q.unit);
     if (u == nullptr) return rejected<double>(kPerLengthForms);
-    return accepted(q.value * u->factor);
+    return accepted(u->of(q.value));
 }
 
 Parsed<double> readInductance(std::string_view text) {
@@ -228,7 +234,7 @@ Parsed<double> readInductance(std::string_view text) {
     if (q.read != NumberRead::kOk || !(q.value > 0)) return rejected<double>(kInductanceForms);
     const Unit* u = findUnit(kInductanceUnits, q.unit);
     if (u == nullptr) return rejected<double>(kInductanceForms);
-    return accepted(q.value * u->factor);
+    return accepted(u->of(q.value));
 }
 
 Parsed<WireValue> readWire(std::string_view text) {
