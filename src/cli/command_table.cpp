@@ -50,7 +50,10 @@ std::vector<CommandSpec> makeTable() {
              "--vary length", ValueKind::kWords, kVaryWords, true},
             {"--from", "A", "the first value", "--from 2in"},
             {"--to", "B", "the last value", "--to 6in"},
-            {"--points", "N", "the number of points, 2 to 1000000 (201 unless given)", "--points 11"},
+            {"--points", "N", "the number of points, 1 to 1000000 (201 unless given)", "--points 11"},
+            {"--span", "S", "a frequency sweep without --from and --to: the plot window's half-width, 1 to 19 "
+                            "steps of 5 % of the frequency (the design's, 10 unless the design file says otherwise)",
+             "--span 4"},
             {"--log", "", "space the points in equal ratios instead of equal steps", "--log", ValueKind::kFlag},
             {"--hold-inductance", "", "keep the starting design's inductance at every point", "--hold-inductance",
              ValueKind::kFlag},

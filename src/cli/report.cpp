@@ -353,11 +353,16 @@ void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
         else
             json.nullField(kValidKeys[i]);
     }
-    json.field("error_code", report.results.errorCode);
-    if (v.valid)
-        json.nullField("error");
-    else
-        json.field("error", errorText(report.results.errorCode));
+    if (report.failure) {
+        json.field("error_code", report.failure->code);
+        json.field("error", report.failure->text);
+    } else {
+        json.field("error_code", report.results.errorCode);
+        if (v.valid)
+            json.nullField("error");
+        else
+            json.field("error", errorText(report.results.errorCode));
+    }
     json.key("design");
     json.beginObject();
     visitDesign(designFields(report.design, t), JsonDesignVisit{json});
@@ -421,8 +426,8 @@ void appendCsvRow(std::string& out, const Report& report, const Tables& t, const
         out += ',';
         if (v.valid) appendNumber(out, valid[i]);
     }
-    out += ',' + std::to_string(report.results.errorCode) + ',';
-    appendCsvField(out, errorText(report.results.errorCode));
+    out += ',' + std::to_string(report.failure ? report.failure->code : report.results.errorCode) + ',';
+    appendCsvField(out, report.failure ? std::string_view(report.failure->text) : errorText(report.results.errorCode));
     visitDesign(designFields(report.design, t), CsvDesignVisit{out});
     out += '\n';
 }

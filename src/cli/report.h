@@ -6,6 +6,7 @@
 // snake_case; text is in the design's own units (inches or millimetres).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,14 @@ struct Report {
     // and whatever else a command has to say about it. Every format shows
     // them (CSV leaves them out).
     std::vector<std::string> notes;
+    // A command's own failure for this design (an inductance that cannot be
+    // held): its code and words replace the model's error code and error,
+    // and the results are still shown when the model could evaluate it.
+    struct Failure {
+        int code;
+        std::string text;
+    };
+    std::optional<Failure> failure;
 };
 
 // The reason for a model error code in words; empty for 0.

@@ -81,7 +81,7 @@ int runSolve(Invocation& run) {
     if (const auto code = readAdjusted(run, k, word)) return *code;
 
     const InductanceSolution s = solveInductance(run.design, run.context(), k, target.value);
-    Report report{s.design, s.results, run.notes};
+    Report report{s.design, s.results, run.notes, std::nullopt};
     std::string limit;
     if (s.reached) {
         report.notes.push_back(std::string(word) + " solved for " + henryText(target.value) + ": " +
