@@ -24,6 +24,7 @@ class CliTest : public ::testing::Test {
 protected:
     MemoryFileSystem files;
     FixedSeedSource seed{0x1234567890abcdefull, false};
+    int threads = 1;  // evaluation threads the commands may use
 
     CliRun run(const std::vector<std::string>& arguments, const std::string& input = {},
                std::vector<std::size_t> pieces = {}) {
@@ -35,7 +36,7 @@ protected:
         e.output = &out;
         e.errors = &err;
         e.seed = &seed;
-        e.threads = 1;
+        e.threads = threads;
         CliRun r;
         r.code = runCommandLine(arguments, e);
         r.out = out.text;
