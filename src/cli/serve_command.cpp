@@ -40,7 +40,10 @@ int designOptionOf(std::string_view key) {
 
 class Server {
 public:
-    explicit Server(Invocation& run) : run_(run), parser_(makeRequestParser()) {}
+    explicit Server(Invocation& run)
+        : run_(run),
+          parser_(run.environment.makeRequestParser != nullptr ? run.environment.makeRequestParser()
+                                                               : makeRequestParser()) {}
 
     int serve();
 
