@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "app/state_files.h"
+#include "cli/command_line.h"
 #include "model/evaluation_pool.h"
 #include "optimize/optimizer.h"
 #include "optimize/random_generator.h"
@@ -56,6 +57,7 @@ const char* environmentValue(const char* name) {
 
 constexpr const char* kUsage =
     "Usage: velm [FILE]\n"
+    "       velm COMMAND [OPTIONS]\n"
     "Design calculator for single-layer air-core RF inductors.\n"
     "\n"
     "Without FILE, velm opens the last design (last.vm). FILE is either a\n"
@@ -77,8 +79,13 @@ int main(int argc, char** argv) {
     velm::ignoreFileSizeSignal();  // batch replies and saves alike
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    // A command word first: the command line. It needs neither the locale
+    // nor the terminal.
+    if (!arguments.empty() && velm::cli::isCommandWord(arguments[0]))
+        return velm::cli::runCommandLine(arguments, velm::cli::processEnvironment(velm::posixFileSystem()));
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::fputs(kUsage, stdout);
+        std::fputs(velm::cli::commandListHelp().c_str(), stdout);
         return 0;
     }
     if (arguments.size() == 1 && arguments[0] == "--version") {

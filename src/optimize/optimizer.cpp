@@ -12,6 +12,7 @@
 
 #include "model/evaluation_pool.h"
 #include "model/kernels.h"
+#include "optimize/inductance_correction.h"
 
 namespace velm {
 
@@ -452,40 +453,13 @@ bool Optimizer::searchAhead() const {
     return context_.pool != nullptr && context_.pool->threads() >= 2;
 }
 
-// Trims parameter k by powers of the inductance ratio until the held
-// inductance is met or no step improves it; a step that fails or leaves the
-// bounds is withdrawn and the exponent halved. Returns the last difference
-// held - optimizerInductance; the results of that evaluation are current.
-// False if the evaluations ran out first.
+// The inductance correction (optimize/inductance_correction.h) on the
+// working design, counted against the run's evaluations.
 bool Optimizer::correctInductance(float held, int k, float& diff) {
-    double exponent = (k == kCoilLength && design().turns > 0) ? -1.0 : 1.0;
-    float bestDiff = kNoDifference;
-    float ratio = 1.0f;
-    float lastGood = getParameter(design(), k);
-    for (;;) {
-        if (!evaluate()) return false;
-        bool retreat = true;
-        if (results().errorCode == kValid) {
-            diff = held - results().optimizerInductance;
-            if (diff == 0 || diff == bestDiff) return true;
-            if (std::fabs(diff) < std::fabs(bestDiff)) {
-                ratio = held / results().optimizerInductance;
-                lastGood = getParameter(design(), k);
-                bestDiff = diff;
-                retreat = false;
-            }
-        }
-        for (;;) {
-            if (retreat) {
-                setParameter(design(), k, lastGood);
-                exponent *= 0.5;
-            }
-            const float stepped = static_cast<float>(getParameter(design(), k) * velm::pow(ratio, exponent));
-            setParameter(design(), k, stepped);
-            if (!parameterOutOfBounds(run_.bounds, stepped, k)) break;
-            retreat = true;
-        }
-    }
+    const bool finished =
+        trimInductance(run_.design, run_.results, run_.bounds, context_, held, k, diff, run_.evaluations, limit_);
+    if (!finished) run_.exhausted = true;
+    return finished;
 }
 
 int Optimizer::correctionParameter() const {

@@ -1,0 +1,105 @@
+// The command table: every command of `velm COMMAND [OPTIONS]` is one
+// CommandSpec, registered in commandTable() (cli/command_table.cpp) with its
+// options, help text, examples and the function that runs it. The parser,
+// `velm --help`, `velm COMMAND --help`, the man page and the bash completion
+// are all made from this table, so a new command is one entry there and one
+// run function.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/design_options.h"
+#include "cli/option_spec.h"
+#include "cli/report.h"
+#include "design/tables.h"
+#include "model/coil_model.h"
+#include "platform/byte_streams.h"
+#include "platform/files.h"
+
+namespace velm {
+class SeedSource;
+}
+
+namespace velm::cli {
+
+// Exit codes besides the model's 0 to 5 (the last three as in sysexits.h).
+inline constexpr int kExitNotReached = 6;   // solve: no value within the bounds reaches the target
+inline constexpr int kExitUsage = 64;       // bad input
+inline constexpr int kExitNoInput = 66;     // a design file that cannot be read
+inline constexpr int kExitCannotCreate = 73; // a file that cannot be saved
+
+enum class Format { kText, kJson, kCsv };
+
+// What a command runs in: the process's files, streams and resources.
+struct CommandEnvironment {
+    FileSystem* files = nullptr;
+    ByteSource* input = nullptr;   // serve's requests
+    ByteSink* output = nullptr;    // standard output
+    ByteSink* errors = nullptr;    // standard error
+    SeedSource* seed = nullptr;    // optimize without --seed
+    int threads = 1;               // evaluation threads a command may use (the caller included)
+};
+
+struct CommandSpec;
+
+// One run of a command: its options as given, the design they describe,
+// and where the output goes.
+struct Invocation {
+    const CommandSpec* command = nullptr;
+    CommandEnvironment environment;
+    Tables tables;
+    Calibration calibration;
+    // The design from the defaults or --design, with the design options applied.
+    CoilDesign design{};
+    ParameterBounds bounds;
+    std::vector<std::string> notes;  // from the design options: clamped values
+    DesignValues designValues{};     // as given (serve applies them again per request)
+    Format format = Format::kText;
+    std::string out;  // standard output, written when the command ends
+
+    // The command's own options: the value given, or nothing.
+    std::optional<std::string_view> option(std::string_view name) const;
+    bool flag(std::string_view name) const;
+
+    ModelContext context(bool rlcView = false) const { return ModelContext{&tables, &calibration, rlcView}; }
+
+    // The one-line message for bad input: "velm: OPTION "VALUE": WHY".
+    // Returns kExitUsage; the output is dropped.
+    int badValue(std::string_view option, std::string_view value, std::string_view why);
+    int usageError(std::string_view message);  // "velm: COMMAND: MESSAGE"
+    void message(std::string_view line);        // a line on standard error
+
+    // Owned by the command line runner.
+    std::vector<std::pair<std::string_view, std::string>> values_;
+    std::vector<std::string_view> flags_;
+    bool dropOutput_ = false;
+};
+
+using CommandRun = int (*)(Invocation&);
+
+struct CommandSpec {
+    std::string_view name;
+    std::string_view synopsis;     // after "velm ": "sweep --vary P --from A --to B [OPTIONS]"
+    std::string_view summary;      // one line for `velm --help`
+    std::string_view description;  // a paragraph for `velm COMMAND --help` and the man page
+    std::vector<OptionSpec> options;               // the command's own
+    std::vector<std::string_view> formats;         // the first is the default; empty: no --format
+    bool designOptions = true;                     // takes the shared design options
+    bool saves = true;                             // takes --save
+    std::vector<std::string_view> examples;        // whole command lines
+    CommandRun run = nullptr;
+};
+
+// Every command, in the order of the help.
+const std::vector<CommandSpec>& commandTable();
+const CommandSpec* findCommand(std::string_view name);
+
+// The --format option of a command.
+OptionSpec formatOption(const CommandSpec& command);
+
+}  // namespace velm::cli

@@ -1,0 +1,225 @@
+// Map: the invocation's helpers; parsing one command's options with CLI11
+// (the options come from the command table); the design from --design and
+// the design options; --save; runCommandLine.
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+
+#include "app/customization_files.h"
+#include "cli/commands.h"
+#include "platform/process.h"
+#include "platform/random_seed.h"
+
+namespace velm::cli {
+
+namespace {
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The options a command takes, in the order of its help: its own, the
+// format, then the design options (with --save where the command saves).
+std::vector<OptionSpec> allOptions(const CommandSpec& command) {
+    std::vector<OptionSpec> options = command.options;
+    if (!command.formats.empty()) options.push_back(formatOption(command));
+    if (command.designOptions)
+        for (const OptionSpec& spec : designOptionSpecs())
+            if (spec.name != "--save" || command.saves) options.push_back(spec);
+    return options;
+}
+
+bool isHelp(std::string_view a) { return a == "--help" || a == "-h"; }
+
+// Parses the arguments after the command word into the invocation: values
+// of the command's own options and flags, and the design values. Returns an
+// exit code when parsing ends the run (a message has been written).
+std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>& arguments) {
+    const CommandSpec& command = *run.command;
+    const std::vector<OptionSpec> options = allOptions(command);
+    CLI::App app("", "velm " + std::string(command.name));
+    app.set_help_flag();
+    app.allow_extras();
+    std::vector<std::string> texts(options.size());
+    std::vector<CLI::Option*> parsed(options.size());
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const std::string name(options[i].name);
+        if (options[i].isFlag())
+            parsed[i] = app.add_flag(name);
+        else
+            parsed[i] = app.add_option(name, texts[i])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - 1);
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        // A value missing after the last option, or an option given a value
+        // it cannot take.
+        for (std::size_t i = 0; i < options.size(); ++i)
+            if (std::string_view(e.what()).find(options[i].name) != std::string_view::npos)
+                return run.usageError(std::string(options[i].name) + " needs a value, such as " +
+                                      std::string(options[i].example));
+        return run.usageError(e.what());
+    }
+    const std::vector<std::string> extras = app.remaining();
+    if (!extras.empty()) {
+        const std::string& first = extras.front();
+        if (first.size() > 1 && first[0] == '-')
+            return run.usageError("unknown option " + inQuotes(first) + "; velm " + std::string(command.name) +
+                                  " --help lists the options");
+        return run.usageError("unexpected argument " + inQuotes(first) + "; options take the form --name VALUE");
+    }
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        // An option right after one that needs a value: the value is missing.
+        const bool optionAsValue = std::any_of(options.begin(), options.end(),
+                                               [&](const OptionSpec& o) { return texts[i] == o.name; });
+        if (!options[i].isFlag() && parsed[i]->count() > 0 && optionAsValue)
+            return run.usageError(std::string(options[i].name) + " needs a value, such as " +
+                                  std::string(options[i].example));
+    }
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const OptionSpec& spec = options[i];
+        const bool given = parsed[i]->count() > 0;
+        if (spec.required && !given)
+            return run.usageError(std::string(spec.name) + " is required, such as " + std::string(spec.example));
+        if (!given) continue;
+        if (spec.isFlag()) {
+            run.flags_.push_back(spec.name);
+            continue;
+        }
+        run.values_.emplace_back(spec.name, texts[i]);
+    }
+    return std::nullopt;
+}
+
+// The design: from --design or the defaults, then the design options.
+std::optional<int> buildDesign(Invocation& run) {
+    FileSystem& files = *run.environment.files;
+    run.design = defaultDesign();
+    if (const auto path = run.option("--design")) {
+        const std::string file(*path);
+        const auto size = files.fileSize(file);
+        std::optional<std::vector<std::uint8_t>> bytes;
+        if (size && *size == kDesignBytes) bytes = files.readFile(file, kDesignBytes);
+        if (!size || (*size == kDesignBytes && (!bytes || bytes->size() != kDesignBytes))) {
+            run.message("velm: --design " + inQuotes(file) + ": cannot be opened");
+            return kExitNoInput;
+        }
+        if (*size != kDesignBytes) {
+            std::string why = std::to_string(*size) + " bytes; a design file has exactly 39";
+            if (*size == kRequestBytes) why += " (36 bytes is a batch request)";
+            run.message("velm: --design " + inQuotes(file) + ": " + why);
+            return kExitNoInput;
+        }
+        run.design = designFromBytes(bytes->data(), kDesignBytes);
+    }
+    run.bounds = ParameterBounds{};
+    updateParameterBounds(run.bounds, run.design);
+    for (std::size_t o = 0; o < kDesignOptionCount; ++o) {
+        if (o == kDesignFile || o == kSaveFile) continue;
+        if (const auto v = run.option(designOptionSpecs()[o].name)) {
+            run.designValues[o].given = true;
+            run.designValues[o].text = *v;
+        }
+    }
+    if (const auto error = applyDesignValues(run.designValues, run.tables, run.calibration, run.design, run.bounds,
+                                             run.notes))
+        return run.badValue("--" + error->key, error->value, error->reason);
+    return std::nullopt;
+}
+
+std::optional<int> readFormat(Invocation& run) {
+    const CommandSpec& command = *run.command;
+    if (command.formats.empty()) return std::nullopt;
+    std::string_view word = command.formats.front();
+    if (const auto given = run.option("--format")) {
+        const auto found = std::find(command.formats.begin(), command.formats.end(), *given);
+        if (found == command.formats.end()) {
+            std::string forms = "the formats are ";
+            for (std::size_t i = 0; i < command.formats.size(); ++i)
+                forms += std::string(i == 0 ? "" : i + 1 == command.formats.size() ? " or " : ", ") +
+                         std::string(command.formats[i]);
+            return run.badValue("--format", *given, forms);
+        }
+        word = *found;
+    }
+    run.format = word == "json" ? Format::kJson : word == "csv" ? Format::kCsv : Format::kText;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string_view> Invocation::option(std::string_view name) const {
+    for (const auto& [key, value] : values_)
+        if (key == name) return std::string_view(value);
+    return std::nullopt;
+}
+
+bool Invocation::flag(std::string_view name) const {
+    return std::find(flags_.begin(), flags_.end(), name) != flags_.end();
+}
+
+int Invocation::badValue(std::string_view optionName, std::string_view value, std::string_view why) {
+    message("velm: " + std::string(optionName) + " " + inQuotes(value) + ": " + std::string(why));
+    dropOutput_ = true;
+    return kExitUsage;
+}
+
+int Invocation::usageError(std::string_view text) {
+    message("velm: " + std::string(command != nullptr ? command->name : "") + ": " + std::string(text));
+    dropOutput_ = true;
+    return kExitUsage;
+}
+
+void Invocation::message(std::string_view line) {
+    if (environment.errors == nullptr) return;
+    std::string text(line);
+    text += '\n';
+    environment.errors->write(text);
+}
+
+bool isCommandWord(std::string_view argument) { return findCommand(argument) != nullptr; }
+
+int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvironment& environment) {
+    Invocation run;
+    run.environment = environment;
+    run.command = arguments.empty() ? nullptr : findCommand(arguments.front());
+    if (run.command == nullptr) return run.usageError("no such command; velm --help lists them");
+    if (std::any_of(arguments.begin() + 1, arguments.end(), [](const std::string& a) { return isHelp(a); })) {
+        const std::string help = commandHelp(*run.command);
+        environment.output->write(help);
+        return 0;
+    }
+    if (const auto code = parseOptions(run, arguments)) return *code;
+
+    buildTables(run.tables);
+    readCustomizationFiles(*environment.files, run.tables, run.calibration);
+    padTableNames(run.tables);
+    if (const auto code = buildDesign(run)) return *code;
+    if (const auto code = readFormat(run)) return *code;
+
+    const int code = run.command->run(run);
+    if (run.dropOutput_) return code;
+    if (const auto path = run.option("--save"); path && run.command->saves && code != kExitNotReached) {
+        const DesignBytes bytes = designToBytes(run.design);
+        if (!saveFile(*environment.files, std::string(*path), bytes)) {
+            run.message("velm: --save " + inQuotes(*path) + ": cannot be written");
+            return kExitCannotCreate;
+        }
+    }
+    if (!run.out.empty()) environment.output->write(run.out);
+    return code;
+}
+
+CommandEnvironment processEnvironment(FileSystem& files) {
+    CommandEnvironment e;
+    e.files = &files;
+    e.input = &standardInput();
+    e.output = &standardOutput();
+    e.errors = &standardError();
+    e.seed = &processorSeedSource();
+    e.threads = usableProcessorCount();
+    return e;
+}
+
+}  // namespace velm::cli

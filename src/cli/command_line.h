@@ -1,0 +1,37 @@
+// `velm COMMAND [OPTIONS]`: a first argument that is a command word goes
+// here; every other argument list is the interactive program's and batch
+// mode's, as it always was. The runner parses the options (CLI11), builds
+// the tables and the design, runs the command and writes its output; bad
+// input is one line on standard error, nothing on standard output, exit
+// code 64.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command.h"
+
+namespace velm::cli {
+
+// Whether the first argument names a command.
+bool isCommandWord(std::string_view argument);
+
+// Runs the command that arguments[0] names with the rest as its options.
+// Returns the exit code.
+int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvironment& environment);
+
+// The real environment: the given files, the standard streams, the
+// processor's seed and every usable processor.
+CommandEnvironment processEnvironment(FileSystem& files);
+
+// The list of commands for `velm --help`, each with its summary.
+std::string commandListHelp();
+// `velm COMMAND --help`.
+std::string commandHelp(const CommandSpec& command);
+// The man page velm.1 (roff) of the given version, and the bash completion
+// script.
+std::string manPage(std::string_view version);
+std::string bashCompletion();
+
+}  // namespace velm::cli

@@ -1,0 +1,163 @@
+// The commands of `velm COMMAND`, each with its options, help and examples.
+// To add a command: write its run function and add its entry here; the
+// parser, the help, the man page and the completion follow.
+#include "cli/commands.h"
+
+namespace velm::cli {
+
+namespace {
+
+constexpr std::string_view kVaryWords[] = {"frequency", "turns", "wire", "diameter", "length", "lead-length",
+                                           "form-wall"};
+constexpr std::string_view kAdjustWords[] = {"turns", "length", "diameter"};
+constexpr std::string_view kMeritWords[] = {"q", "r"};
+constexpr std::string_view kOptimizeWords[] = {"turns,wire", "turns,length", "turns,diameter", "wire,diameter",
+                                               "wire,length", "diameter,length", "turns,wire,diameter,length"};
+
+std::vector<CommandSpec> makeTable() {
+    std::vector<CommandSpec> table;
+
+    table.push_back(CommandSpec{
+        "calc",
+        "calc [DESIGN OPTIONS] [--format text|json|csv]",
+        "evaluate one design",
+        "Evaluates one design: the default design, or the one --design names, with each design option "
+        "overriding one field. The exit code is the model's error code, 0 to 5, as in batch mode; with an "
+        "error the output still says which.",
+        {},
+        {"text", "json", "csv"},
+        true,
+        true,
+        {"velm calc --turns 12 --wire 14 --diameter 1.5in --length 2in",
+         "velm calc --design coil.vm --frequency 7.1MHz --format json"},
+        runCalc,
+    });
+
+    table.push_back(CommandSpec{
+        "sweep",
+        "sweep --vary P --from A --to B [--points N] [--log] [--hold-inductance [--adjust PARAMETER]] "
+        "[DESIGN OPTIONS]",
+        "evaluate the design over a range of one parameter",
+        "Evaluates the design at N values of one parameter, evenly spaced from A to B (or in equal ratios "
+        "with --log), one row per point. A and B are written as the parameter's option takes them. "
+        "Without --from and --to a frequency sweep covers the plot window's range. With "
+        "--hold-inductance every point is brought back to the starting design's inductance by adjusting "
+        "another parameter, the way the optimizer's inductance correction does; a point where that "
+        "cannot be done is reported with its error (code 6).",
+        {
+            {"--vary", "P", "the parameter to vary: frequency, turns, wire (its diameter), diameter, length, "
+                            "lead-length or form-wall",
+             "--vary length", ValueKind::kWords, kVaryWords, true},
+            {"--from", "A", "the first value", "--from 2in"},
+            {"--to", "B", "the last value", "--to 6in"},
+            {"--points", "N", "the number of points, 1 to 1000000 (201 unless given)", "--points 11"},
+            {"--span", "S", "a frequency sweep without --from and --to: the plot window's half-width, 1 to 19 "
+                            "steps of 5 % of the frequency (the design's, 10 unless the design file says otherwise)",
+             "--span 4"},
+            {"--log", "", "space the points in equal ratios instead of equal steps", "--log", ValueKind::kFlag},
+            {"--hold-inductance", "", "keep the starting design's inductance at every point", "--hold-inductance",
+             ValueKind::kFlag},
+            {"--adjust", "PARAMETER", "what --hold-inductance adjusts: turns (unless given), length or diameter",
+             "--adjust diameter", ValueKind::kWords, kAdjustWords},
+        },
+        {"csv", "json", "text"},
+        true,
+        true,
+        {"velm sweep --vary frequency --from 1MHz --to 30MHz --points 59",
+         "velm sweep --vary length --from 2in --to 8in --points 7 --hold-inductance --format text"},
+        runSweep,
+    });
+
+    table.push_back(CommandSpec{
+        "solve",
+        "solve --inductance L [--adjust PARAMETER] [DESIGN OPTIONS]",
+        "find the turns, length or diameter that give an inductance",
+        "Finds the value of one parameter (turns unless --adjust says otherwise) at which the effective "
+        "inductance equals L within 0.05 %, within that parameter's bounds, and prints the design and its "
+        "results as calc does. If no value within the bounds reaches L, it says which bound was reached "
+        "and the inductance there, and the exit code is 6.",
+        {
+            {"--inductance", "L", "the inductance to reach: H, mH, uH (or \xC2\xB5H), nH or pH",
+             "--inductance 10uH", ValueKind::kText, {}, true},
+            {"--adjust", "PARAMETER", "the parameter to adjust: turns (unless given), length or diameter",
+             "--adjust length", ValueKind::kWords, kAdjustWords},
+        },
+        {"text", "json", "csv"},
+        true,
+        true,
+        {"velm solve --inductance 10uH", "velm solve --inductance 2.2uH --adjust length --turns 8 --save coil.vm"},
+        runSolve,
+    });
+
+    table.push_back(CommandSpec{
+        "optimize",
+        "optimize --vary LIST [--merit q|r] [--seed N] [DESIGN OPTIONS]",
+        "run the optimizer on two to four dimensions",
+        "Runs the program's optimizer exactly as the interactive Optimize Q does (Optimize R with --merit "
+        "r): it varies two to four of turns, wire, diameter and length to raise Q (or lower the RLC "
+        "model's resistance) at the same inductance, and prints the starting and the resulting design side "
+        "by side, and whether the run was kept or rejected. With --seed the random generator starts from "
+        "a state derived from N, so the same command gives the same result.",
+        {
+            {"--vary", "LIST", "two to four of turns, wire, diameter and length, separated by commas",
+             "--vary turns,diameter,length", ValueKind::kWords, kOptimizeWords, true},
+            {"--merit", "q|r", "raise Q (unless given), or lower the RLC model's resistance", "--merit r",
+             ValueKind::kWords, kMeritWords},
+            {"--seed", "N", "start the random generator from a state derived from N (0 to 2^64 - 1)", "--seed 1"},
+        },
+        {"text", "json", "csv"},
+        true,
+        true,
+        {"velm optimize --vary turns,diameter,length --seed 1",
+         "velm optimize --design coil.vm --vary wire,length --save better.vm"},
+        runOptimize,
+    });
+
+    table.push_back(CommandSpec{
+        "serve",
+        "serve [DESIGN OPTIONS]",
+        "answer JSON requests, one per line, on standard input",
+        "Reads JSON objects, one per line, on standard input and writes one JSON line per input line on "
+        "standard output, in order. A request's keys are the design options without their dashes "
+        "({\"frequency\": \"14MHz\", \"turns\": 19}); numbers are in SI units (hertz, metres), texts as on "
+        "the command line. \"command\" is \"calc\" (unless given) or \"solve\" with \"inductance\" and "
+        "\"adjust\". Each request starts from the design the command line's design options give. A line "
+        "that is not valid JSON, or names an unknown key or a bad value, is answered by "
+        "{\"line\": N, \"error\": \"...\"}. Output is flushed whenever the server waits for input; the end "
+        "of the input ends it with exit code 0.",
+        {},
+        {},
+        true,
+        false,
+        {"printf '%s\\n' '{\"turns\": 12}' '{\"command\": \"solve\", \"inductance\": \"5uH\"}' | velm serve"},
+        runServe,
+    });
+
+    return table;
+}
+
+}  // namespace
+
+const std::vector<CommandSpec>& commandTable() {
+    // Built on first use and constant after.
+    static const std::vector<CommandSpec> table = makeTable();
+    return table;
+}
+
+const CommandSpec* findCommand(std::string_view name) {
+    for (const CommandSpec& c : commandTable())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+OptionSpec formatOption(const CommandSpec& command) {
+    static constexpr std::string_view kHelps[] = {
+        "output: text (unless given), json or csv",
+        "output: csv (unless given), json or text",
+    };
+    OptionSpec spec{"--format", "FORMAT", command.formats.front() == "csv" ? kHelps[1] : kHelps[0], "--format json",
+                    ValueKind::kWords, std::span<const std::string_view>(command.formats)};
+    return spec;
+}
+
+}  // namespace velm::cli

@@ -1,0 +1,22 @@
+// The run functions of the commands in the table (cli/command_table.cpp).
+#pragma once
+
+#include "cli/command.h"
+
+namespace velm::cli {
+
+int runCalc(Invocation& run);
+int runSweep(Invocation& run);
+int runSolve(Invocation& run);
+int runOptimize(Invocation& run);
+int runServe(Invocation& run);
+
+// The report of the invocation's design in its format, appended to its
+// output: what calc prints, and what solve prints for its result.
+void appendReport(Invocation& run, const Report& report);
+
+// --adjust: the parameter that holds or solves an inductance (turns unless
+// given) and its word. An exit code when the value is bad.
+std::optional<int> readAdjusted(Invocation& run, int& parameter, std::string_view& word);
+
+}  // namespace velm::cli

@@ -1,0 +1,62 @@
+#include "cli/json_writer.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+
+namespace velm::cli {
+
+namespace {
+
+// The one positive float whose shortest decimal form (7.038531e-26) lies so
+// close to the midpoint between it and its neighbour that the nearest double
+// to that decimal rounds to the neighbour. Found by trying every float; it
+// and its negative are written with the digits of the double instead.
+constexpr std::uint32_t kDoubleRoundingTrap = 0x15ae43fd;
+
+}  // namespace
+
+void appendNumber(std::string& out, float value) {
+    if (!std::isfinite(value)) return;
+    if ((std::bit_cast<std::uint32_t>(value) & 0x7fffffffu) == kDoubleRoundingTrap) {
+        appendNumber(out, static_cast<double>(value));
+        return;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
+void appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) return;
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+        }
+    }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
+}
+
+}  // namespace velm::cli

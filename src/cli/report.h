@@ -1,0 +1,83 @@
+// What the commands print about one design: the design, its results and
+// notes, as JSON (an object with the results' keys and the design under
+// "design"), as CSV (a header line, then one row per design) or as an
+// aligned text table the way the results panel reads, with everything the
+// panel shows only one at a time. JSON and CSV are in SI units with keys in
+// snake_case; text is in the design's own units (inches or millimetres).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/json_writer.h"
+#include "design/coil_design.h"
+#include "design/tables.h"
+#include "model/coil_model.h"
+
+namespace velm::cli {
+
+struct Report {
+    CoilDesign design{};
+    CoilResults results{};
+    // Remarks about the design, one sentence each: values that were clamped,
+    // and whatever else a command has to say about it. Every format shows
+    // them (CSV leaves them out).
+    std::vector<std::string> notes;
+    // A command's own failure for this design (an inductance that cannot be
+    // held): its code and words replace the model's error code and error,
+    // and the results are still shown when the model could evaluate it.
+    struct Failure {
+        int code;
+        std::string text;
+    };
+    std::optional<Failure> failure;
+};
+
+// The reason for a model error code in words; empty for 0.
+std::string_view errorText(int errorCode);
+
+// Evaluates the design into a report with no notes.
+Report evaluateReport(const CoilDesign& design, const ModelContext& context);
+
+// The report's fields into an object that is already open: the results,
+// "error_code", "error", "design" and "notes".
+void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t);
+// The whole object.
+void appendJson(std::string& out, const Report& report, const Tables& t);
+
+// CSV: the header line (with its line end) and one row per report. extra
+// columns come first, each row's extra values given as text.
+void appendCsvHeader(std::string& out, const std::vector<std::string_view>& extra = {});
+void appendCsvRow(std::string& out, const Report& report, const Tables& t,
+                  const std::vector<std::string>& extra = {});
+// A CSV field: quoted when it holds a comma, a quote or a line end.
+void appendCsvField(std::string& out, std::string_view text);
+
+// Text: a table of the design and its results. One line is a label, a
+// number and its unit; the columns are aligned by the caller.
+struct TextLine {
+    std::string label;
+    std::string number;  // empty for a line of text only (then unit holds it)
+    std::string unit;
+};
+std::vector<TextLine> designLines(const Report& report, const Tables& t);
+std::vector<TextLine> resultLines(const Report& report);
+
+// The table of one report: "Design", its lines, "Results", its lines, then
+// the notes.
+std::string textTable(const Report& report, const Tables& t);
+// Several reports side by side under the given headings, with their notes
+// after the table.
+std::string textColumns(const std::vector<const Report*>& reports, const std::vector<std::string>& headings,
+                        const Tables& t);
+// The notes as text lines ("Note: ...").
+void appendTextNotes(std::string& out, const std::vector<std::string>& notes);
+
+// The inductance, resistance and other ranged values as the results panel
+// prints them (resolution 0): number and unit.
+TextLine inductanceLine(std::string label, double henry);
+TextLine ohmLine(std::string label, double ohm);
+
+}  // namespace velm::cli

@@ -1,0 +1,333 @@
+// velm sweep: the design at N values of one parameter, each point a copy of
+// the design with that value. A frequency sweep without a range takes the
+// plot window's axis and its points; with --hold-inductance every point is
+// brought back to the starting inductance by another parameter.
+//
+// Map: the varied parameter and how its range is read; the points; the
+// evaluation (shared among threads for long sweeps); the output formats.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/inductance_solver.h"
+#include "cli/values.h"
+#include "model/evaluation_pool.h"
+#include "model/sweep.h"
+#include "optimize/optimizer.h"
+#include "plot/plot_axes.h"
+
+namespace velm::cli {
+
+namespace {
+
+constexpr std::string_view kVaryWords[] = {"frequency", "turns", "wire", "diameter", "length", "lead-length",
+                                           "form-wall"};
+constexpr std::size_t kMaxPoints = 1000000;
+// A sweep this long shares its points among threads; a shorter one ends
+// before threads would pay for themselves.
+constexpr std::size_t kPoolPoints = 2048;
+
+int spanOf(const Invocation& run) {
+    if (const auto given = run.option("--span")) return readWholeNumber(*given, 1, 19).value;
+    return std::clamp<int>(run.design.plotSpan, 1, 19);
+}
+
+// One end of the range in the parameter's stored unit (MHz, turns or minus
+// turns per metre, metres).
+Parsed<double> readEnd(int parameter, std::string_view text, const CoilDesign& d) {
+    switch (parameter) {
+        case kFrequency: return readFrequency(text);
+        case kTurns:
+            if (text.find('/') != std::string_view::npos) {
+                Parsed<double> perLength = readTurnsPerLength(text);
+                perLength.value = -perLength.value;
+                return perLength;
+            } else {
+                Parsed<double> n = readNumber(text);
+                if (n.ok() && n.value < 0) return rejected<double>("a number of turns, not negative, or N/in");
+                return n;
+            }
+        case kWireDiameter: {
+            const Parsed<WireValue> w = readWire(text);
+            if (!w.ok()) return rejected<double>(w.error);
+            if (w.value.kind != WireValue::kSolid)
+                return rejected<double>("the end of a wire sweep is a gauge or a diameter (12, 2.05mm)");
+            return accepted(w.value.diameter);
+        }
+        default: return readLength(text, d.metricUnits != 0);
+    }
+}
+
+struct Range {
+    std::vector<float> values;  // the varied parameter at each point
+    bool holdFailed = false;
+};
+
+// An exit code when the range cannot be read.
+std::optional<int> readRange(Invocation& run, int parameter, Range& range) {
+    const CoilDesign& d = run.design;
+    std::size_t points = 201;
+    if (const auto given = run.option("--points")) {
+        const Parsed<int> n = readWholeNumber(*given, 1, static_cast<int>(kMaxPoints));
+        if (!n.ok()) return run.badValue("--points", *given, n.error);
+        points = static_cast<std::size_t>(n.value);
+    }
+    const auto fromText = run.option("--from"), toText = run.option("--to");
+    double from = 0, to = 0;
+    std::string fromShown, toShown;
+    if (!fromText && !toText && parameter == kFrequency) {
+        // The plot window's axis: whole megahertz around the frequency.
+        const FrequencyAxis axis = frequencyAxis(d.frequency, spanOf(run));
+        from = axis.lowMHz;
+        to = axis.highMHz;
+        fromShown = "the plot's " + std::to_string(axis.lowMHz) + " MHz";
+        toShown = "the plot's " + std::to_string(axis.highMHz) + " MHz";
+    } else {
+        if (!fromText || !toText)
+            return run.usageError(std::string(!fromText ? "--from" : "--to") + " is required for a " +
+                                  std::string(kVaryWords[parameter - 1]) + " sweep, such as --from 2in --to 6in");
+        const Parsed<double> a = readEnd(parameter, *fromText, d);
+        if (!a.ok()) return run.badValue("--from", *fromText, a.error);
+        const Parsed<double> b = readEnd(parameter, *toText, d);
+        if (!b.ok()) return run.badValue("--to", *toText, b.error);
+        if ((a.value < 0) != (b.value < 0))
+            return run.usageError("--from and --to are both turn counts or both turns per length");
+        from = a.value;
+        to = b.value;
+        fromShown = "--from " + std::string(*fromText);
+        toShown = "--to " + std::string(*toText);
+    }
+    // Ends beyond the bounds are clamped as typed values are.
+    ParameterBounds bounds = run.bounds;
+    CoilDesign probe = d;
+    if (parameter == kTurns) probe.turns = static_cast<float>(from);
+    updateParameterBounds(bounds, probe);
+    for (auto [end, shown] : {std::pair{&from, &fromShown}, std::pair{&to, &toShown}}) {
+        const float clamped = clampParameter(bounds, static_cast<float>(*end), parameter);
+        if (boundKey(clamped) != boundKey(static_cast<float>(*end))) {
+            run.notes.push_back(*shown + " is beyond the bounds; " + shortNumber(clamped) + " used");
+            *end = clamped;
+        }
+    }
+    if (run.flag("--log") && !(from / to > 0))
+        return run.usageError("--log needs a range on one side of 0, without 0");
+    for (std::size_t i = 0; i < points; ++i) {
+        const double t = points == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(points - 1);
+        const double v = run.flag("--log") ? from * std::pow(to / from, t)
+                                           : from + static_cast<double>(i) * (to - from) / static_cast<double>(points - 1 > 0 ? points - 1 : 1);
+        range.values.push_back(static_cast<float>(i + 1 == points && points > 1 ? to : v));
+    }
+    return std::nullopt;
+}
+
+
+// The frequencies of the plot window's sweep when no range, no count and no
+// spacing is given.
+bool plotPoints(const Invocation& run, int parameter) {
+    return parameter == kFrequency && !run.option("--from") && !run.option("--to") && !run.option("--points") &&
+           !run.flag("--log");
+}
+
+std::vector<float> plotFrequencies(const Invocation& run) {
+    const FrequencyAxis axis = frequencyAxis(run.design.frequency, spanOf(run));
+    std::vector<float> f;
+    for (int i = axis.lowMHz == 0 ? 1 : 0; i <= 200; ++i)
+        f.push_back(static_cast<float>(axis.lowMHz + static_cast<double>(i) * axis.spanWidth / 200));
+    return f;
+}
+
+std::string pointValueText(const CoilDesign& d, int parameter) {
+    const float v = getParameter(d, parameter);
+    switch (parameter) {
+        case kFrequency: return shortNumber(v) + " MHz";
+        case kTurns:
+            return v < 0 ? shortNumber(-static_cast<double>(v) * (d.metricUnits ? 0.01 : 0.0254)) +
+                               (d.metricUnits ? "/cm" : "/in")
+                         : shortNumber(v);
+        default: return lengthText(v, d.metricUnits != 0);
+    }
+}
+
+float siValue(const CoilDesign& d, int parameter) {
+    const float v = getParameter(d, parameter);
+    if (parameter == kFrequency) return static_cast<float>(static_cast<double>(v) * 1e6);
+    if (parameter == kTurns && v < 0) return static_cast<float>(-(static_cast<double>(v) * d.coilLength));
+    return v;
+}
+
+void appendText(std::string& out, const std::vector<Report>& reports, int vary, int adjust) {
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"point", kVaryWords[vary - 1].data()});
+    if (adjust != 0) rows.back().push_back(kVaryWords[adjust - 1].data());
+    for (const char* h : {"inductance", "Q", "resistance", "SRF", "error"}) rows.back().push_back(h);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const Report& r = reports[i];
+        std::vector<std::string> row = {std::to_string(i), pointValueText(r.design, vary)};
+        if (adjust != 0) row.push_back(pointValueText(r.design, adjust));
+        if (r.results.errorCode == kValid) {
+            const TextLine l = inductanceLine("", r.results.effectiveInductance);
+            const TextLine res = ohmLine("", r.results.inputImpedance.re);
+            row.push_back(l.number + " " + l.unit);
+            row.push_back(shortNumber(std::nearbyint(r.results.qualityFactor)));
+            row.push_back(res.number + " " + res.unit);
+            row.push_back(shortNumber(static_cast<float>(selfResonantFrequency(r.results) * 1e-6)) + " MHz");
+        } else {
+            row.insert(row.end(), 4, "");
+        }
+        row.push_back(r.failure ? r.failure->text : std::string(errorText(r.results.errorCode)));
+        rows.push_back(std::move(row));
+    }
+    std::vector<std::size_t> width(rows.front().size(), 0);
+    auto display = [](const std::string& s) {
+        std::size_t n = 0;
+        for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return n;
+    };
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], display(row[c]));
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::size_t pad = width[c] - display(row[c]);
+            if (c + 1 < row.size()) {
+                line.append(pad, ' ');
+                line += row[c];
+                line += "  ";
+            } else {
+                line += row[c];
+            }
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line;
+        out += '\n';
+    }
+}
+
+}  // namespace
+
+int runSweep(Invocation& run) {
+    const std::string_view varyText = *run.option("--vary");
+    const Parsed<int> vary = readChoice(varyText, kVaryWords);
+    if (!vary.ok()) return run.badValue("--vary", varyText, vary.error);
+    const int parameter = vary.value + 1;
+    const bool hold = run.flag("--hold-inductance");
+    int adjust = 0;
+    std::string_view adjustWord;
+    if (run.option("--adjust") && !hold) return run.usageError("--adjust goes with --hold-inductance");
+    if (hold) {
+        if (const auto code = readAdjusted(run, adjust, adjustWord)) return *code;
+        if (adjust == parameter)
+            return run.usageError("--hold-inductance cannot adjust the parameter the sweep varies; give --adjust " +
+                                  std::string(adjust == kTurns ? "length" : "turns"));
+    }
+    if (const auto given = run.option("--span"); given && !readWholeNumber(*given, 1, 19).ok())
+        return run.badValue("--span", *given, readWholeNumber(*given, 1, 19).error);
+
+    Range range;
+    if (plotPoints(run, parameter)) {
+        range.values = plotFrequencies(run);
+    } else if (const auto code = readRange(run, parameter, range)) {
+        return *code;
+    }
+
+    const ModelContext context = run.context();
+    std::vector<CoilDesign> designs(range.values.size(), run.design);
+    for (std::size_t i = 0; i < designs.size(); ++i) {
+        setParameter(designs[i], parameter, range.values[i]);
+        if (parameter == kTurns) updateParameterBounds(run.bounds, designs[i]);
+    }
+    std::vector<Report> reports(designs.size());
+    if (hold) {
+        const Report start = evaluateReport(run.design, context);
+        if (start.results.errorCode != kValid) {
+            run.message("velm: sweep: the starting design cannot be built (" +
+                        std::string(errorText(start.results.errorCode)) + "), so it has no inductance to hold");
+            run.dropOutput_ = true;
+            return start.results.errorCode;
+        }
+        const double held = start.results.effectiveInductance;
+        float previous = getParameter(run.design, adjust);
+        for (std::size_t i = 0; i < designs.size(); ++i) {
+            CoilDesign d = designs[i];
+            setParameter(d, adjust, previous);  // from the last point's value: the nearest start
+            const InductanceSolution s = solveInductance(d, context, adjust, held);
+            reports[i].design = s.design;
+            reports[i].results = s.results;
+            if (s.reached) {
+                previous = getParameter(s.design, adjust);
+            } else {
+                reports[i].failure = Report::Failure{
+                    kExitNotReached, "the inductance cannot be held by the " + std::string(adjustWord)};
+            }
+        }
+    } else {
+        std::vector<CoilResults> results(designs.size());
+        // Long sweeps share their points among the threads.
+        std::unique_ptr<EvaluationPool> pool;
+        ModelContext shared = context;
+        if (designs.size() >= kPoolPoints && run.environment.threads > 1) {
+            pool = std::make_unique<EvaluationPool>(optimizerThreadCount(run.environment.threads));
+            shared.pool = pool.get();
+        }
+        if (parameter == kFrequency) {
+            sweepFrequencies(run.design, shared, range.values, results);
+        } else {
+            for (std::size_t first = 0; first < designs.size(); first += EvaluationPool::kMaxItems) {
+                const std::size_t n = std::min<std::size_t>(EvaluationPool::kMaxItems, designs.size() - first);
+                evaluateCoils(std::span<const CoilDesign>(designs).subspan(first, n), shared,
+                              std::span<CoilResults>(results).subspan(first, n));
+            }
+        }
+        for (std::size_t i = 0; i < designs.size(); ++i) {
+            reports[i].design = designs[i];
+            reports[i].results = results[i];
+        }
+    }
+
+    switch (run.format) {
+        case Format::kCsv: {
+            // The point, the varied value and the adjusted one in SI units
+            // (the design's columns hold them again among the rest).
+            std::vector<std::string_view> extra = {"point", "value"};
+            if (hold) extra.push_back("adjusted");
+            appendCsvHeader(run.out, extra);
+            std::vector<std::string> values(extra.size());
+            for (std::size_t i = 0; i < reports.size(); ++i) {
+                values[0] = std::to_string(i);
+                values[1].clear();
+                appendNumber(values[1], siValue(reports[i].design, parameter));
+                if (hold) {
+                    values[2].clear();
+                    appendNumber(values[2], siValue(reports[i].design, adjust));
+                }
+                appendCsvRow(run.out, reports[i], run.tables, values);
+            }
+            break;
+        }
+        case Format::kJson: {
+            run.out += '[';
+            for (std::size_t i = 0; i < reports.size(); ++i) {
+                run.out += i == 0 ? "\n" : ",\n";
+                JsonWriter json(run.out);
+                json.beginObject();
+                json.field("point", static_cast<int>(i));
+                writeJsonFields(json, reports[i], run.tables);
+                json.endObject();
+            }
+            run.out += "\n]\n";
+            break;
+        }
+        case Format::kText: appendText(run.out, reports, parameter, adjust); break;
+    }
+    // The rows have no place for notes about the whole sweep: text prints
+    // them after the table, CSV and JSON on standard error.
+    if (run.format == Format::kText) {
+        appendTextNotes(run.out, run.notes);
+    } else {
+        for (const std::string& note : run.notes) run.message("velm: note: " + note);
+    }
+    return 0;
+}
+
+}  // namespace velm::cli

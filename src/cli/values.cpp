@@ -1,0 +1,334 @@
+#include "cli/values.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace velm::cli {
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+// The end of the decimal number that starts at pos (an optional sign,
+// digits with an optional point, an optional exponent), or pos when none
+// starts there.
+std::size_t decimalEnd(std::string_view text, std::size_t pos, bool sign) {
+    std::size_t i = pos;
+    if (sign && i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    while (i < text.size() && isDigit(text[i])) ++i, digits = true;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, digits = true;
+    }
+    if (!digits) return pos;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDigit(text[j])) ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+enum class NumberRead { kOk, kNone, kTooLarge };
+
+// Converts text[pos, end) read by decimalEnd. A number beyond the range of
+// a double (or one that vanishes below it) is refused, not made infinite.
+NumberRead convert(std::string_view text, std::size_t pos, std::size_t end, double& value) {
+    if (end == pos) return NumberRead::kNone;
+    const char* first = text.data() + pos;
+    if (*first == '+') ++first;
+    const auto [ptr, ec] = std::from_chars(first, text.data() + end, value);
+    if (ec == std::errc::result_out_of_range) return NumberRead::kTooLarge;
+    if (ec != std::errc() || ptr != text.data() + end || !std::isfinite(value)) return NumberRead::kNone;
+    return NumberRead::kOk;
+}
+
+constexpr const char* kTooLarge = "the number does not fit a double; ";
+
+// A number at the start of text, possibly a fraction or a mixed number
+// (3/4, 1-3/4) when fractions are allowed; the rest of the text, without
+// one blank after the number, is the unit.
+struct Quantity {
+    double value = 0;
+    std::string_view unit;
+    NumberRead read = NumberRead::kNone;
+};
+
+Quantity readQuantity(std::string_view text, bool fractions) {
+    Quantity q;
+    std::size_t end = decimalEnd(text, 0, true);
+    q.read = convert(text, 0, end, q.value);
+    if (q.read != NumberRead::kOk) return q;
+    if (fractions && end < text.size() && (text[end] == '/' || text[end] == '-')) {
+        // 3/4, or 1-3/4: the whole part, the numerator, the denominator.
+        double whole = 0, numerator = q.value;
+        std::size_t pos = end;
+        if (text[pos] == '-') {
+            whole = q.value;
+            const std::size_t numEnd = decimalEnd(text, pos + 1, false);
+            if (convert(text, pos + 1, numEnd, numerator) != NumberRead::kOk || numEnd >= text.size() ||
+                text[numEnd] != '/') {
+                q.read = NumberRead::kNone;
+                return q;
+            }
+            pos = numEnd;
+        }
+        double denominator = 0;
+        const std::size_t denEnd = decimalEnd(text, pos + 1, false);
+        q.read = convert(text, pos + 1, denEnd, denominator);
+        if (q.read != NumberRead::kOk) return q;
+        if (!(denominator > 0) || whole < 0 || numerator < 0) {
+            q.read = NumberRead::kNone;
+            return q;
+        }
+        q.value = whole + numerator / denominator;
+        end = denEnd;
+    }
+    q.unit = text.substr(end);
+    if (!q.unit.empty() && q.unit.front() == ' ') q.unit.remove_prefix(1);
+    return q;
+}
+
+// value x multiply / divide: an exact divisor keeps 10uH at the double
+// nearest 1e-5, where a factor of 1e-6 would not.
+struct Unit {
+    std::string_view name;
+    double multiply;
+    double divide = 1;
+    double of(double value) const { return value * multiply / divide; }
+};
+
+const Unit* findUnit(std::span<const Unit> units, std::string_view name) {
+    for (const Unit& u : units)
+        if (equalsIgnoringCase(u.name, name)) return &u;
+    return nullptr;
+}
+
+constexpr Unit kFrequencyUnits[] = {{"hz", 1, 1e6}, {"khz", 1, 1e3}, {"mhz", 1}, {"ghz", 1e3}};
+
+// The micro sign (U+00B5) and the Greek mu (U+03BC) alike.
+constexpr Unit kLengthUnits[] = {
+    {"m", 1},          {"cm", 1, 100},       {"mm", 1, 1000},           {"um", 1, 1e6},
+    {"\xC2\xB5m", 1, 1e6}, {"\xCE\xBCm", 1, 1e6},  {"in", kMetresPerInch},    {"\"", kMetresPerInch},
+    {"mil", kMetresPerInch, 1000}, {"ft", kMetresPerInch * 12},
+};
+
+constexpr Unit kPerLengthUnits[] = {
+    {"/in", 1, kMetresPerInch}, {"/\"", 1, kMetresPerInch}, {"/cm", 100}, {"/mm", 1000}, {"/m", 1},
+};
+
+constexpr Unit kInductanceUnits[] = {
+    {"h", 1},          {"mh", 1, 1e3},          {"uh", 1, 1e6}, {"\xC2\xB5h", 1, 1e6},
+    {"\xCE\xBCh", 1, 1e6}, {"nh", 1, 1e9},          {"ph", 1, 1e12},
+};
+
+constexpr Unit kGaugeSuffixes[] = {{"", 1}, {"awg", 1}, {"ga", 1}, {"gauge", 1}};
+
+constexpr const char* kFrequencyForms =
+    "a frequency is a number with Hz, kHz, MHz or GHz (14MHz, 7.1e6Hz); a bare number is in MHz";
+constexpr const char* kLengthForms =
+    "a length is a number, not negative, with m, cm, mm, um, in (or \"), mil or ft (2in, 50.8mm, 1-3/4in)";
+constexpr const char* kPerLengthForms = "turns per length take a unit: 10/in, 4/cm, 4/mm or 400/m";
+constexpr const char* kInductanceForms = "an inductance takes a unit: H, mH, uH (or \xC2\xB5H), nH or pH (8.75uH)";
+constexpr const char* kWireForms =
+    "a wire is a gauge (12, 12awg, 0 to 0000, 2/0), a diameter with a unit (2.05mm, 0.08in) or Litz as "
+    "strands/gauge or strands/diameter (330/46, 100/0.1mm)";
+constexpr const char* kThickGaugeForms = "a thick gauge is 0, 00, 000 or 0000 (1/0 to 4/0)";
+constexpr const char* kStrandForms = "a Litz strand count is a whole number (330/46; 3 to 9999 strands)";
+
+std::string lengthForms(bool metricUnits) {
+    return std::string(kLengthForms) + "; a bare number is in " + (metricUnits ? "millimetres" : "inches");
+}
+
+bool allZeros(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c != '0') return false;
+    return true;
+}
+
+// A gauge or a diameter with a unit: the size of a solid wire or a strand.
+Parsed<WireValue> readWireSize(std::string_view text) {
+    WireValue w;
+    if (allZeros(text)) {  // 0, 00, 000, 0000: gauges 0 to -3
+        if (text.size() > 4) return rejected<WireValue>(kThickGaugeForms);
+        w.diameter = gaugeToDiameter(1.0 - static_cast<double>(text.size()));
+        return accepted(w);
+    }
+    const Quantity q = readQuantity(text, false);
+    if (q.read == NumberRead::kTooLarge) return rejected<WireValue>(kTooLarge + std::string(kWireForms));
+    if (q.read != NumberRead::kOk) return rejected<WireValue>(kWireForms);
+    if (const Unit* u = findUnit(kLengthUnits, q.unit)) {
+        if (!(q.value > 0)) return rejected<WireValue>("a wire diameter is above 0; " + std::string(kWireForms));
+        w.diameter = u->of(q.value);
+        w.byDiameter = true;
+        return accepted(w);
+    }
+    if (!findUnit(kGaugeSuffixes, q.unit)) return rejected<WireValue>(kWireForms);
+    if (q.value < 0) return rejected<WireValue>("a gauge below 0 is written 00 to 0000 (2/0 to 4/0)");
+    w.diameter = gaugeToDiameter(q.value);
+    return accepted(w);
+}
+
+}  // namespace
+
+Parsed<double> readNumber(std::string_view text) {
+    double v = 0;
+    switch (convert(text, 0, decimalEnd(text, 0, true), v)) {
+        case NumberRead::kOk:
+            if (decimalEnd(text, 0, true) == text.size()) return accepted(v);
+            break;
+        case NumberRead::kTooLarge: return rejected<double>("the number does not fit a double");
+        case NumberRead::kNone: break;
+    }
+    return rejected<double>("a number is decimal, with an optional exponent (19, 2.5, 1e-3)");
+}
+
+Parsed<double> readFrequency(std::string_view text) {
+    const Quantity q = readQuantity(text, false);
+    if (q.read == NumberRead::kTooLarge) return rejected<double>(kTooLarge + std::string(kFrequencyForms));
+    if (q.read != NumberRead::kOk) return rejected<double>(kFrequencyForms);
+    if (q.unit.empty()) return accepted(q.value);
+    const Unit* u = findUnit(kFrequencyUnits, q.unit);
+    if (u == nullptr) return rejected<double>(kFrequencyForms);
+    return accepted(u->of(q.value));
+}
+
+Parsed<double> readLength(std::string_view text, bool metricUnits) {
+    const Quantity q = readQuantity(text, true);
+    if (q.read == NumberRead::kTooLarge) return rejected<double>(kTooLarge + lengthForms(metricUnits));
+    if (q.read != NumberRead::kOk || q.value < 0) return rejected<double>(lengthForms(metricUnits));
+    if (q.unit.empty()) return accepted(q.value * (metricUnits ? 0.001 : kMetresPerInch));
+    const Unit* u = findUnit(kLengthUnits, q.unit);
+    if (u == nullptr) return rejected<double>(lengthForms(metricUnits));
+    return accepted(u->of(q.value));
+}
+
+Parsed<double> readTurnsPerLength(std::string_view text) {
+    const Quantity q = readQuantity(text, false);
+    if (q.read == NumberRead::kTooLarge) return rejected<double>(kTooLarge + std::string(kPerLengthForms));
+    if (q.read != NumberRead::kOk || q.value < 0) return rejected<double>(kPerLengthForms);
+    const Unit* u = findUnit(kPerLengthUnits, q.unit);
+    if (u == nullptr) return rejected<double>(kPerLengthForms);
+    return accepted(u->of(q.value));
+}
+
+Parsed<double> readInductance(std::string_view text) {
+    const Quantity q = readQuantity(text, false);
+    if (q.read == NumberRead::kTooLarge) return rejected<double>(kTooLarge + std::string(kInductanceForms));
+    if (q.read != NumberRead::kOk || !(q.value > 0)) return rejected<double>(kInductanceForms);
+    const Unit* u = findUnit(kInductanceUnits, q.unit);
+    if (u == nullptr) return rejected<double>(kInductanceForms);
+    return accepted(u->of(q.value));
+}
+
+Parsed<WireValue> readWire(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return readWireSize(text);
+    const std::string_view before = text.substr(0, slash);
+    const std::string_view after = text.substr(slash + 1);
+    if (before.empty() && after.empty()) return rejected<WireValue>(kWireForms);
+    WireValue w;
+    if (!before.empty()) {
+        const Quantity n = readQuantity(before, false);
+        if (n.read != NumberRead::kOk || !n.unit.empty() || n.value < 0 || n.value != std::floor(n.value))
+            return rejected<WireValue>(after == "0" ? kThickGaugeForms : kStrandForms);
+        w.strands = n.value;
+        if (after == "0") {  // 1/0 to 4/0: gauges 0 to -3
+            if (n.value < 1 || n.value > 4) return rejected<WireValue>(kThickGaugeForms);
+            w.diameter = gaugeToDiameter(1.0 - n.value);
+            w.strands = 0;
+            return accepted(w);
+        }
+        if (after.empty()) {
+            w.kind = WireValue::kStrandCount;
+            return accepted(w);
+        }
+    }
+    Parsed<WireValue> size = readWireSize(after);
+    if (!size.ok()) return size;
+    w.diameter = size.value.diameter;
+    w.byDiameter = size.value.byDiameter;
+    w.kind = before.empty() ? WireValue::kStrandSize : WireValue::kLitz;
+    return accepted(w);
+}
+
+Parsed<int> readWholeNumber(std::string_view text, int lo, int hi) {
+    int v = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc() && ptr == text.data() + text.size() && v >= lo && v <= hi) return accepted(v);
+    return rejected<int>("a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    auto skipped = [](char c) { return c == ' ' || c == '-' || c == '_'; };
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        while (i < a.size() && skipped(a[i])) ++i;
+        while (j < b.size() && skipped(b[j])) ++j;
+        if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+        if (lower(a[i]) != lower(b[j])) return false;
+        ++i, ++j;
+    }
+}
+
+Parsed<int> readChoice(std::string_view text, std::span<const std::string_view> choices) {
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (sameName(text, choices[i])) return accepted(static_cast<int>(i));
+    std::string forms = "one of ";
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) forms += i + 1 == choices.size() ? " or " : ", ";
+        forms += choices[i];
+    }
+    return rejected<int>(forms);
+}
+
+std::string_view trimmedName(std::string_view padded) {
+    while (!padded.empty() && padded.front() == ' ') padded.remove_prefix(1);
+    while (!padded.empty() && padded.back() == ' ') padded.remove_suffix(1);
+    return padded;
+}
+
+namespace {
+
+template <typename Row>
+Parsed<int> readRow(const Row (&rows)[17], std::string_view text, const char* what) {
+    int number = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec == std::errc() && ptr == text.data() + text.size()) {
+        if (number >= 1 && number <= 16) return accepted(number);
+    } else {
+        for (int row = 1; row <= 16; ++row)
+            if (sameName(text, trimmedName(rows[row].name))) return accepted(row);
+    }
+    std::string forms = std::string("not a ") + what + "; the names are ";
+    for (int row = 1; row <= 16; ++row) {
+        if (row > 1) forms += ", ";
+        forms += trimmedName(rows[row].name);
+    }
+    forms += ", or a row 1 to 16";
+    return rejected<int>(forms);
+}
+
+}  // namespace
+
+Parsed<int> readDielectric(const Tables& t, std::string_view text) { return readRow(t.dielectric, text, "form material"); }
+
+Parsed<int> readMetal(const Tables& t, std::string_view text) { return readRow(t.metal, text, "wire metal"); }
+
+}  // namespace velm::cli

@@ -1,0 +1,61 @@
+// The command line on in-memory files and streams: a run's exit code, its
+// standard output and error, and the files it leaves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "platform/byte_streams.h"
+#include "platform/memory_files.h"
+#include "platform/random_seed.h"
+
+namespace velm::cli::test {
+
+struct CliRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    MemoryFileSystem files;
+    FixedSeedSource seed{0x1234567890abcdefull, false};
+    int threads = 1;  // evaluation threads the commands may use
+
+    CliRun run(const std::vector<std::string>& arguments, const std::string& input = {},
+               std::vector<std::size_t> pieces = {}) {
+        MemorySource source(input, std::move(pieces));
+        MemorySink out, err;
+        CommandEnvironment e;
+        e.files = &files;
+        e.input = &source;
+        e.output = &out;
+        e.errors = &err;
+        e.seed = &seed;
+        e.threads = threads;
+        CliRun r;
+        r.code = runCommandLine(arguments, e);
+        r.out = out.text;
+        r.err = err.text;
+        return r;
+    }
+
+    // The design a calc run leaves, through --save.
+    CoilDesign designAfter(std::vector<std::string> arguments) {
+        files.files.erase("saved.vm");
+        arguments.insert(arguments.begin(), "calc");
+        arguments.push_back("--save");
+        arguments.push_back("saved.vm");
+        const CliRun r = run(arguments);
+        EXPECT_EQ(r.err, "");
+        const auto& bytes = files.files["saved.vm"];
+        EXPECT_EQ(bytes.size(), kDesignBytes);
+        return bytes.size() == kDesignBytes ? designFromBytes(bytes.data(), kDesignBytes) : CoilDesign{};
+    }
+};
+
+}  // namespace velm::cli::test

@@ -1,0 +1,174 @@
+#include <cmath>
+#include <sstream>
+
+#include "cli_fixture.h"
+#include "platform/memory_graphics.h"
+#include "plot/plot_window.h"
+#include "support/test_support.h"
+
+namespace velm::cli::test {
+namespace {
+
+// A CSV output as rows of fields, with the columns found by their header.
+struct Csv {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+
+    explicit Csv(const std::string& text) {
+        std::istringstream in(text);
+        std::string line;
+        bool first = true;
+        while (std::getline(in, line)) {
+            std::vector<std::string> fields;
+            std::string field;
+            std::istringstream cells(line);
+            while (std::getline(cells, field, ',')) fields.push_back(field);
+            if (!line.empty() && line.back() == ',') fields.emplace_back();
+            (first ? header : rows.emplace_back()) = fields;
+            first = false;
+        }
+    }
+    std::size_t column(const std::string& name) const {
+        const auto it = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(it, header.end()) << name;
+        return static_cast<std::size_t>(it - header.begin());
+    }
+    double number(std::size_t row, const std::string& name) const {
+        return std::strtod(rows[row][column(name)].c_str(), nullptr);
+    }
+};
+
+// The Q curve the plot window draws for the design.
+PlotDrawing plotWindowSweep(const CoilDesign& design) {
+    AppState app;
+    app.tables = velm::test::builtInTables();
+    app.design = design;
+    updateParameterBounds(app.bounds, app.design);
+    evaluateState(app);
+    MemoryGraphicsWindow window;
+    PlotWindow plot(window, app);
+    plot.run([] {});  // draws once, then the empty script closes the window
+    return plot.latest();
+}
+
+TEST_F(CliTest, FrequencySweepHasThePlotWindowsPoints) {
+    CoilDesign narrow = defaultDesign();
+    narrow.plotSpan = 3;
+    CoilDesign low = defaultDesign();
+    low.frequency = 0.5f;  // the axis starts at 0 MHz, which the plot leaves out
+    CoilDesign litz = defaultDesign();
+    litz.strands = 330;
+    litz.wireDiameter = static_cast<float>(gaugeToDiameter(46));
+    litz.frequency = 1.8f;
+    for (const CoilDesign& design : {defaultDesign(), narrow, low, litz}) {
+        const DesignBytes bytes = designToBytes(design);
+        files.files["d.vm"].assign(bytes.begin(), bytes.end());
+        const CliRun r = run({"sweep", "--vary", "frequency", "--design", "d.vm"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Csv csv(r.out);
+        const PlotDrawing plot = plotWindowSweep(design);
+        ASSERT_EQ(csv.rows.size(), static_cast<std::size_t>(201 - plot.firstPoint));
+        const std::size_t valid = static_cast<std::size_t>(plot.lastPoint - plot.firstPoint + 1);
+        // The plot's curve ends at the first point that cannot be built; the
+        // sweep goes on, with that point's error.
+        if (valid < csv.rows.size()) {
+            EXPECT_NE(csv.rows[valid][csv.column("error_code")], "0");
+        }
+        for (std::size_t i = 0; i < valid; ++i) {
+            const std::size_t p = i + static_cast<std::size_t>(plot.firstPoint);
+            const double mhz = plot.axis.lowMHz + static_cast<double>(p) * plot.axis.spanWidth / 200;
+            EXPECT_TRUE(velm::test::sameBits(static_cast<float>(csv.number(i, "q")), plot.values[p])) << i;
+            EXPECT_TRUE(velm::test::sameBits(static_cast<float>(csv.number(i, "value")),
+                                             static_cast<float>(static_cast<double>(static_cast<float>(mhz)) * 1e6)))
+                << i;
+        }
+    }
+}
+
+TEST_F(CliTest, HoldInductanceKeepsEveryPointWithinTheTolerance) {
+    const CliRun start = run({"calc", "--format", "csv"});
+    const double held = Csv(start.out).number(0, "effective_inductance_h");
+    struct Case {
+        std::vector<std::string> options;
+        const char* adjusted;
+    };
+    const Case cases[] = {
+        {{"--vary", "length", "--from", "2in", "--to", "8in", "--points", "13"}, "design_turns"},
+        {{"--vary", "length", "--from", "50mm", "--to", "300mm", "--points", "6", "--adjust", "diameter"},
+         "design_coil_diameter_m"},
+        {{"--vary", "wire", "--from", "10", "--to", "20", "--points", "6", "--adjust", "length"}, "design_coil_length_m"},
+        {{"--vary", "frequency", "--from", "3.5MHz", "--to", "30MHz", "--points", "8", "--log"}, "design_turns"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"sweep", "--hold-inductance"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun r = run(arguments);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Csv csv(r.out);
+        ASSERT_EQ(csv.rows.size(), std::stoul(c.options[7]));
+        for (std::size_t i = 0; i < csv.rows.size(); ++i) {
+            SCOPED_TRACE(c.options[1] + " point " + std::to_string(i));
+            EXPECT_EQ(csv.rows[i][csv.column("error_code")], "0");
+            EXPECT_LT(std::fabs(csv.number(i, "effective_inductance_h") - held), 0.0005 * held);
+            EXPECT_EQ(csv.number(i, "adjusted"), csv.number(i, c.adjusted));
+            if (i > 0) {
+                EXPECT_NE(csv.number(i, c.adjusted), csv.number(i - 1, c.adjusted));
+            }
+        }
+    }
+}
+
+TEST_F(CliTest, PointsWhereTheInductanceCannotBeHeldAreReportedNotDropped) {
+    // Below about 1.2 inches the turns for 8.75 µH no longer fit.
+    const CliRun r = run({"sweep", "--vary", "length", "--from", "0.5in", "--to", "2in", "--points", "4",
+                          "--hold-inductance", "--format", "json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6);  // "[", four points, "]"
+    EXPECT_NE(r.out.find("{\"point\":0,"), std::string::npos);
+    EXPECT_NE(r.out.find("\"error_code\":6,\"error\":\"the inductance cannot be held by the turns\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("{\"point\":3,"), std::string::npos);
+}
+
+TEST_F(CliTest, SweepRangeIsReadInTheParametersUnitsAndSpacedEvenlyOrInRatios) {
+    Csv csv(run({"sweep", "--vary", "diameter", "--from", "1in", "--to", "3in", "--points", "3"}).out);
+    ASSERT_EQ(csv.rows.size(), 3u);
+    EXPECT_FLOAT_EQ(static_cast<float>(csv.number(1, "value")), 0.0508f);
+    EXPECT_FLOAT_EQ(static_cast<float>(csv.number(2, "design_coil_diameter_m")), 0.0762f);
+    csv = Csv(run({"sweep", "--vary", "turns", "--from", "4", "--to", "64", "--points", "5", "--log"}).out);
+    EXPECT_FLOAT_EQ(static_cast<float>(csv.number(2, "turns")), 16.0f);
+    csv = Csv(run({"sweep", "--vary", "turns", "--from", "5/in", "--to", "10/in", "--points", "2"}).out);
+    EXPECT_FLOAT_EQ(static_cast<float>(csv.number(1, "design_turns_per_m")), 10 / 0.0254f);
+    // A point that cannot be built stays in the sweep with its error.
+    csv = Csv(run({"sweep", "--vary", "turns", "--from", "40", "--to", "60", "--points", "3"}).out);
+    EXPECT_EQ(csv.rows[2][csv.column("error")], "turns overlap");
+    EXPECT_EQ(csv.rows[2][csv.column("q")], "");
+    const CliRun clamped = run({"sweep", "--vary", "frequency", "--from", "0", "--to", "2GHz", "--points", "2"});
+    EXPECT_EQ(clamped.code, 0);
+    EXPECT_EQ(clamped.err,
+              "velm: note: --from 0 is beyond the bounds; 0.001 used\nvelm: note: --to 2GHz is beyond the bounds; "
+              "999.999 used\n");
+}
+
+TEST_F(CliTest, SweepOptionsThatDoNotFitAreBadInput) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"sweep", "--vary", "colour", "--from", "1", "--to", "2"},
+        {"sweep", "--vary", "length", "--from", "2in"},
+        {"sweep", "--vary", "length", "--from", "2in", "--to", "3in", "--points", "0"},
+        {"sweep", "--vary", "lead-length", "--from", "0in", "--to", "3in", "--log"},
+        {"sweep", "--vary", "wire", "--from", "330/46", "--to", "12"},
+        {"sweep", "--vary", "turns", "--from", "10", "--to", "20", "--hold-inductance"},
+        {"sweep", "--vary", "turns", "--from", "10", "--to", "20", "--adjust", "length"},
+        {"sweep", "--vary", "frequency", "--span", "20"},
+    };
+    for (const auto& arguments : bad) {
+        const CliRun r = run(arguments);
+        EXPECT_EQ(r.code, 64) << arguments[2];
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace velm::cli::test
