@@ -116,7 +116,7 @@ std::string spiceSubcircuit(const CoilDesign& design, const CoilResults& r, cons
     return out;
 }
 
-std::vector<double> sweepPointsHz(double from, double to, int points, bool logarithmic) {
+std::vector<double> sweepPoints(double from, double to, int points, bool logarithmic) {
     std::vector<double> f;
     if (points < 1) return f;
     f.reserve(static_cast<std::size_t>(points));
@@ -127,17 +127,17 @@ std::vector<double> sweepPointsHz(double from, double to, int points, bool logar
             f.push_back(to);
         } else {
             const double t = static_cast<double>(i) / (points - 1);
-            f.push_back(logarithmic ? from * std::pow(to / from, t) : from + (to - from) * t);
+            f.push_back(logarithmic ? from * std::pow(to / from, t) : from + i * (to - from) / (points - 1));
         }
     }
     return f;
 }
 
 TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext& context,
-                                   std::span<const double> frequenciesHz, std::string_view source) {
+                                   std::span<const double> frequenciesMHz, std::string_view source) {
     TouchstoneExport e;
-    std::vector<float> mhz(frequenciesHz.size());
-    for (std::size_t i = 0; i < mhz.size(); ++i) mhz[i] = static_cast<float>(frequenciesHz[i] / 1e6);
+    std::vector<float> mhz(frequenciesMHz.size());
+    for (std::size_t i = 0; i < mhz.size(); ++i) mhz[i] = static_cast<float>(frequenciesMHz[i]);
     std::vector<CoilResults> results(mhz.size());
     sweepFrequencies(design, context, mhz, results, SweepEnd::kAllPoints);
 
@@ -155,7 +155,7 @@ TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext&
                             std::isfinite(im);
         if (!usable) {
             e.errorCode = r.errorCode != kValid ? r.errorCode : kNotInductive;
-            e.failedHz = frequenciesHz[i];
+            e.failedMHz = frequenciesMHz[i];
             return e;
         }
         // S = (Z - z0) / (Z + z0)
@@ -163,7 +163,7 @@ TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext&
         const double d = dr * dr + im * im;
         const double sr = (nr * dr + im * im) / d;
         const double si = (im * dr - nr * im) / d;
-        out += format("%.12g %.12g %.12g\n", frequenciesHz[i], sr, si);
+        out += format("%.12g %.12g %.12g\n", frequenciesMHz[i] * 1e6, sr, si);
     }
     e.text = std::move(out);
     return e;

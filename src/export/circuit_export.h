@@ -36,24 +36,27 @@ std::string describeDesign(const CoilDesign& design, const Tables& tables);
 std::string spiceSubcircuit(const CoilDesign& design, const CoilResults& results, const Tables& tables,
                             std::string_view name, std::string_view source = {});
 
-// Frequencies from a to b (Hz) in points steps, evenly or evenly in their
-// logarithm; both ends included (one point: a). The caller checks the
-// range: a > 0 for a logarithmic sweep, points >= 1.
-std::vector<double> sweepPointsHz(double from, double to, int points, bool logarithmic);
+// Points from a to b, evenly spaced or in equal ratios, both ends included
+// (one point: a), computed as velm sweep computes its points so that both
+// evaluate the same frequencies. The caller checks the range: a > 0 for
+// ratios, points >= 1.
+std::vector<double> sweepPoints(double from, double to, int points, bool logarithmic);
 
 struct TouchstoneExport {
     std::string text;            // empty when a point cannot be evaluated
     std::int32_t errorCode = 0;  // the model's error (1 to 4) at that point
-    double failedHz = 0;         // and its frequency
+    double failedMHz = 0;        // and its frequency
 };
 
 // # Hz S RI R 50: S11 = (Z - 50) / (Z + 50) of the impedance at the lead
-// ends at each frequency, from evaluateCoil at that frequency. Points past
+// ends at each frequency, from evaluateCoil at that frequency. The
+// frequencies are in MHz, as the design stores them (each evaluated at its
+// single-precision value), and are written in Hz. Points past
 // the self-resonance (error 5, not inductive) keep their impedance, so the
 // resonance shows as the model computes it; a design that cannot be built
 // at a frequency (errors 1 to 4), or whose impedance is not finite, gives
 // no text and names the point.
 TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext& context,
-                                   std::span<const double> frequenciesHz, std::string_view source = {});
+                                   std::span<const double> frequenciesMHz, std::string_view source = {});
 
 }  // namespace velm

@@ -61,14 +61,14 @@ TEST(SpiceSubcircuit, NamesAreOneWordForEverySimulator) {
 }
 
 TEST(SweepPoints, EvenlyOrInRatiosWithBothEndsExact) {
-    EXPECT_EQ(sweepPointsHz(1e6, 3e6, 3, false), (std::vector<double>{1e6, 2e6, 3e6}));
-    const auto log = sweepPointsHz(1e6, 1e8, 5, true);
+    EXPECT_EQ(sweepPoints(1, 3, 3, false), (std::vector<double>{1, 2, 3}));
+    const auto log = sweepPoints(1, 100, 5, true);
     ASSERT_EQ(log.size(), 5u);
-    EXPECT_EQ(log.front(), 1e6);
-    EXPECT_EQ(log.back(), 1e8);
-    EXPECT_NEAR(log[2], 1e7, 1e-3);
-    EXPECT_EQ(sweepPointsHz(7e6, 9e6, 1, false), (std::vector<double>{7e6}));
-    EXPECT_TRUE(sweepPointsHz(1, 2, 0, false).empty());
+    EXPECT_EQ(log.front(), 1);
+    EXPECT_EQ(log.back(), 100);
+    EXPECT_NEAR(log[2], 10, 1e-12);
+    EXPECT_EQ(sweepPoints(7, 9, 1, false), (std::vector<double>{7}));
+    EXPECT_TRUE(sweepPoints(1, 2, 0, false).empty());
 }
 
 // Z from a Touchstone data line, S in RI against 50 ohm.
@@ -84,8 +84,8 @@ TEST(Touchstone, OnePortOfTheFullEvaluationAtEveryPoint) {
     const CoilDesign d = defaultDesign();
     // Across the self-resonance near 34.5 MHz: the points above it are
     // capacitive, and stay in the file.
-    const std::vector<double> hz = sweepPointsHz(1e6, 60e6, 60, false);
-    const TouchstoneExport e = touchstoneOnePort(d, kContext, hz, "coil.vm");
+    const std::vector<double> mhz = sweepPoints(1, 60, 60, false);
+    const TouchstoneExport e = touchstoneOnePort(d, kContext, mhz, "coil.vm");
     ASSERT_EQ(e.errorCode, 0);
     const auto lines = linesOf(e.text);
     std::size_t i = 0;
@@ -93,17 +93,17 @@ TEST(Touchstone, OnePortOfTheFullEvaluationAtEveryPoint) {
     }
     ASSERT_LT(i, lines.size());
     EXPECT_EQ(lines[i], "# Hz S RI R 50");
-    ASSERT_EQ(lines.size() - i - 1, hz.size());
+    ASSERT_EQ(lines.size() - i - 1, mhz.size());
     bool capacitive = false;
-    for (std::size_t k = 0; k < hz.size(); ++k) {
+    for (std::size_t k = 0; k < mhz.size(); ++k) {
         double f = 0;
         const std::complex<double> z = impedanceOf(lines[i + 1 + k], f);
-        EXPECT_REL(f, hz[k], 1e-12);
+        EXPECT_REL(f, mhz[k] * 1e6, 1e-12);
         CoilDesign at = d;
-        at.frequency = static_cast<float>(hz[k] / 1e6);
+        at.frequency = static_cast<float>(mhz[k]);
         const CoilResults r = evaluated(at);
         const std::complex<double> want(r.inputImpedance.re, r.inputImpedance.im);
-        EXPECT_LT(std::abs(z - want) / std::abs(want), 1e-9) << hz[k];
+        EXPECT_LT(std::abs(z - want) / std::abs(want), 1e-9) << mhz[k];
         capacitive = capacitive || (r.errorCode == kNotInductive && z.imag() < 0);
     }
     EXPECT_TRUE(capacitive);
@@ -112,11 +112,11 @@ TEST(Touchstone, OnePortOfTheFullEvaluationAtEveryPoint) {
 TEST(Touchstone, APointWhereTheCoilCannotBeBuiltGivesNoFile) {
     CoilDesign d = defaultDesign();
     d.turns = 1.5f;  // fewer than two turns, at every frequency
-    const std::vector<double> hz = {1e6, 2e6};
-    const TouchstoneExport e = touchstoneOnePort(d, kContext, hz);
+    const std::vector<double> mhz = {1, 2};
+    const TouchstoneExport e = touchstoneOnePort(d, kContext, mhz);
     EXPECT_EQ(e.text, "");
     EXPECT_EQ(e.errorCode, kFewerThanTwoTurns);
-    EXPECT_EQ(e.failedHz, 1e6);
+    EXPECT_EQ(e.failedMHz, 1);
 }
 
 }  // namespace
