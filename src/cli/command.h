@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,8 @@ class SeedSource;
 
 namespace velm::cli {
 
+class RequestParser;
+
 // Exit codes besides the model's 0 to 5 (the last three as in sysexits.h).
 inline constexpr int kExitNotReached = 6;   // solve: no value within the bounds reaches the target
 inline constexpr int kExitUsage = 64;       // bad input
@@ -43,6 +46,8 @@ struct CommandEnvironment {
     ByteSink* errors = nullptr;    // standard error
     SeedSource* seed = nullptr;    // optimize without --seed
     int threads = 1;               // evaluation threads a command may use (the caller included)
+    // The JSON parser serve reads requests with; none: the build's choice.
+    std::unique_ptr<RequestParser> (*makeRequestParser)() = nullptr;
 };
 
 struct CommandSpec;
@@ -74,6 +79,9 @@ struct Invocation {
     int badValue(std::string_view option, std::string_view value, std::string_view why);
     int usageError(std::string_view message);  // "velm: COMMAND: MESSAGE"
     void message(std::string_view line);        // a line on standard error
+    // Writes the output so far once it holds at least bytes; for long output
+    // whose input has all been checked.
+    void passOutput(std::size_t bytes);
 
     // Owned by the command line runner.
     std::vector<std::pair<std::string_view, std::string>> values_;

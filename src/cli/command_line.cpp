@@ -171,6 +171,12 @@ int Invocation::usageError(std::string_view text) {
     return kExitUsage;
 }
 
+void Invocation::passOutput(std::size_t bytes) {
+    if (out.size() < bytes || environment.output == nullptr) return;
+    environment.output->write(out);
+    out.clear();
+}
+
 void Invocation::message(std::string_view line) {
     if (environment.errors == nullptr) return;
     std::string text(line);

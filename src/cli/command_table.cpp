@@ -23,7 +23,9 @@ std::vector<CommandSpec> makeTable() {
         "evaluate one design",
         "Evaluates one design: the default design, or the one --design names, with each design option "
         "overriding one field. The exit code is the model's error code, 0 to 5, as in batch mode; with an "
-        "error the output still says which.",
+        "error the output still says which. A note follows the results for a design where the model is "
+        "known to depart from exact results or measurement, naming the quantity and the section of "
+        "docs/validation.md that shows it.",
         {},
         {"text", "json", "csv"},
         true,

@@ -22,9 +22,11 @@ void appendNumber(std::string& out, float value) {
         appendNumber(out, static_cast<double>(value));
         return;
     }
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
+    // Straight into the string: a float's shortest form has at most 15 characters.
+    const std::size_t size = out.size();
+    out.resize(size + 16);
+    const auto r = std::to_chars(out.data() + size, out.data() + size + 16, value);
+    out.resize(static_cast<std::size_t>(r.ptr - out.data()));
 }
 
 void appendNumber(std::string& out, double value) {
@@ -36,13 +38,14 @@ void appendNumber(std::string& out, double value) {
 
 void appendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    auto plain = [](unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; };
     out += '"';
-    std::size_t plain = 0;
+    std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.data() + plain, i - plain);
-        plain = i + 1;
+        if (plain(c)) continue;
+        out.append(text.data() + from, i - from);
+        from = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -55,7 +58,7 @@ void appendJsonString(std::string& out, std::string_view text) {
                 out += kHex[c & 15];
         }
     }
-    out.append(text.data() + plain, text.size() - plain);
+    out.append(text.data() + from, text.size() - from);
     out += '"';
 }
 

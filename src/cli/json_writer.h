@@ -29,11 +29,13 @@ public:
     void endObject() { close('}'); }
     void beginArray() { open('['); }
     void endArray() { close(']'); }
-    // The key of the next value.
+    // The key of the next value: one of the program's own names, which need
+    // no escapes.
     void key(std::string_view name) {
         separate();
-        appendJsonString(out_, name);
-        out_ += ':';
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
         afterKey_ = true;
     }
     void value(float v) { scalar(), finiteOrNull(v); }

@@ -4,6 +4,9 @@
 // table and the side-by-side columns.
 #include "cli/report.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -70,7 +73,7 @@ Values values(const Report& report) {
 }
 
 // The result keys after frequency_hz and turns, which are always known.
-constexpr const char* kValidKeys[] = {
+constexpr std::string_view kValidKeys[] = {
     "effective_inductance_h", "coil_inductance_h",       "reactance_ohm",        "resistance_ohm",
     "q",                      "form_loss_percent",       "lead_loss_percent",    "radiation_loss_percent",
     "radiation_resistance_ohm", "srf_hz",                "frequency_ratio",      "model_inductance_h",
@@ -128,7 +131,7 @@ DesignFields designFields(const CoilDesign& d, const Tables& t) {
     return f;
 }
 
-constexpr const char* kDesignKeys[] = {
+constexpr std::string_view kDesignKeys[] = {
     "frequency_hz",  "turns",           "turns_per_m",   "wire",          "wire_diameter_m", "strands",
     "magnet_wire_build", "coil_diameter_m", "coil_length_m", "lead_length_m", "form_wall_m",   "dielectric",
     "dielectric_row", "metal",          "metal_row",     "shape",         "form",            "rods",
@@ -170,25 +173,61 @@ void visitDesign(const DesignFields& f, Visit&& visit) {
 struct JsonDesignVisit {
     JsonWriter& json;
     std::size_t i = 0;
-    const char* next() { return kDesignKeys[i++]; }
+    std::string_view next() { return kDesignKeys[i++]; }
     void number(float v) { json.field(next(), v); }
     void integer(int v) { json.field(next(), v); }
     void text(std::string_view v) { json.field(next(), v); }
     void null() { json.nullField(next()); }
 };
 
+void appendInteger(std::string& out, std::int64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
 struct CsvDesignVisit {
     std::string& out;
-    void number(float v) {
+    CsvColumnCache* cache;
+    std::size_t column = 0;
+    // A value the column had in the row before is copied, not formatted again:
+    // in a sweep every column but one or two repeats.
+    template <typename Format>
+    void cached(std::uint64_t key, Format format) {
         out += ',';
-        appendNumber(out, v);
+        const std::size_t c = column++;
+        if (cache == nullptr || c >= CsvColumnCache::kColumns) {
+            format(out);
+            return;
+        }
+        CsvColumnCache::Entry& e = cache->entries[c];
+        if (!e.valid || e.key != key) {
+            std::string text;
+            format(text);
+            e.valid = text.size() <= sizeof e.text;
+            e.key = key;
+            e.length = static_cast<std::uint8_t>(std::min(text.size(), sizeof e.text));
+            std::memcpy(e.text, text.data(), e.length);
+            out += text;
+            return;
+        }
+        out.append(e.text, e.length);
     }
-    void integer(int v) { out += ',' + std::to_string(v); }
+    void number(float v) {
+        cached(std::bit_cast<std::uint32_t>(v), [v](std::string& o) { appendNumber(o, v); });
+    }
+    void integer(int v) {
+        cached(static_cast<std::uint64_t>(v) | (1ull << 40), [v](std::string& o) { appendInteger(o, v); });
+    }
     void text(std::string_view v) {
+        ++column;
         out += ',';
         appendCsvField(out, v);
     }
-    void null() { out += ','; }
+    void null() {
+        ++column;
+        out += ',';
+    }
 };
 
 // The number of a masked field without its blanks.
@@ -381,7 +420,9 @@ void appendJson(std::string& out, const Report& report, const Tables& t) {
 }
 
 void appendCsvField(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    bool plain = true;
+    for (char c : text) plain = plain && c != ',' && c != '"' && c != '\r' && c != '\n';
+    if (plain) {
         out += text;
         return;
     }
@@ -399,19 +440,20 @@ void appendCsvHeader(std::string& out, const std::vector<std::string_view>& extr
         out += ',';
     }
     out += "frequency_hz,turns";
-    for (const char* k : kValidKeys) {
+    for (std::string_view k : kValidKeys) {
         out += ',';
         out += k;
     }
     out += ",error_code,error";
-    for (const char* k : kDesignKeys) {
+    for (std::string_view k : kDesignKeys) {
         out += ",design_";
         out += k;
     }
     out += '\n';
 }
 
-void appendCsvRow(std::string& out, const Report& report, const Tables& t, const std::vector<std::string>& extra) {
+void appendCsvRow(std::string& out, const Report& report, const Tables& t, const std::vector<std::string>& extra,
+                  CsvColumnCache* cache) {
     for (const std::string& e : extra) {
         appendCsvField(out, e);
         out += ',';
@@ -426,9 +468,11 @@ void appendCsvRow(std::string& out, const Report& report, const Tables& t, const
         out += ',';
         if (v.valid) appendNumber(out, valid[i]);
     }
-    out += ',' + std::to_string(report.failure ? report.failure->code : report.results.errorCode) + ',';
+    out += ',';
+    appendInteger(out, report.failure ? report.failure->code : report.results.errorCode);
+    out += ',';
     appendCsvField(out, report.failure ? std::string_view(report.failure->text) : errorText(report.results.errorCode));
-    visitDesign(designFields(report.design, t), CsvDesignVisit{out});
+    visitDesign(designFields(report.design, t), CsvDesignVisit{out, cache});
     out += '\n';
 }
 

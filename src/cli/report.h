@@ -6,6 +6,7 @@
 // snake_case; text is in the design's own units (inches or millimetres).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +51,21 @@ void appendJson(std::string& out, const Report& report, const Tables& t);
 // CSV: the header line (with its line end) and one row per report. extra
 // columns come first, each row's extra values given as text.
 void appendCsvHeader(std::string& out, const std::vector<std::string_view>& extra = {});
+// The design's columns as the rows before had them, so that a value that
+// repeats is copied instead of formatted again (a sweep's rows differ in one
+// or two of them).
+struct CsvColumnCache {
+    static constexpr std::size_t kColumns = 24;
+    struct Entry {
+        bool valid = false;
+        std::uint64_t key = 0;
+        std::uint8_t length = 0;
+        char text[31];
+    };
+    Entry entries[kColumns];
+};
 void appendCsvRow(std::string& out, const Report& report, const Tables& t,
-                  const std::vector<std::string>& extra = {});
+                  const std::vector<std::string>& extra = {}, CsvColumnCache* cache = nullptr);
 // A CSV field: quoted when it holds a comma, a quote or a line end.
 void appendCsvField(std::string& out, std::string_view text);
 

@@ -1,10 +1,245 @@
+// velm serve: JSON requests, one per line, answered in order, one line each.
+// Input is read in whatever pieces arrive; every complete line in a piece is
+// answered, and the answers are written out when the server is about to
+// wait for the next piece, so that a caller sending one line gets its
+// answer at once and a bulk run writes once per piece, not once per line.
+//
+// Map: the request keys; one request to its answer; the read loop.
+#include <cstring>
+
 #include "cli/commands.h"
+#include "cli/inductance_solver.h"
+#include "cli/request_parser.h"
+#include "cli/values.h"
 
 namespace velm::cli {
 
-int runServe(Invocation& run) {
-    (void)run;
+namespace {
+
+constexpr std::size_t kReadSize = 1 << 16;
+constexpr std::size_t kMaxLine = 1 << 20;     // a longer line is answered as an error and skipped
+constexpr std::size_t kOutputFlush = 1 << 20; // answers written at once when this many have piled up
+
+constexpr std::string_view kAdjustWords[] = {"turns", "length", "diameter"};
+constexpr int kAdjustParameters[] = {kTurns, kCoilLength, kCoilDiameter};
+
+// A request key as a design option: the option's name without its dashes,
+// with dashes or underscores between the words.
+int designOptionOf(std::string_view key) {
+    const auto specs = designOptionSpecs();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const std::string_view name = specs[i].key();
+        if (name.size() != key.size()) continue;
+        bool same = true;
+        for (std::size_t c = 0; c < key.size() && same; ++c)
+            same = key[c] == name[c] || (key[c] == '_' && name[c] == '-');
+        if (same) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+class Server {
+public:
+    explicit Server(Invocation& run)
+        : run_(run),
+          parser_(run.environment.makeRequestParser != nullptr ? run.environment.makeRequestParser()
+                                                               : makeRequestParser()) {}
+
+    int serve();
+
+private:
+    void answer(std::string_view line);
+    void answerError(const std::string& error);
+    bool answerRequest(std::string& error);
+    void flush() {
+        if (!out_.empty()) run_.environment.output->write(out_);
+        out_.clear();
+    }
+
+    Invocation& run_;
+    std::unique_ptr<RequestParser> parser_;
+    std::vector<RequestMember> members_;
+    std::string out_;
+    std::int64_t lineNumber_ = 0;
+    Report report_;
+};
+
+void Server::answerError(const std::string& error) {
+    JsonWriter json(out_);
+    json.beginObject();
+    json.field("line", lineNumber_);
+    json.field("error", error);
+    json.endObject();
+    out_ += '\n';
+}
+
+// Answers the request in members_; false with the reason when it has a key
+// or a value it cannot take.
+bool Server::answerRequest(std::string& error) {
+    DesignValues values{};
+    const RequestValue* command = nullptr;
+    const RequestValue* inductance = nullptr;
+    const RequestValue* adjust = nullptr;
+    for (const RequestMember& m : members_) {
+        const RequestValue& v = m.value;
+        const int option = designOptionOf(m.key);
+        if (m.key == "command") {
+            command = &v;
+        } else if (m.key == "inductance") {
+            inductance = &v;
+        } else if (m.key == "adjust") {
+            adjust = &v;
+        } else if (option < 0 || option == kDesignFile || option == kSaveFile) {
+            error = "unknown key \"" + std::string(m.key) +
+                    "\"; the keys are the design options without their dashes, command, inductance and adjust";
+            if (option == kDesignFile || option == kSaveFile)
+                error = "\"" + std::string(m.key) + "\" is not taken by serve; give --design on its command line";
+            return false;
+        } else if (v.kind == RequestValue::kOther) {
+            error = std::string(m.key) + ": a text or a number";
+            return false;
+        } else {
+            OptionValue& o = values[static_cast<std::size_t>(option)];
+            o.given = true;
+            o.isNumber = v.kind == RequestValue::kNumber;
+            o.text = v.text;
+            o.number = v.number;
+        }
+    }
+    bool solve = false;
+    if (command != nullptr) {
+        if (command->kind != RequestValue::kString || (command->text != "calc" && command->text != "solve")) {
+            error = "command: \"calc\" or \"solve\"";
+            return false;
+        }
+        solve = command->text == "solve";
+    }
+    if (!solve && (inductance != nullptr || adjust != nullptr)) {
+        error = std::string(inductance != nullptr ? "inductance" : "adjust") + " goes with \"command\": \"solve\"";
+        return false;
+    }
+    double target = 0;
+    int adjusted = kTurns;
+    std::string_view adjustWord = "turns";
+    if (solve) {
+        if (inductance == nullptr) {
+            error = "\"command\": \"solve\" needs \"inductance\"";
+            return false;
+        }
+        if (inductance->kind == RequestValue::kNumber) {
+            target = inductance->number;
+            if (!(target > 0) || target - target != 0) {
+                error = "inductance: a number of henries above 0, or a text such as \"10uH\"";
+                return false;
+            }
+        } else {
+            const Parsed<double> l = readInductance(inductance->kind == RequestValue::kString ? inductance->text : "");
+            if (!l.ok()) {
+                error = "inductance \"" + std::string(inductance->text) + "\": " + l.error;
+                return false;
+            }
+            target = l.value;
+        }
+        if (adjust != nullptr) {
+            const Parsed<int> a = readChoice(adjust->kind == RequestValue::kString ? adjust->text : "", kAdjustWords);
+            if (!a.ok()) {
+                error = "adjust: " + a.error;
+                return false;
+            }
+            adjusted = kAdjustParameters[a.value];
+            adjustWord = kAdjustWords[a.value];
+        }
+    }
+
+    CoilDesign design = run_.design;
+    ParameterBounds bounds = run_.bounds;
+    report_.notes.clear();
+    if (const auto e = applyDesignValues(values, run_.tables, run_.calibration, design, bounds, report_.notes)) {
+        error = e->key + " \"" + e->value + "\": " + e->reason;
+        return false;
+    }
+
+    JsonWriter json(out_);
+    json.beginObject();
+    json.field("line", lineNumber_);
+    if (!solve) {
+        report_.design = design;
+        evaluateCoil(design, run_.context(), report_.results);
+        writeJsonFields(json, report_, run_.tables);
+    } else {
+        const InductanceSolution s = solveInductance(design, run_.context(), adjusted, target);
+        report_.design = s.design;
+        report_.results = s.results;
+        writeJsonFields(json, report_, run_.tables);
+        json.key("solve");
+        json.beginObject();
+        json.field("adjust", adjustWord);
+        json.field("target_inductance_h", target);
+        json.field("reached", s.reached);
+        json.endObject();
+    }
+    json.endObject();
+    out_ += '\n';
+    return true;
+}
+
+void Server::answer(std::string_view line) {
+    ++lineNumber_;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string error;
+    if (!parser_->parse(line, members_, error) || !answerRequest(error)) answerError(error);
+    if (out_.size() >= kOutputFlush) flush();
+}
+
+int Server::serve() {
+    // The input as it arrives, with room after it for the parser to read past
+    // the last line.
+    std::vector<char> buffer(kReadSize + kRequestPadding);
+    std::size_t begin = 0, end = 0;
+    bool skipping = false;  // inside a line too long to take
+    ByteSource& input = *run_.environment.input;
+    for (;;) {
+        // Every complete line in the buffer.
+        for (;;) {
+            const void* found = std::memchr(buffer.data() + begin, '\n', end - begin);
+            if (found == nullptr) break;
+            const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
+            if (!skipping) answer(std::string_view(buffer.data() + begin, newline - begin));
+            skipping = false;
+            begin = newline + 1;
+        }
+        // The part of a line that remains goes to the front.
+        std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+        end -= begin;
+        begin = 0;
+        if (end == buffer.size() - kRequestPadding) {
+            if (end >= kMaxLine) {
+                if (!skipping) {
+                    ++lineNumber_;
+                    answerError("the line is longer than " + std::to_string(kMaxLine) + " bytes");
+                }
+                skipping = true;
+                end = 0;
+            } else {
+                buffer.resize(buffer.size() * 2);
+            }
+        }
+        // About to wait for input: the answers so far go out first.
+        flush();
+        const std::size_t n = input.read(buffer.data() + end, buffer.size() - kRequestPadding - end);
+        if (n == 0) break;
+        end += n;
+    }
+    if (end > 0 && !skipping) answer(std::string_view(buffer.data(), end));  // a last line without its line end
+    flush();
     return 0;
+}
+
+}  // namespace
+
+int runServe(Invocation& run) {
+    Server server(run);
+    return server.serve();
 }
 
 }  // namespace velm::cli

@@ -27,6 +27,7 @@ constexpr std::size_t kMaxPoints = 1000000;
 // A sweep this long shares its points among threads; a shorter one ends
 // before threads would pay for themselves.
 constexpr std::size_t kPoolPoints = 2048;
+constexpr std::size_t kPassOutput = 1 << 16;  // output passed on in pieces of about this size
 
 int spanOf(const Invocation& run) {
     if (const auto given = run.option("--span")) return readWholeNumber(*given, 1, 19).value;
@@ -232,12 +233,7 @@ int runSweep(Invocation& run) {
     }
 
     const ModelContext context = run.context();
-    std::vector<CoilDesign> designs(range.values.size(), run.design);
-    for (std::size_t i = 0; i < designs.size(); ++i) {
-        setParameter(designs[i], parameter, range.values[i]);
-        if (parameter == kTurns) updateParameterBounds(run.bounds, designs[i]);
-    }
-    std::vector<Report> reports(designs.size());
+    double held = 0;
     if (hold) {
         const Report start = evaluateReport(run.design, context);
         if (start.results.errorCode != kValid) {
@@ -246,80 +242,95 @@ int runSweep(Invocation& run) {
             run.dropOutput_ = true;
             return start.results.errorCode;
         }
-        const double held = start.results.effectiveInductance;
-        float previous = getParameter(run.design, adjust);
-        for (std::size_t i = 0; i < designs.size(); ++i) {
-            CoilDesign d = designs[i];
-            setParameter(d, adjust, previous);  // from the last point's value: the nearest start
-            const InductanceSolution s = solveInductance(d, context, adjust, held);
-            reports[i].design = s.design;
-            reports[i].results = s.results;
-            if (s.reached) {
-                previous = getParameter(s.design, adjust);
-            } else {
-                reports[i].failure = Report::Failure{
-                    kExitNotReached, "the inductance cannot be held by the " + std::string(adjustWord)};
-            }
-        }
-    } else {
-        std::vector<CoilResults> results(designs.size());
-        // Long sweeps share their points among the threads.
-        std::unique_ptr<EvaluationPool> pool;
-        ModelContext shared = context;
-        if (designs.size() >= kPoolPoints && run.environment.threads > 1) {
-            pool = std::make_unique<EvaluationPool>(optimizerThreadCount(run.environment.threads));
-            shared.pool = pool.get();
-        }
-        if (parameter == kFrequency) {
-            sweepFrequencies(run.design, shared, range.values, results);
-        } else {
-            for (std::size_t first = 0; first < designs.size(); first += EvaluationPool::kMaxItems) {
-                const std::size_t n = std::min<std::size_t>(EvaluationPool::kMaxItems, designs.size() - first);
-                evaluateCoils(std::span<const CoilDesign>(designs).subspan(first, n), shared,
-                              std::span<CoilResults>(results).subspan(first, n));
-            }
-        }
-        for (std::size_t i = 0; i < designs.size(); ++i) {
-            reports[i].design = designs[i];
-            reports[i].results = results[i];
-        }
+        held = start.results.effectiveInductance;
+    }
+    // Long sweeps share their points among the threads.
+    std::unique_ptr<EvaluationPool> pool;
+    ModelContext shared = context;
+    if (!hold && range.values.size() >= kPoolPoints && run.environment.threads > 1) {
+        pool = std::make_unique<EvaluationPool>(optimizerThreadCount(run.environment.threads));
+        shared.pool = pool.get();
     }
 
-    switch (run.format) {
-        case Format::kCsv: {
-            // The point, the varied value and the adjusted one in SI units
-            // (the design's columns hold them again among the rest).
-            std::vector<std::string_view> extra = {"point", "value"};
-            if (hold) extra.push_back("adjusted");
-            appendCsvHeader(run.out, extra);
-            std::vector<std::string> values(extra.size());
-            for (std::size_t i = 0; i < reports.size(); ++i) {
-                values[0] = std::to_string(i);
-                values[1].clear();
-                appendNumber(values[1], siValue(reports[i].design, parameter));
-                if (hold) {
-                    values[2].clear();
-                    appendNumber(values[2], siValue(reports[i].design, adjust));
+    // The points go in blocks, each evaluated and then written; the output
+    // is passed on as it grows (everything that could be refused has been).
+    std::vector<std::string_view> extra = {"point", "value"};
+    if (hold) extra.push_back("adjusted");
+    std::vector<std::string> extraValues(extra.size());
+    if (run.format == Format::kCsv) appendCsvHeader(run.out, extra);
+    if (run.format == Format::kJson) run.out += '[';
+    std::vector<Report> textReports;  // text aligns its columns over every row
+    CsvColumnCache csvCache;
+    constexpr std::size_t kBlock = EvaluationPool::kMaxItems;
+    CoilDesign designs[kBlock];
+    CoilResults results[kBlock];
+    Report block[kBlock];
+    float previous = hold ? getParameter(run.design, adjust) : 0.0f;
+    const std::size_t total = range.values.size();
+    for (std::size_t first = 0; first < total; first += kBlock) {
+        const std::size_t n = std::min(kBlock, total - first);
+        for (std::size_t k = 0; k < n; ++k) {
+            designs[k] = run.design;
+            setParameter(designs[k], parameter, range.values[first + k]);
+            block[k].failure.reset();
+        }
+        if (hold) {
+            for (std::size_t k = 0; k < n; ++k) {
+                setParameter(designs[k], adjust, previous);  // from the last point's value: the nearest start
+                const InductanceSolution s = solveInductance(designs[k], context, adjust, held);
+                block[k].design = s.design;
+                block[k].results = s.results;
+                if (s.reached) {
+                    previous = getParameter(s.design, adjust);
+                } else {
+                    block[k].failure =
+                        Report::Failure{kExitNotReached, "the inductance cannot be held by the " + std::string(adjustWord)};
                 }
-                appendCsvRow(run.out, reports[i], run.tables, values);
             }
-            break;
-        }
-        case Format::kJson: {
-            run.out += '[';
-            for (std::size_t i = 0; i < reports.size(); ++i) {
-                run.out += i == 0 ? "\n" : ",\n";
-                JsonWriter json(run.out);
-                json.beginObject();
-                json.field("point", static_cast<int>(i));
-                writeJsonFields(json, reports[i], run.tables);
-                json.endObject();
+        } else {
+            if (parameter == kFrequency)
+                sweepFrequencies(run.design, shared, std::span<const float>(range.values).subspan(first, n),
+                                 std::span<CoilResults>(results, n));
+            else
+                evaluateCoils(std::span<const CoilDesign>(designs, n), shared, std::span<CoilResults>(results, n));
+            for (std::size_t k = 0; k < n; ++k) {
+                block[k].design = designs[k];
+                block[k].results = results[k];
             }
-            run.out += "\n]\n";
-            break;
         }
-        case Format::kText: appendText(run.out, reports, parameter, adjust); break;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = first + k;
+            const Report& r = block[k];
+            switch (run.format) {
+                case Format::kCsv:
+                    // The point, the varied value and the adjusted one in SI
+                    // units (the design's columns hold them again).
+                    extraValues[0] = std::to_string(i);
+                    extraValues[1].clear();
+                    appendNumber(extraValues[1], siValue(r.design, parameter));
+                    if (hold) {
+                        extraValues[2].clear();
+                        appendNumber(extraValues[2], siValue(r.design, adjust));
+                    }
+                    appendCsvRow(run.out, r, run.tables, extraValues, &csvCache);
+                    break;
+                case Format::kJson: {
+                    run.out += i == 0 ? "\n" : ",\n";
+                    JsonWriter json(run.out);
+                    json.beginObject();
+                    json.field("point", static_cast<std::int64_t>(i));
+                    writeJsonFields(json, r, run.tables);
+                    json.endObject();
+                    break;
+                }
+                case Format::kText: textReports.push_back(r); break;
+            }
+        }
+        run.passOutput(kPassOutput);
     }
+    if (run.format == Format::kJson) run.out += "\n]\n";
+    if (run.format == Format::kText) appendText(run.out, textReports, parameter, adjust);
+
     // The rows have no place for notes about the whole sweep: text prints
     // them after the table, CSV and JSON on standard error.
     if (run.format == Format::kText) {

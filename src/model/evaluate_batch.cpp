@@ -25,15 +25,21 @@ std::size_t sharingRun(const CoilDesign* designs, std::size_t count) {
     return k;
 }
 
-// Designs and results [0, count) on this thread. The lanes write into
-// records on this thread's stack, copied out at the end: the pass writes
-// its stored fields as it goes, and neighbouring records share cache lines
-// with those of other threads. The copy in keeps what the pass leaves alone.
-// A short run fills its spare lanes with its last design.
+// Designs and results [0, count) on this thread. A design on its own is
+// evaluated into a record on this thread's stack and copied out at the end:
+// evaluateCoil writes its stored fields as it goes and reads them back, and
+// neighbouring records share cache lines with those of other threads (the
+// lanes write each record once, at the end). The copy in keeps what the
+// pass leaves alone. A short run fills its spare lanes with its last design.
 void evaluateRange(const CoilDesign* designs, CoilResults* results, std::size_t count, const ModelContext& context) {
     std::size_t i = 0;
     while (i < count) {
         const std::size_t run = sharingRun(designs + i, count - i);
+        if (run == kLanes) {
+            evaluateLanes(designs + i, context, results + i);
+            i += run;
+            continue;
+        }
         if (run == 1) {
             CoilResults local = results[i];
             evaluateCoil(designs[i], context, local);

@@ -166,12 +166,6 @@ lanes::Complex lossyReactance(Real reactance, Real lossTangent) {
     return {stored(-lossTangent * reactance), stored(reactance)};
 }
 
-// A record field of every lane as doubles, and back.
-template <typename Field>
-Real gather(const CoilDesign* designs, Field field) {
-    return lanes::fromLanes([&](int l) { return field(designs[l]); });
-}
-
 float single(Real v, int lane) { return static_cast<float>(v[lane]); }
 Complex single(const lanes::Complex& z, int lane) { return {static_cast<float>(z.re[lane]), static_cast<float>(z.im[lane])}; }
 
@@ -198,35 +192,34 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     // one that goes on, so that its arithmetic stays ordinary; nothing of it
     // is written.
     FirstStages first[kWidth];
-    CoilDesign lane[kWidth];
-    bool live[kWidth];
+    int source[kWidth];  // the lane whose inputs each lane computes with
     int anyLive = -1;
     for (int l = 0; l < kWidth; ++l) {
-        live[l] = firstStages(designs[l], untraced, results[l], first[l]);
-        if (live[l] && anyLive < 0) anyLive = l;
+        source[l] = firstStages(designs[l], untraced, results[l], first[l]) ? l : -1;
+        if (source[l] >= 0 && anyLive < 0) anyLive = l;
     }
     if (anyLive < 0) return;
-    CoilResults firstResults[kWidth];
-    for (int l = 0; l < kWidth; ++l) {
-        const int from = live[l] ? l : anyLive;
-        lane[l] = designs[from];
-        first[l] = first[from];
-        firstResults[l] = results[from];
-    }
-    const CoilDesign& design = lane[0];  // the choices, the same in every lane
+    for (int& from : source) from = from < 0 ? anyLive : from;
+    const CoilDesign& design = designs[anyLive];  // the choices, the same in every lane
     const Tables& t = *context.tables;
     const Calibration& cal = *context.calibration;
     auto fromFirst = [&](double FirstStages::*field) {
-        return lanes::fromLanes([&](int l) { return first[l].*field; });
+        return lanes::fromLanes([&](int l) { return first[source[l]].*field; });
     };
     auto fromResults = [&](float CoilResults::*field) {
-        return lanes::fromLanes([&](int l) { return static_cast<double>(firstResults[l].*field); });
+        return lanes::fromLanes([&](int l) { return static_cast<double>(results[source[l]].*field); });
     };
-    const Real len = gather(lane, [](const CoilDesign& d) { return static_cast<double>(d.coilLength); });
-    const Real diam = gather(lane, [](const CoilDesign& d) { return static_cast<double>(d.coilDiameter); });
-    const Real dw = gather(lane, [](const CoilDesign& d) { return static_cast<double>(d.wireDiameter); });
-    const Real wall = gather(lane, [](const CoilDesign& d) { return static_cast<double>(d.formWall); });
-    const Real lead = gather(lane, [](const CoilDesign& d) { return static_cast<double>(d.leadLength); });
+    // The design record is packed, so its floats are read by name (the
+    // compiler then knows they may be unaligned), not through a member
+    // pointer, which promises an aligned float.
+    auto gather = [&](auto field) {
+        return lanes::fromLanes([&](int l) { return static_cast<double>(field(designs[source[l]])); });
+    };
+    const Real len = gather([](const CoilDesign& d) { return d.coilLength; });
+    const Real diam = gather([](const CoilDesign& d) { return d.coilDiameter; });
+    const Real dw = gather([](const CoilDesign& d) { return d.wireDiameter; });
+    const Real wall = gather([](const CoilDesign& d) { return d.formWall; });
+    const Real lead = gather([](const CoilDesign& d) { return d.leadLength; });
     const int strands = design.strands;
     const Real n = fromFirst(&FirstStages::n);
     const Real pitch = fromFirst(&FirstStages::pitch);
@@ -344,13 +337,14 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     // The loss tangents follow the frequency alone.
     Real tanA, tanF;
     for (int l = 0; l < kWidth; ++l) {
-        if (l > 0 && lane[l].frequency == lane[l - 1].frequency) {
+        const float frequency = designs[source[l]].frequency;
+        if (l > 0 && frequency == designs[source[l - 1]].frequency) {
             tanA[l] = tanA[l - 1];
             tanF[l] = tanF[l - 1];
             continue;
         }
-        tanA[l] = lossTangentAt(t, ambientRow, lane[l].frequency);
-        tanF[l] = lossTangentAt(t, dielectric, lane[l].frequency);
+        tanA[l] = lossTangentAt(t, ambientRow, frequency);
+        tanF[l] = lossTangentAt(t, dielectric, frequency);
     }
     lanes::Complex selfCapImpedance = lossyReactance(xC, tanA);
     const Mask formLoss = epsO > epsA;
@@ -418,7 +412,7 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     const Real rlcMerit = stored(1.0 / modelResistance);
 
     for (int l = 0; l < kWidth; ++l) {
-        if (!live[l]) continue;
+        if (source[l] != l) continue;  // stopped by stages 1 to 4
         CoilResults& r = results[l];
         r.coilInductance = single(inductance, l);
         r.radiationResistance = single(radiationResistance, l);

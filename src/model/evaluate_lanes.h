@@ -9,8 +9,6 @@
 
 namespace velm {
 
-inline constexpr std::size_t kModelLanes = 4;
-
 // Whether two designs may share one pass of the lanes: they differ at most
 // in frequency, turns, wire diameter, coil diameter and coil length (what a
 // search or a sweep varies); every choice that picks a branch of the pass

@@ -36,8 +36,9 @@ using Single = float __attribute__((vector_size(kWidth * sizeof(float))));
 using Mask = decltype(Real{} < Real{});  // each lane all ones or zero
 
 inline Real broadcast(double x) { return Real{} + x; }
-inline Bits bitsOf(Real x) { return std::bit_cast<Bits>(x); }
-inline Real realOf(Bits x) { return std::bit_cast<Real>(x); }
+// The same bits seen as the other type (a vector cast reinterprets).
+inline Bits bitsOf(Real x) { return (Bits)x; }
+inline Real realOf(Bits x) { return (Real)x; }
 
 // Builds a vector from f(0) .. f(kWidth - 1): the compiler sees one vector
 // constructor, which it turns into vector instructions where it can (a
@@ -69,7 +70,13 @@ inline bool allLanes(Mask m) { return laneBits(m) == (1 << kWidth) - 1; }
 inline Real select(Mask m, Real a, Real b) { return m ? a : b; }
 
 // Rounded to single precision and back, as a value stored in the results.
-inline Real stored(Real x) { return __builtin_convertvector(__builtin_convertvector(x, Single), Real); }
+// (Written so that GCC 12 makes it one conversion each way; some other
+// spellings lose the rounding altogether under -march=x86-64-v3, which the
+// model tests would catch.)
+inline Real stored(Real x) {
+    const Single s = __builtin_convertvector(x, Single);
+    return fromLanes([&](int l) { return static_cast<double>(s[l]); });
+}
 
 inline Real sqrt(Real x) {
     return fromLanes([&](int l) { return __builtin_sqrt(x[l]); });
@@ -168,7 +175,9 @@ inline Real exp2(Real t) {
 
 inline Real log2(Real x) {
     const Bits ix = bitsOf(x);
-    const Mask fast = ix - 0x0010000000000000u < 0x7fe0000000000000u;
+    // A positive normal number, as the scalar kernel's unsigned test of the
+    // bits has it.
+    const Mask fast = (x >= 0x1p-1022) & (x < HUGE_VAL);
     if (allLanes(fast)) return detail::log2Normal(ix);
     const Real safe = select(fast, x, broadcast(1.0));
     return detail::libraryWhereSlow(detail::log2Normal(bitsOf(safe)), fast, x, [](double v) { return std::log2(v); });
@@ -188,8 +197,8 @@ inline Real atan2(Real y, Real x) {
 
 // powerOfTwo, pow and exp of kernels.h.
 inline Real powerOfTwo(Real t) {
+    if (allLanes(abs(t) < 1000.0)) return detail::exp2Moderate(t);  // in range, and exp2's fast path
     const Mask inRange = (t > -16383.5) & (t <= 16384.5);
-    if (allLanes(inRange)) return lanes::exp2(t);
     return select(inRange, lanes::exp2(select(inRange, t, Real{})), Real{});
 }
 

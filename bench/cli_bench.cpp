@@ -1,0 +1,124 @@
+// The command line's speed goals: serve's throughput on one core with each
+// JSON parser (simdjson and nlohmann-json, the choice of the server's
+// parser rests on it), the parsers alone on the same requests, a
+// 10,000-point sweep with its CSV, and calc without its process.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "cli/command_line.h"
+#include "cli/request_parser.h"
+#include "platform/byte_streams.h"
+#include "platform/memory_files.h"
+
+namespace {
+
+using velm::cli::RequestParser;
+
+// Requests as a program would send them: a few options each, texts and
+// numbers, every one a different design.
+std::string requests(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "{\"frequency\": \"" + std::to_string(3 + i % 25) + "MHz\", \"turns\": " + std::to_string(5 + i % 30) +
+                ", \"wire\": \"" + std::to_string(10 + i % 12) + "\", \"diameter\": " +
+                std::to_string(0.02 + 0.001 * (i % 40)) + ", \"length\": \"" + std::to_string(2 + i % 5) + "in\"}\n";
+    }
+    return text;
+}
+
+velm::cli::CommandEnvironment environment(velm::MemoryFileSystem& files, velm::ByteSource& in, velm::ByteSink& out,
+                                          velm::ByteSink& err, int threads) {
+    velm::cli::CommandEnvironment e;
+    e.files = &files;
+    e.input = &in;
+    e.output = &out;
+    e.errors = &err;
+    e.threads = threads;
+    return e;
+}
+
+// A sink that keeps only the size of what it was given.
+class CountingSink final : public velm::ByteSink {
+public:
+    bool write(std::string_view bytes) override {
+        size += bytes.size();
+        return true;
+    }
+    std::size_t size = 0;
+};
+
+template <std::unique_ptr<RequestParser> (*Make)()>
+void BM_Serve(benchmark::State& state) {
+    if (!Make()) {
+        state.SkipWithError("this build has not got the parser");
+        return;
+    }
+    constexpr int kLines = 10000;
+    const std::string input = requests(kLines);
+    velm::MemoryFileSystem files;
+    for (auto _ : state) {
+        velm::MemorySource in(input, {65536});  // pieces as a pipe hands them over
+        CountingSink out;
+        velm::MemorySink err;
+        auto e = environment(files, in, out, err, 1);
+        e.makeRequestParser = Make;
+        if (velm::cli::runCommandLine({"serve"}, e) != 0 || !err.text.empty()) state.SkipWithError("serve failed");
+        benchmark::DoNotOptimize(out.size);
+    }
+    state.counters["designs_per_s"] =
+        benchmark::Counter(static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_TEMPLATE(BM_Serve, velm::cli::makeSimdjsonRequestParser)->Name("BM_Serve/simdjson")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Serve, velm::cli::makeNlohmannRequestParser)->Name("BM_Serve/nlohmann")->Unit(benchmark::kMillisecond);
+
+template <std::unique_ptr<RequestParser> (*Make)()>
+void BM_ParseRequest(benchmark::State& state) {
+    const auto parser = Make();
+    if (!parser) {
+        state.SkipWithError("this build has not got the parser");
+        return;
+    }
+    const std::string text = requests(1) + std::string(velm::cli::kRequestPadding, ' ');
+    const std::string_view line(text.data(), text.find('\n'));
+    std::vector<velm::cli::RequestMember> members;
+    std::string error;
+    for (auto _ : state) {
+        parser->parse(line, members, error);
+        benchmark::DoNotOptimize(members.data());
+    }
+}
+BENCHMARK_TEMPLATE(BM_ParseRequest, velm::cli::makeSimdjsonRequestParser)->Name("BM_ParseRequest/simdjson");
+BENCHMARK_TEMPLATE(BM_ParseRequest, velm::cli::makeNlohmannRequestParser)->Name("BM_ParseRequest/nlohmann");
+
+// A frequency sweep of 10,000 points and its CSV, on one thread and on the
+// threads the machine has.
+void BM_Sweep10000(benchmark::State& state) {
+    velm::MemoryFileSystem files;
+    for (auto _ : state) {
+        velm::MemorySource in("");
+        CountingSink out;
+        velm::MemorySink err;
+        const int code = velm::cli::runCommandLine(
+            {"sweep", "--vary", "frequency", "--from", "1MHz", "--to", "30MHz", "--points", "10000"},
+            environment(files, in, out, err, static_cast<int>(state.range(0))));
+        if (code != 0) state.SkipWithError("sweep failed");
+        benchmark::DoNotOptimize(out.size);
+    }
+}
+BENCHMARK(BM_Sweep10000)->ArgName("threads")->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CalcInProcess(benchmark::State& state) {
+    velm::MemoryFileSystem files;
+    for (auto _ : state) {
+        velm::MemorySource in("");
+        CountingSink out;
+        velm::MemorySink err;
+        velm::cli::runCommandLine({"calc", "--turns", "12", "--wire", "330/46", "--frequency", "1.8MHz"},
+                                  environment(files, in, out, err, 1));
+        benchmark::DoNotOptimize(out.size);
+    }
+}
+BENCHMARK(BM_CalcInProcess)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
