@@ -1,6 +1,7 @@
 // A sixel frame of the 800 x 600 plot: the picture the terminal is sent
 // after every redraw (a wheel turn, a click). The program's own encoder
-// against libsixel given the same palette (no quantisation either way).
+// against libsixel given the same palette (no quantisation either way);
+// and the PNG of the same page.
 #include <benchmark/benchmark.h>
 #include <sixel.h>
 
@@ -10,6 +11,7 @@
 #include "design/tables.h"
 #include "platform/sixel_encoder.h"
 #include "plot/plot_picture.h"
+#include "plot/png_encoder.h"
 
 namespace {
 
@@ -67,6 +69,19 @@ void BM_SixelFrameLibsixel(benchmark::State& state) {
     sixel_output_unref(output);
 }
 BENCHMARK(BM_SixelFrameLibsixel)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The same page as a PNG file (libpng), what velm plot --png encodes.
+void BM_PngFrame(benchmark::State& state) {
+    const velm::PlotPicture p = plotPicture(static_cast<int>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> png = velm::encodePlotPng(p);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PngFrame)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // What a wheel turn costs in the terminal before the bytes are written: the
 // sweep and the drawing of the page, then its sixel image.

@@ -12,6 +12,7 @@ VELM_PACKAGES=(
   console-setup-linux
   libpng-dev libsixel-dev libsixel-bin xterm libboost-math-dev
   libcli11-dev libsimdjson-dev nlohmann-json3-dev
+  ngspice python3-scikit-rf
   python3 imagemagick g++-mingw-w64-x86-64-posix wine wine64
 )
 

@@ -1,5 +1,6 @@
 // velm export and velm plot's bad input on in-memory files: what the
-// commands write, and every way they refuse.
+// commands write, and every way they refuse. (The PNG files velm plot
+// writes are checked in plot_command_test.cpp, where the build has libpng.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,7 +93,6 @@ TEST_F(CliTest, PlotAndExportBadInputIsOneLineAndNoOutputAndNoFile) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << r.err;
     }
     EXPECT_TRUE(files.files.empty());
-    EXPECT_EQ(run({"plot", "--png", "q.png", "--size", "1024x768"}).err.find("velm"), std::string::npos);
 }
 
 TEST_F(CliTest, AFileThatCannotBeWrittenIsLeftAsItWasWithNothingBesideIt) {
@@ -107,7 +107,6 @@ TEST_F(CliTest, AFileThatCannotBeWrittenIsLeftAsItWasWithNothingBesideIt) {
     files.failReplaceAfter = 0;
     files.failForever = true;
     EXPECT_EQ(run({"export", "spice", "--output", "old.s1p"}).code, 73);
-    EXPECT_EQ(run({"plot", "--png", "old.s1p"}).code, 73);
     EXPECT_EQ(files.files.size(), 1u);
     EXPECT_EQ(files.files["old.s1p"], (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }

@@ -75,6 +75,7 @@ TEST_F(CliTest, PlotPngFileWithGridAndSpan) {
     const CliRun r = run({"plot", "--grid", "5", "--span", "19", "--size", "640x480", "--png", "q.png"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
     const auto& bytes = files.files["q.png"];
     int width = 0, height = 0;
     const std::vector<std::uint8_t> rgb = decodePngRgb(std::string(bytes.begin(), bytes.end()), width, height);
@@ -84,6 +85,17 @@ TEST_F(CliTest, PlotPngFileWithGridAndSpan) {
         const Rgb c = page.palette[page.pixels[i]];
         ASSERT_TRUE(rgb[3 * i] == c.r && rgb[3 * i + 1] == c.g && rgb[3 * i + 2] == c.b) << i;
     }
+}
+
+TEST_F(CliTest, APngThatCannotBeWrittenLeavesTheOldFileAndNothingBesideIt) {
+    files.files["q.png"] = {'o', 'l', 'd'};
+    files.failReplaceAfter = 0;  // the replace fails half-way (a full disk)
+    const CliRun r = run({"plot", "--png", "q.png"});
+    EXPECT_EQ(r.code, 73);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "velm: --png \"q.png\": cannot be written\n");
+    EXPECT_EQ(files.files.size(), 1u);
+    EXPECT_EQ(files.files["q.png"], (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
 TEST_F(CliTest, PlotTerminalIsOneSixelImageOfTheSamePage) {

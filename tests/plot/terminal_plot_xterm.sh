@@ -8,7 +8,7 @@
 set -u
 [ -n "${VELM_TRACE:-}" ] && set -x
 velm=$1 xwdpng=$2
-for tool in Xvfb xterm xdotool xwd xwininfo; do
+for tool in Xvfb xterm xdotool xwd xwininfo convert python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
@@ -57,6 +57,25 @@ waitNone() {  # RRGGBB, what
   fail "$2"
 }
 
+# Whether the window shows the picture of a PNG at its top left, inside
+# xterm's border, every colour within one step (sixel registers hold whole
+# percents).
+showsPicture() {  # shot.png, picture.png
+  convert "$1" -depth 8 rgb:"$work/shot.rgb" && convert "$2" -depth 8 rgb:"$work/picture.rgb" || return 1
+  python3 - "$work/shot.rgb" "$(identify -format %w "$1")" "$work/picture.rgb" "$(identify -format '%w %h' "$2")" <<'PY'
+import sys
+shot, sw, pic = open(sys.argv[1], "rb").read(), int(sys.argv[2]), open(sys.argv[3], "rb").read()
+pw, ph = map(int, sys.argv[4].split())
+for border in range(0, 5):
+    if all(max(abs(a - b) for a, b in zip(shot[3 * ((y + border) * sw + border):3 * ((y + border) * sw + border + pw)],
+                                           pic[3 * y * pw:3 * (y + 1) * pw])) <= 1 for y in range(ph)):
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+"$velm" plot --png "$work/q.png" || fail "velm plot --png failed"
+"$velm" plot --span 12 --png "$work/q12.png" || fail "velm plot --png --span 12 failed"
+
 # The console: the results panel on red (xterm's red3).
 waitCount CD0000 5000 "the console did not appear in the xterm"
 sleep 0.3
@@ -70,6 +89,7 @@ waitCount FFFF00 500 "no yellow Q curve after the click on the top row"
 echo "yellow curve pixels: $(count FFFF00)"
 sleep 0.3
 shot "$work/plot.png"
+showsPicture "$work/plot.png" "$work/q.png" || fail "the terminal does not show the picture of velm plot --png"
 
 xdotool mousemove --window "$wid" 400 300
 xdotool click 4  # the wheel away from the user: a wider span
@@ -81,6 +101,9 @@ for _ in $(seq 50); do
 done
 [ -n "$changed" ] || fail "the wheel did not change the plot"
 [ "$(count FFFF00)" -gt 500 ] || fail "no yellow curve after the wheel"
+sleep 0.3
+shot "$work/wheel.png"
+showsPicture "$work/wheel.png" "$work/q12.png" || fail "after the wheel the terminal does not show the picture of --span 12"
 
 xdotool key Escape
 waitNone FFFF00 "the plot stayed after Escape"
@@ -95,4 +118,4 @@ done
 xdotool key Escape
 for _ in $(seq 100); do [ -s "$work/rc" ] && break; sleep 0.1; done
 [ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "the program did not end with 0 on Escape"
-echo "plot shown in the xterm, the wheel changed it, the console came back whole"
+echo "plot shown in the xterm as velm plot --png draws it, the wheel widened the span, the console came back whole"
