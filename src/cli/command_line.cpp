@@ -223,7 +223,7 @@ CommandEnvironment processEnvironment(FileSystem& files) {
     e.input = &standardInput();
     e.output = &standardOutput();
     e.errors = &standardError();
-    e.seed = &processorSeedSource();
+    e.seedSource = processorSeedSource;
     e.threads = usableProcessorCount();
     return e;
 }
