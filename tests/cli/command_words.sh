@@ -5,7 +5,7 @@
 # empty, and serve answers a line while its input stays open.
 # Usage: command_words.sh VELM
 set -u
-velm=$1
+velm=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
