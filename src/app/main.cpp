@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
         c.input = terminal;
         c.window = terminal;
         c.controlEvents = &velm::posixControlEvents();
+        c.graphics = terminal->graphics();
         c.endProcess = endProcess;
         c.consoleNotice = consoleNotice;
         return true;

@@ -4,6 +4,7 @@
 // it through the handler start-up gives it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/screen_panels.h"
@@ -12,6 +13,7 @@
 #include "platform/console_window.h"
 #include "platform/control_events.h"
 #include "platform/files.h"
+#include "platform/graphics_window.h"
 #include "platform/text_screen.h"
 #include "state/app_state.h"
 
@@ -31,6 +33,8 @@ struct Session {
     // Called on the control thread with the events the console handles
     // itself: a change of size, the suspend key.
     void (*consoleNotice)(ControlEvent event) = nullptr;
+    // The plot drawn on the console's terminal, when it can show pictures.
+    std::unique_ptr<GraphicsWindow> terminalPlotWindow;
 };
 
 struct Program {

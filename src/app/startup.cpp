@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/batch.h"
@@ -8,12 +9,32 @@
 #include "app/main_loop.h"
 #include "app/session.h"
 #include "app/state_files.h"
+#include "platform/sixel_window.h"
 #include "plot/plot_window.h"
 
 namespace velm {
 
 namespace {
 constexpr std::int32_t kDefaultConsolePosition = 0x017002A0;  // left 672, top 368
+}
+
+bool plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, SixelImageLimit limit,
+                    const std::function<bool()>& runPlot) {
+    // The picture fills the terminal as far as one of the window sizes can;
+    // the size the settings chose for the window on the desktop comes back
+    // afterwards unless the user resized the picture.
+    const std::uint8_t chosen = state.settings.plotScreenMode;
+    std::uint8_t fitted = chosen;
+    if (pixels && pixels->rows > 0) {
+        // The last row stays free: a picture reaching it would scroll the screen.
+        const int width = std::min(pixels->width, limit.width);
+        const int height = std::min(pixels->height - pixels->height / pixels->rows, limit.height);
+        fitted = largestPlotSizeWithin(width, height).mode;
+        state.settings.plotScreenMode = fitted;
+    }
+    const bool shown = runPlot();
+    if (state.settings.plotScreenMode == fitted) state.settings.plotScreenMode = chosen;
+    return shown;
 }
 
 StartUpPaths startUpPaths(const std::string& stateDirectory) {
@@ -111,11 +132,23 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
     session.endProcess = console.endProcess;
     session.consoleNotice = console.consoleNotice;
     std::function<bool(AppState&)> plot;
-    if (GraphicsWindow* window = environment.plotWindow) {
-        if (environment.displayLossExit != nullptr) window->setDisplayLossExit(environment.displayLossExit);
-        plot = [&program, window](AppState& s) {
-            return runPlot(*window, s, [&program] { flushKeys(program); },
-                           [&program] { handleConsoleNotices(program); }) != PlotOutcome::kNoDisplay;
+    GraphicsWindow* window = environment.plotWindow;
+    if (window != nullptr && environment.displayLossExit != nullptr)
+        window->setDisplayLossExit(environment.displayLossExit);
+    TerminalGraphics* graphics = console.graphics;
+    if (graphics != nullptr)
+        session.terminalPlotWindow = std::make_unique<SixelGraphicsWindow>(*graphics, *console.input);
+    if (window != nullptr || graphics != nullptr) {
+        plot = [&program, window, graphics](AppState& s) {
+            const auto run = [&program, &s](GraphicsWindow& w) {
+                return runPlot(w, s, [&program] { flushKeys(program); },
+                               [&program] { handleConsoleNotices(program); }) != PlotOutcome::kNoDisplay;
+            };
+            if (window != nullptr && run(*window)) return true;
+            // No graphics display: the terminal itself, if it shows sixel images.
+            if (graphics == nullptr || !graphics->sixelImages()) return false;
+            return plotInTerminal(s, graphics->pixelSize(), graphics->imageLimit(),
+                                  [&] { return run(*program.session.terminalPlotWindow); });
         };
     }
     program.actions = standardActions(std::move(plot));

@@ -14,6 +14,7 @@
 
 #include "app/program.h"
 #include "platform/graphics_window.h"
+#include "platform/terminal_graphics.h"
 
 namespace velm {
 
@@ -34,6 +35,9 @@ struct Console {
     ConsoleInput* input = nullptr;
     ConsoleWindow* window = nullptr;
     ControlEvents* controlEvents = nullptr;
+    // The terminal's picture side, where the plot is drawn when no
+    // graphics display can be opened; nullptr: none.
+    TerminalGraphics* graphics = nullptr;
     void (*endProcess)(int exitCode) = nullptr;  // restores the console, ends the process
     void (*consoleNotice)(ControlEvent event) = nullptr;  // resize and suspend, from the control thread
 };
@@ -49,7 +53,8 @@ struct StartUpEnvironment {
     std::function<bool(Console&)> openConsole;
     // Seeds the optimizer's random generator; may be empty.
     std::function<void(RandomGenerator&)> seedRandom;
-    // The plot window's backend; none: a click on the top row does nothing.
+    // The plot window's backend; none: a click on the top row does nothing
+    // unless the console can show the plot itself (Console::graphics).
     GraphicsWindow* plotWindow = nullptr;
     // What the plot window runs when its display is lost beyond recovery:
     // save and end (saveAndEnd). A plain function, for the window system's
@@ -76,6 +81,14 @@ std::optional<int> answerBatchRequest(FileSystem& files, const std::string& path
 // the control handler on the program.
 void setUpConsoleWindow(Program& program, const char* title, Console& console,
                         const std::function<void(RandomGenerator&)>& seedRandom);
+
+// Runs the plot (runPlot) on the terminal's pictures: at the largest window
+// size that fits the terminal's pixels without its last row and the largest
+// image it shows, when the terminal reports them; the settings' size is kept
+// for the desktop window unless the user resized the picture. Returns what
+// runPlot returns.
+bool plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, SixelImageLimit limit,
+                    const std::function<bool()>& runPlot);
 
 // Window positions that cannot be right are replaced: a console position
 // of 0 or below by the default (left 672, top 368), a negative plot window

@@ -1,6 +1,8 @@
 // velm calc: one design, evaluated and printed; the exit code is the model's
-// error code.
+// error code. After the notes on the input come the validity notes: where
+// the design lies outside what docs/validation.md shows the model can do.
 #include "cli/commands.h"
+#include "model/validity.h"
 
 namespace velm::cli {
 
@@ -23,6 +25,7 @@ void appendReport(Invocation& run, const Report& report) {
 int runCalc(Invocation& run) {
     Report report = evaluateReport(run.design, run.context());
     report.notes = run.notes;
+    for (ValidityNote& note : validityNotes(report.design, report.results)) report.notes.push_back(std::move(note.text));
     appendReport(run, report);
     return report.results.errorCode;
 }

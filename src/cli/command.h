@@ -57,6 +57,7 @@ struct CommandSpec;
 // and where the output goes.
 struct Invocation {
     const CommandSpec* command = nullptr;
+    std::string_view form;  // the command's form word, if it has forms
     CommandEnvironment environment;
     Tables tables;
     Calibration calibration;
@@ -102,6 +103,9 @@ struct CommandSpec {
     bool saves = true;                             // takes --save
     std::vector<std::string_view> examples;        // whole command lines
     CommandRun run = nullptr;
+    // The words of which one must follow the command word, choosing its
+    // form (velm export spice); empty: none.
+    std::vector<std::string_view> forms = {};
 };
 
 // Every command, in the order of the help.

@@ -217,7 +217,20 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvir
         environment.output->write(help);
         return 0;
     }
-    if (const auto code = parseOptions(run, arguments)) return *code;
+    std::vector<std::string> options = arguments;
+    if (const auto& forms = run.command->forms; !forms.empty()) {
+        // The form word right after the command word: velm export spice.
+        const auto form = options.size() > 1 ? std::find(forms.begin(), forms.end(), options[1]) : forms.end();
+        if (form == forms.end()) {
+            std::string words;
+            for (std::size_t i = 0; i < forms.size(); ++i)
+                words += std::string(i == 0 ? "" : i + 1 == forms.size() ? " or " : ", ") + std::string(forms[i]);
+            return run.usageError("name what to " + std::string(run.command->name) + ": " + words);
+        }
+        run.form = *form;
+        options.erase(options.begin() + 1);
+    }
+    if (const auto code = parseOptions(run, options)) return *code;
 
     buildTables(run.tables);
     readCustomizationFiles(*environment.files, run.tables, run.calibration);

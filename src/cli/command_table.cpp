@@ -23,7 +23,9 @@ std::vector<CommandSpec> makeTable() {
         "evaluate one design",
         "Evaluates one design: the default design, or the one --design names, with each design option "
         "overriding one field. The exit code is the model's error code, 0 to 5, as in batch mode; with an "
-        "error the output still says which.",
+        "error the output still says which. A note follows the results for a design where the model is "
+        "known to depart from exact results or measurement, naming the quantity and the section of "
+        "docs/validation.md that shows it.",
         {},
         {"text", "json", "csv"},
         true,
@@ -131,6 +133,77 @@ std::vector<CommandSpec> makeTable() {
         false,
         {"printf '%s\\n' '{\"turns\": 12}' '{\"command\": \"solve\", \"inductance\": \"5uH\"}' | velm serve"},
         runServe,
+    });
+
+    table.push_back(CommandSpec{
+        "plot",
+        "plot [DESIGN OPTIONS] [--kind KIND] [--span N] [--grid 0|2|5] [--size WxH] --png FILE|- | --terminal",
+        "draw the plot window's picture into a PNG file or the terminal",
+        "Draws the picture the plot window shows for the design: the same sweep, axes, grid, labels and "
+        "colours, at one of the window's four sizes, with the plot settings of a fresh start (800 x 600, no "
+        "minor grid, the design's own span) unless an option says otherwise; no settings file is read, so "
+        "the same command gives the same picture anywhere, and no display is needed. --png writes it as a "
+        "PNG file (- for standard output); --terminal prints it once as a sixel image for a terminal that "
+        "shows them (xterm -ti vt340, for example).",
+        {
+            {"--kind", "KIND",
+             "the quantity: q (unless given), inductance, resistance, or the RLC model's model-capacitance, "
+             "model-inductance or model-resistance",
+             "--kind inductance", ValueKind::kWords, plotKindWords()},
+            {"--span", "N", "the half-width of the frequency range in steps of 5 % of the frequency, 1 to 19 (the "
+                            "design's own unless given)",
+             "--span 4"},
+            {"--grid", "G", "minor grid lines per major division: 0 (unless given), 2 or 5", "--grid 5",
+             ValueKind::kWords, plotGridWords()},
+            {"--size", "WxH", "the window size: 512x384, 640x480, 800x600 (unless given) or 1024x768",
+             "--size 1024x768", ValueKind::kWords, plotSizeWords()},
+            {"--png", "FILE", "write the picture as a PNG file, or to standard output with -", "--png q.png",
+             ValueKind::kFile},
+            {"--terminal", "", "print the picture as a sixel image on standard output", "--terminal",
+             ValueKind::kFlag},
+        },
+        {},
+        true,
+        false,
+        {"velm plot --png q.png", "velm plot --kind inductance --grid 5 --size 1024x768 --turns 12 --png - > l.png",
+         "velm plot --terminal"},
+        runPlot,
+    });
+
+    table.push_back(CommandSpec{
+        "export",
+        "export spice [--name NAME] | touchstone --from A --to B [--points N] [--log] [DESIGN OPTIONS] "
+        "[--output FILE]",
+        "write the coil as a SPICE subcircuit or a Touchstone file",
+        "export spice writes a SPICE subcircuit of the RLC model at the design frequency (the series R-L "
+        "branch in parallel with C, between the lead ends, nodes 1 and 2), with a comment block naming the "
+        "design, the frequency and the values; ngspice and LTspice read it. export touchstone writes a "
+        "one-port Touchstone 1.1 file (S-parameters in RI format against 50 ohm, frequencies in Hz) of the "
+        "impedance at the lead ends at N frequencies from A to B, evenly spaced or in equal ratios with "
+        "--log, each from a full evaluation of the coil, so that the self-resonance and the losses show as "
+        "the model computes them. Both write to standard output, or to --output FILE through a temporary "
+        "file and a rename.",
+        {
+            {"--name", "NAME", "spice: the subcircuit's name, a letter then letters, digits or underscores "
+                               "(velm_coil unless given)",
+             "--name l1_14mhz"},
+            {"--from", "A", "touchstone: the first frequency: Hz, kHz, MHz or GHz; a bare number is MHz",
+             "--from 1MHz"},
+            {"--to", "B", "touchstone: the last frequency, above the first", "--to 60MHz"},
+            {"--points", "N", "touchstone: the number of frequencies, 1 to 1000000 (201 unless given)",
+             "--points 401"},
+            {"--log", "", "touchstone: space the frequencies in equal ratios instead of equal steps", "--log",
+             ValueKind::kFlag},
+            {"--output", "FILE", "write to this file instead of standard output", "--output coil.s1p",
+             ValueKind::kFile},
+        },
+        {},
+        true,
+        false,
+        {"velm export spice --name l1 --output l1.cir",
+         "velm export touchstone --from 1MHz --to 60MHz --points 591 --turns 12 --output coil.s1p"},
+        runExport,
+        {"spice", "touchstone"},
     });
 
     return table;

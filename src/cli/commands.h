@@ -10,6 +10,14 @@ int runSweep(Invocation& run);
 int runSolve(Invocation& run);
 int runOptimize(Invocation& run);
 int runServe(Invocation& run);
+int runPlot(Invocation& run);
+int runExport(Invocation& run);
+
+// The words of velm plot's --kind (in the order of the plot kinds), --size
+// (in the order of the window sizes) and --grid.
+std::span<const std::string_view> plotKindWords();
+std::span<const std::string_view> plotSizeWords();
+std::span<const std::string_view> plotGridWords();
 
 // The report of the invocation's design in its format, appended to its
 // output: what calc prints, and what solve prints for its result.

@@ -232,6 +232,7 @@ std::string bashCompletion() {
         for (const OptionSpec& spec : designOptionsOf(c)) all.push_back(spec);
         out += "    " + std::string(c.name) + ")\n        case $prev in\n";
         std::string names = "--help";
+        for (std::string_view form : c.forms) names += " " + std::string(form);
         for (const OptionSpec& spec : all) {
             names += ' ';
             names += spec.name;

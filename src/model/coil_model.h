@@ -3,6 +3,7 @@
 // results it writes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -96,8 +97,12 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
 std::int32_t earlyErrorCode(const CoilDesign& design, const ModelContext& context);
 
 // Evaluates designs[i] into results[i] for every i, as evaluateCoil would,
-// bit for bit (each design takes the same pass). The two spans have the same
-// length. No trace is written.
+// bit for bit (a NaN's sign aside). The two spans have the same length. No
+// trace is written. Neighbouring designs that differ only in frequency,
+// turns, wire, coil diameter and length (a search's candidates, a sweep's
+// points) go through the pass kModelLanes at a time in vector lanes, at some
+// half the time per design; the rest one by one.
+inline constexpr std::size_t kModelLanes = 4;
 void evaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context, std::span<CoilResults> results);
 
 // Values derived from a valid result for display; none is stored.

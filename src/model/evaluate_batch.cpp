@@ -1,15 +1,64 @@
 // evaluateCoils: a batch of designs shared out in runs of neighbouring
-// designs among the threads of the context's pool, each design through the
-// same evaluateCoil pass as one on its own.
+// designs among the threads of the context's pool. On each thread, designs
+// that may share the vector lanes (evaluate_lanes.h) go through them four at
+// a time, the rest through evaluateCoil one by one; either way each design
+// ends with the bits evaluateCoil gives it.
 #include <algorithm>
 #include <cassert>
 
 #include "model/coil_model.h"
+#include "model/evaluate_lanes.h"
 #include "model/evaluation_pool.h"
 
 namespace velm {
 
 namespace {
+
+constexpr std::size_t kLanes = kModelLanes;
+
+// How many of the designs from the first on may share the lanes with it,
+// at most kLanes.
+std::size_t sharingRun(const CoilDesign* designs, std::size_t count) {
+    const std::size_t most = std::min(count, kLanes);
+    std::size_t k = 1;
+    while (k < most && shareLanes(designs[0], designs[k])) ++k;
+    return k;
+}
+
+// Designs and results [0, count) on this thread. A design on its own is
+// evaluated into a record on this thread's stack and copied out at the end:
+// evaluateCoil writes its stored fields as it goes and reads them back, and
+// neighbouring records share cache lines with those of other threads (the
+// lanes write each record once, at the end). The copy in keeps what the
+// pass leaves alone. A short run fills its spare lanes with its last design.
+void evaluateRange(const CoilDesign* designs, CoilResults* results, std::size_t count, const ModelContext& context) {
+    std::size_t i = 0;
+    while (i < count) {
+        const std::size_t run = sharingRun(designs + i, count - i);
+        if (run == kLanes) {
+            evaluateLanes(designs + i, context, results + i);
+            i += run;
+            continue;
+        }
+        if (run == 1) {
+            CoilResults local = results[i];
+            evaluateCoil(designs[i], context, local);
+            results[i] = local;
+            ++i;
+            continue;
+        }
+        CoilDesign laneDesigns[kLanes];
+        CoilResults laneResults[kLanes];
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            const std::size_t from = i + std::min(l, run - 1);
+            laneDesigns[l] = designs[from];
+            laneResults[l] = results[from];
+        }
+        evaluateLanes(laneDesigns, context, laneResults);
+        std::copy(laneResults, laneResults + run, results + i);
+        i += run;
+    }
+}
 
 struct BatchJob {
     const CoilDesign* designs;
@@ -19,19 +68,11 @@ struct BatchJob {
     ModelContext context;
 };
 
-// Each design is evaluated into a record on this thread's stack and copied
-// out at the end: the pass writes its stored fields as it goes and reads
-// them back, and neighbouring records share cache lines with the records of
-// other threads. The copy in keeps what the pass leaves alone.
-void evaluateRun(void* job, std::size_t index) {
+void evaluateItem(void* job, std::size_t index) {
     const BatchJob& b = *static_cast<const BatchJob*>(job);
     const std::size_t first = index * b.run;
     const std::size_t last = std::min(b.count, first + b.run);
-    for (std::size_t i = first; i < last; ++i) {
-        CoilResults local = b.results[i];
-        evaluateCoil(b.designs[i], b.context, local);
-        b.results[i] = local;
-    }
+    evaluateRange(b.designs + first, b.results + first, last - first, b.context);
 }
 
 }  // namespace
@@ -42,15 +83,16 @@ void evaluateCoils(std::span<const CoilDesign> designs, const ModelContext& cont
     job.context.trace = nullptr;
     job.context.pool = nullptr;
     EvaluationPool* const pool = context.pool;
-    if (pool == nullptr || pool->threads() == 1 || job.count < 2) {
-        for (std::size_t i = 0; i < job.count; ++i) evaluateCoil(job.designs[i], job.context, job.results[i]);
+    if (pool == nullptr || pool->threads() == 1 || job.count <= kLanes) {
+        evaluateRange(job.designs, job.results, job.count, job.context);
         return;
     }
-    // One design per item up to four items a thread, runs of neighbours
-    // beyond: each item costs a claim and a stamp.
+    // Items of whole lane groups, up to four items a thread: each item
+    // costs a claim and a stamp.
+    const std::size_t groups = (job.count + kLanes - 1) / kLanes;
     const std::size_t items = std::min<std::size_t>(EvaluationPool::kMaxItems, 4 * static_cast<std::size_t>(pool->threads()));
-    job.run = (job.count + items - 1) / items;
-    pool->run((job.count + job.run - 1) / job.run, evaluateRun, &job);
+    job.run = kLanes * ((groups + items - 1) / items);
+    pool->run((job.count + job.run - 1) / job.run, evaluateItem, &job);
 }
 
 }  // namespace velm

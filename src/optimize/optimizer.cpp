@@ -172,38 +172,63 @@ bool Optimizer::searchInOrder(float held, float tolerance, int& best) {
 // often the draws change the search: the search keeps the mean run of draws
 // up to a change in each phase and picks the batch that brings the most
 // draws taken per unit of time. Candidates rarely make a new best member, so
-// their batches grow long; trials succeed about one time in three, so theirs
-// stay near one per thread.
+// their batches grow long; trials succeed about one time in four, so theirs
+// stay short.
 constexpr int kMaxBatch = 256;
-// A batch's hand-over to the pool, in evaluation times: the job itself,
-// and the designs and results that pass between the processors' caches.
-constexpr double kHandOver = 0.5;
+constexpr int kLanes = static_cast<int>(kModelLanes);
+// Costs in evaluateCoil times: one pass of the vector lanes, and a batch's
+// hand-over to the pool (the job itself, and the designs and results that
+// pass between the processors' caches), which grows with the threads that
+// take part.
+constexpr double kLanePass = 2.0;
+constexpr double kHandOverBase = 0.3;
+constexpr double kHandOverPerThread = 0.06;
 
-// A batch of b on t threads takes ceil(b / t) evaluation times and a
-// hand-over, and is taken up to its first change, which follows each draw
-// with the chance 1 / meanRun: so only multiples of t are worth comparing,
-// and against them one draw at a time on the caller, without a hand-over.
-int batchFor(double meanRun, int threads) {
-    if (threads < 2) return 1;  // nothing runs beside the caller: no gain in guessing
-    const double q = meanRun > 1.0 ? 1.0 - 1.0 / meanRun : 0.0;  // a draw changes nothing
-    double qt = 1.0;
-    for (int i = 0; i < threads; ++i) qt *= q;
-    int best = 1;
-    double bestRate = 1.0, lastRate = 0.0, qb = 1.0;
-    for (int steps = 1; steps * threads <= kMaxBatch; ++steps) {
-        qb *= qt;
-        const int b = steps * threads;
-        const double taken = q < 1.0 ? (1.0 - qb) / (1.0 - q) : b;
-        const double rate = taken / (steps + kHandOver);
-        if (rate < lastRate) break;  // the rate rises to one peak and falls after it
-        lastRate = rate;
-        if (rate > bestRate) {
-            bestRate = rate;
-            best = b;
-        }
+// The batch for each mean run of draws up to a change, on a pool of so many
+// threads. A batch of b is taken up to its first change, which follows each
+// draw with the chance 1 / meanRun. One draw costs one evaluation; a batch
+// of k lane passes on t threads ceil(k / t) passes, and a hand-over once it
+// needs more than the caller. The table holds the batch of the best rate
+// for mean runs spaced by a constant factor.
+class BatchSizes {
+public:
+    explicit BatchSizes(int threads) {
+        for (int i = 0; i < kEntries; ++i) batch_[i] = best(std::exp(i * kStep), threads);
     }
-    return best;
-}
+
+    int forMeanRun(double meanRun) const {
+        const int i = meanRun <= 1.0 ? 0 : static_cast<int>(std::log(meanRun) / kStep + 0.5);
+        return batch_[i < kEntries ? i : kEntries - 1];
+    }
+
+private:
+    static constexpr int kEntries = 96;
+    static constexpr double kStep = 0.125;  // e^(95 / 8): mean runs up to 145 000
+
+    static int best(double meanRun, int threads) {
+        const double q = meanRun > 1.0 ? 1.0 - 1.0 / meanRun : 0.0;  // a draw changes nothing
+        double qLanes = 1.0;
+        for (int i = 0; i < kLanes; ++i) qLanes *= q;
+        int bestBatch = 1;
+        double bestRate = 1.0, qb = 1.0;
+        for (int passes = 1; passes * kLanes <= kMaxBatch; ++passes) {
+            qb *= qLanes;
+            const int b = passes * kLanes;
+            const int used = passes < threads ? passes : threads;
+            const int rounds = (passes + threads - 1) / threads;
+            const double cost = rounds * kLanePass + (used > 1 ? kHandOverBase + kHandOverPerThread * used : 0.0);
+            const double taken = q < 1.0 ? (1.0 - qb) / (1.0 - q) : b;
+            const double rate = taken / cost;
+            if (rate > bestRate) {
+                bestRate = rate;
+                bestBatch = b;
+            }
+        }
+        return bestBatch;
+    }
+
+    int batch_[kEntries];
+};
 
 // Whether drawing ahead pays on this machine as it is loaded now: from time
 // to time a window of draws is timed each way, and the faster way runs the
@@ -255,7 +280,8 @@ public:
           fixedBatch_(o.options_.fixedBatch < kMaxBatch ? o.options_.fixedBatch : kMaxBatch),
           threads_(o.context_.pool != nullptr
                        ? (o.context_.pool->threads() < kMaxBatch ? o.context_.pool->threads() : kMaxBatch)
-                       : 1) {}
+                       : 1),
+          sizes_(threads_) {}
 
     bool search(int& best) { return drawMembers(best) && runGenerations(best); }
 
@@ -296,19 +322,19 @@ private:
     // each new run; a run still going counts with what it has reached.
     struct MeanRun {
         double draws = 2.0;
-        int threads;
+        const BatchSizes& sizes;
         int next(bool changed, int length) {
             if (changed) {
                 draws += 0.25 * (length - draws);
-                return batchFor(draws, threads);
+                return sizes.forMeanRun(draws);
             }
-            return batchFor(length > draws ? length : draws, threads);
+            return sizes.forMeanRun(length > draws ? length : draws);
         }
     };
 
     bool drawMembers(int& best) {
-        MeanRun mean{2.0, threads_};
-        int batch = batchFor(mean.draws, threads_);
+        MeanRun mean{2.0, sizes_};
+        int batch = sizes_.forMeanRun(mean.draws);
         int length = 0;  // draws since the last change
         int i = 1;
         while (i < kPopulationSize) {
@@ -353,8 +379,8 @@ private:
 
     bool runGenerations(int& best) {
         float nextScale = 1.0f;
-        MeanRun mean{2.0, threads_};
-        int batch = batchFor(mean.draws, threads_);
+        MeanRun mean{2.0, sizes_};
+        int batch = sizes_.forMeanRun(mean.draws);
         int length = 0;
         for (;;) {
             const int worst = indexOfSmallest(o_.memberMerit_);
@@ -436,6 +462,7 @@ private:
     const float tolerance_;
     const int fixedBatch_;
     const int threads_;
+    const BatchSizes sizes_;
     Pace pace_;
     CoilDesign designs_[kMaxBatch];
     CoilResults results_[kMaxBatch];

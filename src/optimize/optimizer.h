@@ -57,7 +57,7 @@ using OptimizerSelection = std::array<bool, 4>;
 // the rest are thrown away and the generator is set back to just after it.
 // Both make the same decisions, evaluation for evaluation, and leave the
 // same generator. Automatic: ahead when the context's pool has two threads
-// or more, else in order (drawing ahead only pays when a batch is shared).
+// or more, else in order.
 enum class OptimizerSearch { kAutomatic, kInOrder, kAhead };
 
 struct OptimizeOptions {

@@ -11,6 +11,9 @@
 //   pump              - reads what the terminal sent, handles a resize
 //   readKey/readMouse/waitForInput - the ConsoleInput side
 //   setTitle/moveTo/position       - the ConsoleWindow side (xterm window ops)
+//   sixelImages ... endPictures    - the TerminalGraphics side: the device-
+//                                    attributes query, the pixel size, the
+//                                    screen lent to sixel pictures
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -26,6 +29,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/input_decoder.h"
@@ -55,6 +59,11 @@ constexpr const char kPasteOff[] = "\x1b[?2004l";
 constexpr const char kTitlePush[] = "\x1b[22;0t";
 constexpr const char kTitlePop[] = "\x1b[23;0t";
 constexpr const char kPositionQuery[] = "\x1b[13t";
+// The text area's size in pixels, the largest sixel image, then the primary
+// device attributes: a terminal answers in order, so the first two (if it
+// answers them at all) have come when the attributes come.
+constexpr const char kGraphicsQuery[] = "\x1b[14t\x1b[?2;1S\x1b[c";
+constexpr int kAttributesWaitMilliseconds = 100;
 
 void writeAll(const char* data, std::size_t size) {
     while (size > 0) {
@@ -110,7 +119,7 @@ bool canAddressCursor() {
     return addressable;
 }
 
-class CursesTerminal final : public Terminal {
+class CursesTerminal final : public Terminal, public TerminalGraphics {
 public:
     ~CursesTerminal() override {
         close();
@@ -183,6 +192,7 @@ public:
 
     void notifyResize() override { wake('r'); }
     void notifySuspend() override { wake('s'); }
+    TerminalGraphics* graphics() override { return this; }
 
     // --- TextScreen ---------------------------------------------------------
 
@@ -255,6 +265,69 @@ public:
 
     std::optional<std::int32_t> position() override { return position_; }
 
+    // --- TerminalGraphics ---------------------------------------------------
+
+    bool sixelImages() override {
+        if (!open_) return false;
+        if (!attributesAsked_) {
+            attributesAsked_ = true;
+            writeText(kGraphicsQuery);
+            const std::uint64_t start = monotonicMilliseconds();
+            for (;;) {
+                pump();
+                const std::uint64_t waited = monotonicMilliseconds() - start;
+                if (attributesKnown_ || inputClosed_ || waited >= kAttributesWaitMilliseconds) break;
+                pollfd fd{STDIN_FILENO, POLLIN, 0};
+                ::poll(&fd, 1, static_cast<int>(kAttributesWaitMilliseconds - waited));
+            }
+        } else {
+            pump();  // an answer that came late
+        }
+        return sixel_;
+    }
+
+    std::optional<TerminalPixelSize> pixelSize() override {
+        winsize size{};
+        if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+            if (size.ws_xpixel > 0 && size.ws_ypixel > 0)
+                return TerminalPixelSize{size.ws_xpixel, size.ws_ypixel, size.ws_col, size.ws_row};
+            if (textArea_) return TerminalPixelSize{textArea_->width, textArea_->height, size.ws_col, size.ws_row};
+        }
+        return std::nullopt;
+    }
+
+    SixelImageLimit imageLimit() override { return imageLimit_.value_or(kUntoldSixelImageLimit); }
+
+    void beginPictures() override {
+        if (!open_ || pictures_) return;
+        pictures_ = true;
+        pictureLost_ = false;
+        writeText("\x1b[2J");
+    }
+
+    void showPicture(std::string_view sixel) override {
+        if (!open_ || !pictures_) return;
+        std::string text = "\x1b[H";
+        text += sixel;
+        writeText(text);
+    }
+
+    bool pictureLost() override {
+        handleWakeReasons();
+        return std::exchange(pictureLost_, false);
+    }
+
+    void endPictures() override {
+        if (!open_ || !pictures_) return;
+        pictures_ = false;
+        shownValid_ = false;
+        ::clearok(stdscr, TRUE);
+        paint();
+        // The terminal went away while the picture was shown: the console
+        // learns it too.
+        if (inputClosed_) keys_.push_back({std::string{kExtendedKey, 'k'}, false});
+    }
+
 private:
     void closeWake() {
         for (int& fd : wake_) {
@@ -279,6 +352,7 @@ private:
         ::refresh();
         ::curs_set(0);
         writeText(std::string(kTitlePush) + titleSequence_ + kMouseOn + kPasteOn);
+        if (pictures_) writeText("\x1b[2J");  // curses has put the console back: the picture goes over a clear screen
         applySize();
     }
 
@@ -344,6 +418,16 @@ private:
                 mouse_.add(in.mouse);
                 userInput = userInput || in.mouse.kind == MouseEvent::kPress;
                 break;
+            case DecodedInput::kDeviceAttributes:
+                attributesKnown_ = true;
+                sixel_ = in.sixel;
+                break;
+            case DecodedInput::kTextAreaPixels:
+                if (in.width > 0 && in.height > 0) textArea_ = TerminalPixelSize{in.width, in.height, 0, 0};
+                break;
+            case DecodedInput::kImageLimit:
+                if (in.width > 0 && in.height > 0) imageLimit_ = SixelImageLimit{in.width, in.height};
+                break;
             case DecodedInput::kWindowPosition:
                 position_ = packWindowPosition({in.left, in.top});
                 if (pendingMove_) {
@@ -373,9 +457,18 @@ private:
         paint();
         writeText(kPositionQuery);
         lastQuery_ = monotonicMilliseconds();
+        if (pictures_) {
+            pictureLost_ = true;
+            writeText("\x1b[2J");
+        }
+        if (textArea_) writeText("\x1b[14t");  // the size it answered before has changed
     }
 
     void paint() {
+        if (pictures_) {  // the screen is lent to a picture: painted whole when it comes back
+            shownValid_ = false;
+            return;
+        }
         if (!terminalFitsScreen(columns_, rows_)) {
             ::erase();
             ::attrset(A_NORMAL);
@@ -466,6 +559,14 @@ private:
     std::deque<Key> keys_;
     bool lastReadGaveKey_ = false;
     MouseTracker mouse_;
+
+    bool attributesAsked_ = false;   // the device-attributes query went out (once per run)
+    bool attributesKnown_ = false;   // and was answered
+    bool sixel_ = false;
+    std::optional<TerminalPixelSize> textArea_;  // the answer to CSI 14 t
+    std::optional<SixelImageLimit> imageLimit_;  // the answer to CSI ? 2 ; 1 S
+    bool pictures_ = false;
+    bool pictureLost_ = false;
 
     std::optional<std::int32_t> position_;
     std::optional<std::int32_t> pendingMove_;

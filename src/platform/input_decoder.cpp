@@ -1,6 +1,7 @@
 // Map:
 //   feed         - splits the byte stream into plain keys and sequences
 //   decodeCsi    - ESC [ ... final byte: cursor keys, "~" keys, mouse, reports
+//                  (window position, text-area pixels, device attributes)
 //   decodeX10    - ESC [ M b x y, the older mouse report
 //   utf8ToCp437  - typed characters beyond ASCII become code page 437 bytes
 //   feedPaste    - the text between the bracketed-paste marks
@@ -108,18 +109,43 @@ void decodeCsi(const std::string& body, char final, std::vector<DecodedInput>& o
         if (mouseEvent(p[0], p[1] - 1, p[2] - 1, final == 'm', in.mouse)) out.push_back(in);
         return;
     }
+    if (!body.empty() && body[0] == '?' && final == 'c') {  // device attributes: ESC [ ? class ; a ; b ... c
+        const auto p = parameters(body.substr(1));
+        DecodedInput in;
+        in.kind = DecodedInput::kDeviceAttributes;
+        for (std::size_t k = 1; k < p.size(); ++k) in.sixel = in.sixel || p[k] == 4;  // after the class
+        out.push_back(in);
+        return;
+    }
+    if (!body.empty() && body[0] == '?' && final == 'S') {  // graphics attributes: ESC [ ? item ; status ; values S
+        const auto p = parameters(body.substr(1));
+        if (p.size() >= 4 && p[0] == 2 && p[1] == 0) {  // item 2, the sixel geometry; status 0, success
+            DecodedInput in;
+            in.kind = DecodedInput::kImageLimit;
+            in.width = p[2];
+            in.height = p[3];
+            out.push_back(in);
+        }
+        return;
+    }
     if (!body.empty() && (body[0] < '0' || body[0] > ';')) return;  // private forms we do not use
     const auto p = parameters(body);
     if (final == '~') {
         if (const auto scan = tildeKey(p[0])) out.push_back(extendedKey(scan));
         return;
     }
-    if (final == 't') {  // answer to the position query: ESC [ 3 ; x ; y t
+    if (final == 't') {  // answers to the position query (3) and the text-area size query (4)
         if (p.size() >= 3 && p[0] == 3) {
             DecodedInput in;
             in.kind = DecodedInput::kWindowPosition;
             in.left = p[1];
             in.top = p[2];
+            out.push_back(in);
+        } else if (p.size() >= 3 && p[0] == 4) {
+            DecodedInput in;
+            in.kind = DecodedInput::kTextAreaPixels;
+            in.height = p[1];
+            in.width = p[2];
             out.push_back(in);
         }
         return;

@@ -3,7 +3,8 @@
 // cursor keys, "~" editing keys, function keys), xterm mouse reports in the
 // SGR form and the older X10 form, and the answer to the window position
 // query. Alt with a key (Escape and the key in one write) is the key alone,
-// so that a slip of the Alt key does not read as Escape. Text pasted
+// so that a slip of the Alt key does not read as Escape. The answers to the
+// device-attributes and text-area-size queries are reports too. Text pasted
 // between the bracketed-paste marks (ESC [ 200 ~ and ESC [ 201 ~) comes as
 // keys marked pasted: its printable characters, and Enter for a line end;
 // every other control character in it is dropped. Pure: the terminal
@@ -26,13 +27,21 @@ struct MouseEvent {
 };
 
 struct DecodedInput {
-    enum Kind { kKey, kMouse, kWindowPosition };
+    // kDeviceAttributes: the answer to the primary device-attributes query
+    // (ESC [ ? class ; attributes c); kTextAreaPixels: the answer to CSI 14 t
+    // (ESC [ 4 ; height ; width t).
+    // kImageLimit: the answer to the graphics-attributes query for the
+    // largest sixel image (ESC [ ? 2 ; 0 ; width ; height S).
+    enum Kind { kKey, kMouse, kWindowPosition, kDeviceAttributes, kTextAreaPixels, kImageLimit };
     Kind kind = kKey;
     std::string key;      // kKey: one character, or 255 and a scan code
     bool pasted = false;  // kKey: part of a bracketed paste
     MouseEvent mouse;     // kMouse
     int left = 0;         // kWindowPosition, pixels
     int top = 0;
+    bool sixel = false;   // kDeviceAttributes: attribute 4, sixel graphics
+    int width = 0;        // kTextAreaPixels, kImageLimit
+    int height = 0;
 };
 
 // Scan codes of the extended keys.

@@ -104,3 +104,21 @@ void MemoryConsoleInput::waitForInput(int) {
 }
 
 }  // namespace velm
+
+namespace velm {
+
+bool MemoryTerminalGraphics::sixelImages() {
+    // Asked once; the answer stays for the run.
+    if (!answer_) {
+        ++queries;
+        answer_ = answersSixel;
+    }
+    return *answer_;
+}
+
+void MemoryTerminalGraphics::endPictures() {
+    showingPictures = false;
+    ++wholeRepaints;
+}
+
+}  // namespace velm

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console_input.h"
@@ -22,6 +23,7 @@
 #include "platform/control_events.h"
 #include "platform/input_decoder.h"
 #include "platform/mouse_tracker.h"
+#include "platform/terminal_graphics.h"
 #include "platform/text_screen.h"
 
 namespace velm {
@@ -82,6 +84,33 @@ public:
         if (knownPosition) knownPosition = packed;
     }
     std::optional<std::int32_t> position() override { return knownPosition; }
+};
+
+// A terminal's picture side in memory: it answers the device-attributes
+// query as told (or not at all), reports the pixel size it is given, and
+// keeps the pictures shown. The console's cells are not repainted while
+// pictures are shown; endPictures counts as a repaint of the whole screen.
+class MemoryTerminalGraphics final : public TerminalGraphics {
+public:
+    bool answersSixel = true;  // the query's answer has attribute 4
+    std::optional<TerminalPixelSize> size;
+    SixelImageLimit limit = kUntoldSixelImageLimit;
+    int queries = 0;              // device-attributes queries sent
+    bool showingPictures = false;
+    std::vector<std::string> pictures;  // every picture shown, in order
+    int wholeRepaints = 0;              // the console given back
+    bool lost = false;                  // set by a script: the screen lost its picture
+
+    bool sixelImages() override;
+    std::optional<TerminalPixelSize> pixelSize() override { return size; }
+    SixelImageLimit imageLimit() override { return limit; }
+    void beginPictures() override { showingPictures = true; }
+    void showPicture(std::string_view sixel) override { pictures.emplace_back(sixel); }
+    bool pictureLost() override { return std::exchange(lost, false); }
+    void endPictures() override;
+
+private:
+    std::optional<bool> answer_;
 };
 
 class MemoryControlEvents final : public ControlEvents {

@@ -12,6 +12,7 @@
 
 #include "platform/console_input.h"
 #include "platform/console_window.h"
+#include "platform/terminal_graphics.h"
 #include "platform/text_screen.h"
 
 namespace velm {
@@ -26,6 +27,9 @@ public:
     // asked to suspend the program. Handled on the thread that reads input.
     virtual void notifyResize() = 0;
     virtual void notifySuspend() = 0;
+    // The terminal's picture side; nullptr for a terminal that cannot show
+    // pictures.
+    virtual TerminalGraphics* graphics() { return nullptr; }
 };
 
 std::unique_ptr<Terminal> makeCursesTerminal();

@@ -39,6 +39,15 @@ inline const PlotSize* findPlotSize(int mode) {
     return nullptr;
 }
 
+// The largest of the four sizes within width x height pixels; the smallest
+// when none fits.
+inline const PlotSize& largestPlotSizeWithin(int width, int height) {
+    const PlotSize* best = &kPlotSizes[0];
+    for (const PlotSize& s : kPlotSizes)
+        if (s.width <= width && s.height <= height && s.width > best->width) best = &s;
+    return *best;
+}
+
 // The plot area's fixed right and top edges.
 inline constexpr float kPlotRight = 631;
 inline constexpr float kPlotTop = 471;

@@ -383,11 +383,16 @@ void PlotWindow::waitEvent() {
     }
 }
 
+bool PlotWindow::openAndDraw() {
+    normaliseSettings();
+    if (!open(state_.settings.plotWindowPosition)) return false;
+    redraw(0);
+    return true;
+}
+
 PlotOutcome PlotWindow::run(const std::function<void()>& flushKeys, std::function<void()> consoleNotices) {
     consoleNotices_ = std::move(consoleNotices);
-    normaliseSettings();
-    if (!open(state_.settings.plotWindowPosition)) return PlotOutcome::kNoDisplay;
-    redraw(0);
+    if (!openAndDraw()) return PlotOutcome::kNoDisplay;
     for (bool open = true; open;) {
         waitEvent();
         const InputEvent& e = state_.event;

@@ -58,6 +58,11 @@ public:
     // window, palette, title, and the view and wheel state of an opening.
     void prepare(std::int32_t packedPosition);
 
+    // What run() does before its first wait: brings the settings to values
+    // the window can show, opens the window where the settings put it and
+    // shows the first drawing. False when no window can be opened.
+    bool openAndDraw();
+
 private:
     const PlotSize& currentSize() const;
     int currentSpan() const;

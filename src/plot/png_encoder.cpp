@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "plot/plot_picture.h"
+
 namespace velm {
 namespace {
 
@@ -96,6 +98,13 @@ std::vector<std::uint8_t> encodeIndexedPng(int width, int height, std::span<cons
                   static_cast<int>(colours.size()), rows.data()))
         throw std::runtime_error(std::string("libpng: ") + (state.message[0] ? state.message : "out of memory"));
     return out;
+}
+
+std::vector<std::uint8_t> encodePlotPng(const PlotPicture& picture) {
+    std::vector<PngColour> palette(picture.palette.size());
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        palette[i] = {picture.palette[i].r, picture.palette[i].g, picture.palette[i].b};
+    return encodeIndexedPng(picture.width, picture.height, picture.pixels, palette);
 }
 
 }  // namespace velm

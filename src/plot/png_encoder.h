@@ -9,6 +9,8 @@
 
 namespace velm {
 
+struct PlotPicture;
+
 struct PngColour {
     std::uint8_t r, g, b;
 };
@@ -19,5 +21,8 @@ struct PngColour {
 // or a pixel does not fit that, and std::runtime_error when libpng fails.
 std::vector<std::uint8_t> encodeIndexedPng(int width, int height, std::span<const std::uint8_t> pixels,
                                            std::span<const PngColour> palette);
+
+// A plot picture as a PNG file with the picture's own palette.
+std::vector<std::uint8_t> encodePlotPng(const PlotPicture& picture);
 
 }  // namespace velm

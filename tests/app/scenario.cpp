@@ -38,12 +38,14 @@ int Scenario::run(const std::vector<std::string>& arguments) {
     environment.files = &files;
     environment.stateDirectory = [] { return std::string(kDirectory); };
     environment.panels = realPanels != nullptr ? realPanels : &panels;
+    environment.plotWindow = plotWindow;
     environment.openConsole = [this](Console& console) {
         consoleOpened = true;
         console.screen = &screen;
         console.input = &input;
         console.window = &window;
         console.controlEvents = &control;
+        console.graphics = graphics;
         console.endProcess = throwExit;
         return true;
     };

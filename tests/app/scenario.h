@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/screen_panels.h"
 #include "state/app_state.h"
+#include "platform/graphics_window.h"
 #include "platform/memory_console.h"
 #include "platform/memory_files.h"
 
@@ -46,6 +47,8 @@ public:
     MemoryControlEvents control{input};
     RecordingPanels panels;
     ScreenPanels* realPanels = nullptr;  // set to run on the console panels instead
+    GraphicsWindow* plotWindow = nullptr;        // the plot window's backend, if any
+    MemoryTerminalGraphics* graphics = nullptr;  // the console's pictures, if any
     bool consoleOpened = false;
     Program program;  // the running program's, for the script to look at and change
     AppState& state = program.state;

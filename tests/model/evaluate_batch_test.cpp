@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -42,6 +43,34 @@ std::vector<CoilDesign> randomDesigns(std::size_t count, unsigned seed) {
     return designs;
 }
 
+// Runs of designs as a search or a sweep hands them over: each run one
+// random design of the mix above with its frequency, turns, wire, coil
+// diameter and length spread by a few or by many percent, so that runs pass
+// through the vector lanes together, branch apart inside them (long and
+// short coils, Bessel ranges, form losses), and stop at every error.
+std::vector<CoilDesign> randomRuns(std::size_t runs, unsigned seed) {
+    const std::vector<CoilDesign> bases = randomDesigns(runs, seed);
+    std::mt19937 gen(seed + 1);
+    auto spread = [&](float value, double share) {
+        return static_cast<float>(value * std::uniform_real_distribution<double>(1 - share, 1 + share)(gen));
+    };
+    std::vector<CoilDesign> designs;
+    for (std::size_t i = 0; i < runs; ++i) {
+        const double share = i % 2 == 0 ? 0.05 : 0.6;
+        const std::size_t length = 2 + i % 7;
+        for (std::size_t k = 0; k < length; ++k) {
+            CoilDesign d = bases[i];
+            d.turns = spread(d.turns, share);
+            d.wireDiameter = spread(d.wireDiameter, share);
+            d.coilDiameter = spread(d.coilDiameter, share);
+            d.coilLength = spread(d.coilLength, share);
+            if (k % 3 == 1) d.frequency = spread(d.frequency, share);
+            designs.push_back(d);
+        }
+    }
+    return designs;
+}
+
 std::vector<CoilResults> oneByOne(const std::vector<CoilDesign>& designs, const ModelContext& context) {
     std::vector<CoilResults> results(designs.size());
     for (std::size_t i = 0; i < designs.size(); ++i) evaluateCoil(designs[i], context, results[i]);
@@ -77,6 +106,42 @@ TEST(EvaluateCoilsTest, EqualsEvaluateCoilBitForBitWithAndWithoutThreads) {
             evaluateCoils(designs, batchContext, batch);
             expectSameRecords(batch, single);
         }
+    }
+}
+
+// The same bits in every field, except that two NaNs count as equal: which
+// of two NaN operands an operation passes on depends on the order the
+// compiler gives them, so a NaN's sign is not part of a result (a design
+// with a NaN in a result the optimizer reads is an error 5).
+void expectSameResults(const std::vector<CoilResults>& batch, const std::vector<CoilResults>& single) {
+    ASSERT_EQ(batch.size(), single.size());
+    constexpr std::size_t kWords = sizeof(CoilResults) / sizeof(float);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        float a[kWords], b[kWords];
+        std::memcpy(a, &batch[i], sizeof a);
+        std::memcpy(b, &single[i], sizeof b);
+        bool same = batch[i].errorCode == single[i].errorCode;
+        for (std::size_t w = 1; w < kWords; ++w) {
+            same = same && (std::memcmp(&a[w], &b[w], sizeof(float)) == 0 || (std::isnan(a[w]) && std::isnan(b[w])));
+        }
+        differing += same ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(EvaluateCoilsTest, RunsThroughTheVectorLanesEqualEvaluateCoilBitForBit) {
+    const std::vector<CoilDesign> designs = randomRuns(4000, 23);
+    const Calibration cal;
+    for (const bool rlcView : {false, true}) {
+        const ModelContext context{&builtInTables(), &cal, rlcView};
+        const std::vector<CoilResults> single = oneByOne(designs, context);
+        int valid = 0;
+        for (const CoilResults& r : single) valid += r.errorCode == kValid;
+        EXPECT_GT(valid, 3000);
+        std::vector<CoilResults> batch(designs.size());
+        evaluateCoils(designs, context, batch);
+        expectSameResults(batch, single);
     }
 }
 

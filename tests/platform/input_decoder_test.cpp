@@ -142,6 +142,38 @@ TEST(InputDecoder, WindowPositionAnswer) {
     EXPECT_EQ(out[0].top, 368);
 }
 
+TEST(InputDecoder, DeviceAttributesAndTextAreaAnswers) {
+    struct Case {
+        std::string bytes;
+        bool sixel;
+    };
+    // xterm as a VT340, xterm as a VT420 without sixel, a VT100, a class
+    // code of 4 with no attribute 4 after it.
+    for (const Case& c : {Case{"\x1b[?63;1;2;3;4;6;9;15;16;22;28c", true}, Case{"\x1b[?64;1;2;6;9;15;18;21;22c", false},
+                          Case{"\x1b[?1;2c", false}, Case{"\x1b[?4;6c", false}}) {
+        InputDecoder decoder;
+        std::vector<DecodedInput> out;
+        decoder.feed(c.bytes.data(), c.bytes.size(), out);
+        ASSERT_EQ(out.size(), 1u) << c.bytes.substr(1);
+        EXPECT_EQ(out[0].kind, DecodedInput::kDeviceAttributes);
+        EXPECT_EQ(out[0].sixel, c.sixel) << c.bytes.substr(1);
+    }
+    // The text area's size in pixels (height first) and the largest sixel
+    // image between keys; a failed graphics-attributes answer is dropped.
+    const std::string bytes = "a\x1b[4;600;840tb\x1b[?2;0;1000;1000Sc\x1b[?2;3;0S";
+    InputDecoder decoder;
+    std::vector<DecodedInput> out;
+    decoder.feed(bytes.data(), bytes.size(), out);
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[1].kind, DecodedInput::kTextAreaPixels);
+    EXPECT_EQ(out[1].width, 840);
+    EXPECT_EQ(out[1].height, 600);
+    EXPECT_EQ(out[3].kind, DecodedInput::kImageLimit);
+    EXPECT_EQ(out[3].width, 1000);
+    EXPECT_EQ(out[3].height, 1000);
+    EXPECT_EQ(keysOf(out), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 // Keys as (text, pasted) pairs, for the pastes.
 std::vector<std::pair<std::string, bool>> markedKeysOf(const std::vector<DecodedInput>& decoded) {
     std::vector<std::pair<std::string, bool>> keys;

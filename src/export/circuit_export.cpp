@@ -1,0 +1,172 @@
+// Map: names and the design in words; the SPICE subcircuit; the sweep
+// points; the Touchstone file.
+#include "export/circuit_export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "design/settings_block.h"
+#include "model/sweep.h"
+
+namespace velm {
+
+namespace {
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, pattern);
+    const int n = std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return std::string(buffer, n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
+
+std::string trimmed(const std::string& name) {
+    const auto first = name.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+double mm(float metres) { return static_cast<double>(metres) * 1000.0; }
+
+// Text from a design file or the command line goes into comment lines:
+// no line break or control character may end the comment early.
+std::string commentSafe(std::string_view text) {
+    std::string out;
+    for (const char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    return out;
+}
+
+constexpr const char* kShapes[] = {"round", "octagonal", "hexagonal", "square"};
+
+std::string formText(const CoilDesign& d, const Tables& t) {
+    const char* shape = d.formShape < 4 ? kShapes[d.formShape] : "round";
+    const int row = d.dielectricIndex >= 1 && d.dielectricIndex <= 16 ? d.dielectricIndex : 1;
+    const std::string material = trimmed(t.dielectric[row].name);
+    const double size = mm(d.formWall);
+    switch (d.formType) {
+    case 1: return format("on %d %s rods of %.4g mm outside the winding", d.rodCount, material.c_str(), size);
+    case 2: return format("on %d %s tubes of %.4g mm outside the winding", d.rodCount, material.c_str(), size);
+    case 3: return format("on %d %s rods of %.4g mm inside the winding", d.rodCount, material.c_str(), size);
+    case 4: return format("on %d %s tubes of %.4g mm inside the winding", d.rodCount, material.c_str(), size);
+    default: return format("on a %s %s form, wall %.4g mm", shape, material.c_str(), size);
+    }
+}
+
+std::string wireText(const CoilDesign& d, const Tables& t) {
+    const int row = d.metalIndex >= 1 && d.metalIndex <= 16 ? d.metalIndex : 1;
+    const std::string metal = trimmed(t.metal[row].name);
+    if (d.strands > 0)
+        return format("Litz wire of %d strands of %.4g mm %s", d.strands, mm(d.wireDiameter), metal.c_str());
+    if (d.strands < 0)
+        return format("%.4g mm %s magnet wire (build %d)", mm(d.wireDiameter), metal.c_str(), -d.strands);
+    return format("%.4g mm solid %s wire", mm(d.wireDiameter), metal.c_str());
+}
+
+// The comment block's lines about the design, each after the marker.
+std::string designLines(const char* marker, const CoilDesign& design, const Tables& tables, std::string_view source) {
+    std::string out;
+    if (!source.empty()) out += std::string(marker) + " Design: " + commentSafe(source) + "\n";
+    const std::string turns = design.turns >= 0 ? format("%.6g turns", design.turns)
+                                                : format("%.6g turns per metre", -design.turns);
+    out += format("%s   %s of %s,\n", marker, turns.c_str(), wireText(design, tables).c_str());
+    out += format("%s   %.4g mm diameter, %.4g mm long, leads 2 x %.4g mm,\n", marker, mm(design.coilDiameter),
+                  mm(design.coilLength), mm(design.leadLength));
+    out += format("%s   %s\n", marker, formText(design, tables).c_str());
+    return out;
+}
+
+}  // namespace
+
+bool validSubcircuitName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (!letter(name[0])) return false;
+    for (const char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    return true;
+}
+
+std::string describeDesign(const CoilDesign& design, const Tables& tables) {
+    return designLines("", design, tables, {});
+}
+
+std::string spiceSubcircuit(const CoilDesign& design, const CoilResults& r, const Tables& tables,
+                            std::string_view name, std::string_view source) {
+    const std::string n(name);
+    std::string out;
+    out += format("* %s: RLC model of a single-layer air-core coil, from Velm %s\n", n.c_str(), kVersionText);
+    out += designLines("*", design, tables, source);
+    out += format("* At %.9g MHz the lead ends show Z = %.7g %s j%.7g ohm (L %.6g uH, Q %.5g).\n",
+                  static_cast<double>(design.frequency), static_cast<double>(r.inputImpedance.re),
+                  r.inputImpedance.im < 0 ? "-" : "+", std::fabs(static_cast<double>(r.inputImpedance.im)),
+                  r.effectiveInductance * 1e6, static_cast<double>(r.qualityFactor));
+    out += "* The model gives that impedance at that frequency; elsewhere it approximates\n";
+    out += format("* the coil. R = %.6g ohm, L = %.6g uH, C = %.6g pF, self-resonance %.6g MHz.\n",
+                  static_cast<double>(r.modelResistance), r.modelInductance * 1e6, r.modelCapacitance * 1e12,
+                  selfResonantFrequency(r) / 1e6);
+    out += format(".subckt %s 1 2\n", n.c_str());
+    out += format("R1 1 3 %.9g\n", static_cast<double>(r.modelResistance));
+    out += format("L1 3 2 %.9g\n", static_cast<double>(r.modelInductance));
+    out += format("C1 1 2 %.9g\n", static_cast<double>(r.modelCapacitance));
+    out += format(".ends %s\n", n.c_str());
+    return out;
+}
+
+std::vector<double> sweepPoints(double from, double to, int points, bool logarithmic) {
+    std::vector<double> f;
+    if (points < 1) return f;
+    f.reserve(static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i) {
+        if (points == 1 || i == 0) {
+            f.push_back(from);
+        } else if (i == points - 1) {
+            f.push_back(to);
+        } else {
+            const double t = static_cast<double>(i) / (points - 1);
+            f.push_back(logarithmic ? from * std::pow(to / from, t) : from + i * (to - from) / (points - 1));
+        }
+    }
+    return f;
+}
+
+TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext& context,
+                                   std::span<const double> frequenciesMHz, std::string_view source) {
+    TouchstoneExport e;
+    std::vector<float> mhz(frequenciesMHz.size());
+    for (std::size_t i = 0; i < mhz.size(); ++i) mhz[i] = static_cast<float>(frequenciesMHz[i]);
+    std::vector<CoilResults> results(mhz.size());
+    sweepFrequencies(design, context, mhz, results, SweepEnd::kAllPoints);
+
+    std::string out;
+    out += format("! One-port of a single-layer air-core coil at its lead ends, from Velm %s\n", kVersionText);
+    out += designLines("!", design, *context.tables, source);
+    out += "! Each point is a full evaluation of the coil; past its self-resonance the\n";
+    out += "! impedance turns capacitive.\n";
+    out += "# Hz S RI R 50\n";
+    constexpr double z0 = 50.0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const CoilResults& r = results[i];
+        const double re = r.inputImpedance.re, im = r.inputImpedance.im;
+        const bool usable = (r.errorCode == kValid || r.errorCode == kNotInductive) && std::isfinite(re) &&
+                            std::isfinite(im);
+        if (!usable) {
+            e.errorCode = r.errorCode != kValid ? r.errorCode : kNotInductive;
+            e.failedMHz = frequenciesMHz[i];
+            return e;
+        }
+        // S = (Z - z0) / (Z + z0)
+        const double nr = re - z0, dr = re + z0;
+        const double d = dr * dr + im * im;
+        const double sr = (nr * dr + im * im) / d;
+        const double si = (im * dr - nr * im) / d;
+        out += format("%.12g %.12g %.12g\n", frequenciesMHz[i] * 1e6, sr, si);
+    }
+    e.text = std::move(out);
+    return e;
+}
+
+}  // namespace velm

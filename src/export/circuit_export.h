@@ -1,0 +1,62 @@
+// The coil for circuit simulators, as text: a SPICE subcircuit of the RLC
+// model at the design frequency, and a one-port Touchstone 1.1 file of the
+// impedance at the lead ends over a frequency range, each point from a full
+// evaluation. Pure: designs and results in, text out; no I/O.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "design/coil_design.h"
+#include "design/tables.h"
+#include "model/coil_model.h"
+
+namespace velm {
+
+// The subcircuit name used when none is given.
+inline constexpr std::string_view kDefaultSubcircuitName = "velm_coil";
+
+// A name SPICE reads as one word everywhere (ngspice, LTspice): a letter,
+// then letters, digits and underscores, at most 64 characters.
+bool validSubcircuitName(std::string_view name);
+
+// The design in one or two lines of words (turns, wire, diameter, length,
+// leads, form), for the comment blocks.
+std::string describeDesign(const CoilDesign& design, const Tables& tables);
+
+// .subckt NAME 1 2: the series R-L branch of modelResistance and
+// modelInductance in parallel with modelCapacitance between the lead ends
+// 1 and 2, after a comment block naming the design (describeDesign, and
+// source when not empty, e.g. the design file), the frequency and the
+// values, the impedance and Q it reproduces there and the self-resonance.
+// The results must be the design's, valid (errorCode 0); the name valid.
+std::string spiceSubcircuit(const CoilDesign& design, const CoilResults& results, const Tables& tables,
+                            std::string_view name, std::string_view source = {});
+
+// Points from a to b, evenly spaced or in equal ratios, both ends included
+// (one point: a), computed as velm sweep computes its points so that both
+// evaluate the same frequencies. The caller checks the range: a > 0 for
+// ratios, points >= 1.
+std::vector<double> sweepPoints(double from, double to, int points, bool logarithmic);
+
+struct TouchstoneExport {
+    std::string text;            // empty when a point cannot be evaluated
+    std::int32_t errorCode = 0;  // the model's error (1 to 4) at that point
+    double failedMHz = 0;        // and its frequency
+};
+
+// # Hz S RI R 50: S11 = (Z - 50) / (Z + 50) of the impedance at the lead
+// ends at each frequency, from evaluateCoil at that frequency. The
+// frequencies are in MHz, as the design stores them (each evaluated at its
+// single-precision value), and are written in Hz. Points past
+// the self-resonance (error 5, not inductive) keep their impedance, so the
+// resonance shows as the model computes it; a design that cannot be built
+// at a frequency (errors 1 to 4), or whose impedance is not finite, gives
+// no text and names the point.
+TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext& context,
+                                   std::span<const double> frequenciesMHz, std::string_view source = {});
+
+}  // namespace velm
