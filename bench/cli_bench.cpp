@@ -91,8 +91,8 @@ void BM_ParseRequest(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_ParseRequest, velm::cli::makeSimdjsonRequestParser)->Name("BM_ParseRequest/simdjson");
 BENCHMARK_TEMPLATE(BM_ParseRequest, velm::cli::makeNlohmannRequestParser)->Name("BM_ParseRequest/nlohmann");
 
-// A frequency sweep of 10,000 points and its CSV, on one thread and on the
-// threads the machine has.
+// A frequency sweep of 10,000 points and its CSV (written in blocks to a
+// sink that only counts them).
 void BM_Sweep10000(benchmark::State& state) {
     velm::MemoryFileSystem files;
     for (auto _ : state) {
@@ -101,12 +101,12 @@ void BM_Sweep10000(benchmark::State& state) {
         velm::MemorySink err;
         const int code = velm::cli::runCommandLine(
             {"sweep", "--vary", "frequency", "--from", "1MHz", "--to", "30MHz", "--points", "10000"},
-            environment(files, in, out, err, static_cast<int>(state.range(0))));
+            environment(files, in, out, err, 1));
         if (code != 0) state.SkipWithError("sweep failed");
         benchmark::DoNotOptimize(out.size);
     }
 }
-BENCHMARK(BM_Sweep10000)->ArgName("threads")->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sweep10000)->Unit(benchmark::kMillisecond);
 
 void BM_CalcInProcess(benchmark::State& state) {
     velm::MemoryFileSystem files;

@@ -14,6 +14,7 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "app/state_files.h"
+#include "cli/command_line.h"
 #include "model/evaluation_pool.h"
 #include "optimize/optimizer.h"
 #include "optimize/random_generator.h"
@@ -72,6 +73,7 @@ std::string stateDirectory(velm::FileSystem& files) {
 
 constexpr const char* kUsage =
     "Usage: velm [FILE]\n"
+    "       velm COMMAND [OPTIONS]\n"
     "Design calculator for single-layer air-core RF inductors.\n"
     "\n"
     "Without FILE, velm opens the last design (last.vm). FILE is either a\n"
@@ -92,8 +94,12 @@ constexpr const char* kUsage =
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(velm::wideToUtf8(argv[i]));
+    // A command word first: the command line, without the console.
+    if (!arguments.empty() && velm::cli::isCommandWord(arguments[0]))
+        return velm::cli::runCommandLine(arguments, velm::cli::processEnvironment(velm::win32FileSystem()));
     if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
         std::fputs(kUsage, stdout);
+        std::fputs(velm::cli::commandListHelp().c_str(), stdout);
         return 0;
     }
     if (arguments.size() == 1 && arguments[0] == "--version") {

@@ -45,6 +45,7 @@ struct CommandEnvironment {
     ByteSink* output = nullptr;    // standard output
     ByteSink* errors = nullptr;    // standard error
     SeedSource* seed = nullptr;    // optimize without --seed
+    SeedSource& (*seedSource)() = nullptr;  // or this one, asked for only then (it asks the processor)
     int threads = 1;               // evaluation threads a command may use (the caller included)
     // The JSON parser serve reads requests with; none: the build's choice.
     std::unique_ptr<RequestParser> (*makeRequestParser)() = nullptr;

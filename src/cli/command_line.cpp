@@ -16,7 +16,28 @@ namespace velm::cli {
 
 namespace {
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A value in a message, quoted, with control characters escaped so that the
+// message stays on one line.
+std::string inQuotes(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+    return out;
+}
 
 // The options a command takes, in the order of its help: its own, the
 // format, then the design options (with --save where the command saves).
@@ -236,7 +257,7 @@ CommandEnvironment processEnvironment(FileSystem& files) {
     e.input = &standardInput();
     e.output = &standardOutput();
     e.errors = &standardError();
-    e.seed = &processorSeedSource();
+    e.seedSource = processorSeedSource;
     e.threads = usableProcessorCount();
     return e;
 }

@@ -57,8 +57,12 @@ std::vector<OptionSpec> designOptionsOf(const CommandSpec& command) {
 }
 
 void appendOptionHelp(std::string& out, const OptionSpec& spec) {
-    std::string head = "  " + std::string(spec.name);
-    if (!spec.isFlag()) head += " " + std::string(spec.placeholder);
+    std::string head = "  ";
+    head += spec.name;
+    if (!spec.isFlag()) {
+        head += ' ';
+        head += spec.placeholder;
+    }
     out += head;
     if (head.size() + 2 > kOptionColumn) {
         out += '\n';
@@ -91,9 +95,19 @@ std::string roff(std::string_view text) {
 }
 
 void appendManOption(std::string& out, const OptionSpec& spec) {
-    out += ".TP\n\\fB" + roff(spec.name) + "\\fR";
-    if (!spec.isFlag()) out += " \\fI" + roff(spec.placeholder) + "\\fR";
-    out += "\n" + roff(spec.help) + ".\nFor example: \\fB" + roff(spec.example) + "\\fR\n";
+    out += ".TP\n\\fB";
+    out += roff(spec.name);
+    out += "\\fR";
+    if (!spec.isFlag()) {
+        out += " \\fI";
+        out += roff(spec.placeholder);
+        out += "\\fR";
+    }
+    out += '\n';
+    out += roff(spec.help);
+    out += ".\nFor example: \\fB";
+    out += roff(spec.example);
+    out += "\\fR\n";
 }
 
 // The completion words of a material list: the names, lower case, blanks
@@ -220,7 +234,8 @@ std::string bashCompletion() {
         std::string names = "--help";
         for (std::string_view form : c.forms) names += " " + std::string(form);
         for (const OptionSpec& spec : all) {
-            names += " " + std::string(spec.name);
+            names += ' ';
+            names += spec.name;
             if (spec.isFlag()) continue;
             out += "        " + std::string(spec.name) + ") ";
             std::string words;

@@ -77,6 +77,8 @@ int runOptimize(Invocation& run) {
         random = generatorFromSeed(seed);
     } else if (run.environment.seed != nullptr) {
         seedRandom(random, *run.environment.seed);
+    } else if (run.environment.seedSource != nullptr) {
+        seedRandom(random, run.environment.seedSource());
     }
 
     ModelContext context = run.context(rlc);

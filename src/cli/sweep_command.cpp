@@ -12,7 +12,7 @@
 #include "cli/commands.h"
 #include "cli/inductance_solver.h"
 #include "cli/values.h"
-#include "model/evaluation_pool.h"
+#include "model/evaluation_pool.h"  // kMaxItems: the block of points
 #include "model/sweep.h"
 #include "optimize/optimizer.h"
 #include "plot/plot_axes.h"
@@ -24,9 +24,6 @@ namespace {
 constexpr std::string_view kVaryWords[] = {"frequency", "turns", "wire", "diameter", "length", "lead-length",
                                            "form-wall"};
 constexpr std::size_t kMaxPoints = 1000000;
-// A sweep this long shares its points among threads; a shorter one ends
-// before threads would pay for themselves.
-constexpr std::size_t kPoolPoints = 2048;
 constexpr std::size_t kPassOutput = 1 << 16;  // output passed on in pieces of about this size
 
 int spanOf(const Invocation& run) {
@@ -244,13 +241,10 @@ int runSweep(Invocation& run) {
         }
         held = start.results.effectiveInductance;
     }
-    // Long sweeps share their points among the threads.
-    std::unique_ptr<EvaluationPool> pool;
-    ModelContext shared = context;
-    if (!hold && range.values.size() >= kPoolPoints && run.environment.threads > 1) {
-        pool = std::make_unique<EvaluationPool>(optimizerThreadCount(run.environment.threads));
-        shared.pool = pool.get();
-    }
+    // One thread: the points go four at a time through the model's vector
+    // lanes, and the writing takes longer than the evaluation, so threads
+    // would save little (bench/cli_bench.cpp) and cost a start each.
+    const ModelContext& shared = context;
 
     // The points go in blocks, each evaluated and then written; the output
     // is passed on as it grows (everything that could be refused has been).

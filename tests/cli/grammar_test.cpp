@@ -114,6 +114,19 @@ TEST_F(CliTest, BareLengthsAreInTheDesignFilesUnits) {
     EXPECT_EQ(d.metricUnits, 1);
 }
 
+TEST_F(CliTest, MaterialNamesAreTheListsAfterTheCustomisationFiles) {
+    const std::string form = "1,Vacuum Tube Glass,1,0,0,1\n";
+    const std::string wire = "16,Nichrome,1.1e-6\n";
+    files.files["Form.txt"].assign(form.begin(), form.end());
+    files.files["Wire.txt"].assign(wire.begin(), wire.end());
+    const CoilDesign d = designAfter({"--dielectric", "vacuum-tube-glass", "--metal", "NICHROME"});
+    EXPECT_EQ(d.dielectricIndex, 1);
+    EXPECT_EQ(d.metalIndex, 16);
+    EXPECT_EQ(run({"calc", "--metal", "stainless-316l"}).code, 64);  // the row's old name is gone
+    const CliRun r = run({"calc", "--metal", "16", "--format", "json"});
+    EXPECT_NE(r.out.find("\"metal\":\"Nichrome\""), std::string::npos);
+}
+
 TEST_F(CliTest, LitzStrandSizeOrCountAloneChangesTheDesignsLitzWire) {
     CoilDesign litz = defaultDesign();
     litz.strands = 330;

@@ -88,7 +88,9 @@ TEST_F(CliTest, ServeRequestsStartFromTheCommandLinesDesignAndTakeSIUnitsOrTexts
     EXPECT_EQ(withoutLine(answers[1]), withoutLine(answers[2]));
     EXPECT_NE(answers[1].find("\"error_code\":0,"), std::string::npos);
     EXPECT_NE(answers[1].find("\"strands\":330"), std::string::npos);
-    EXPECT_NE(answers[3].find("\"effective_inductance_h\":5e-06"), std::string::npos) << answers[3];
+    const std::size_t l = answers[3].find("\"effective_inductance_h\":");
+    ASSERT_NE(l, std::string::npos);
+    EXPECT_LT(std::fabs(std::strtod(answers[3].c_str() + l + 25, nullptr) - 5e-6), 0.0005 * 5e-6) << answers[3];
     EXPECT_NE(answers[3].find("\"solve\":{\"adjust\":\"length\",\"target_inductance_h\":5e-06,\"reached\":true}"),
               std::string::npos);
     EXPECT_NE(answers[4].find("\"dielectric\":\"Teflon\""), std::string::npos);

@@ -1,0 +1,52 @@
+#!/bin/bash
+# The real program with a command word first, beside the forms it always
+# had: a file named like a command still opens by its path, velm --help
+# lists the commands, exit codes reach the shell, bad input leaves stdout
+# empty, and serve answers a line while its input stays open.
+# Usage: command_words.sh VELM
+set -u
+velm=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail=0
+check() { if ! eval "$2"; then echo "FAILED: $1"; fail=1; fi; }
+
+# A 36-byte batch request named "calc": by its path it is answered in batch
+# mode; the word alone is the command, and leaves the file alone.
+printf '\000\000\140\101\000\000\230\101\111\113\006\073\246\033\120\075\070\026\320\075\270\014\320\074\270\014\320\074\000\000\013\004\000\000\004\000' > calc
+"$velm" calc --format json > out.json
+check "velm calc exits 0" '[ $? -eq 0 ]'
+check "velm calc leaves the file named calc" '[ "$(wc -c < calc)" -eq 36 ]'
+check "velm calc prints the design as JSON" 'grep -q "\"effective_inductance_h\":" out.json'
+"$velm" ./calc > /dev/null 2>&1 < /dev/null
+check "velm ./calc answers the request" '[ $? -eq 0 ] && [ "$(wc -c < calc)" -eq 28 ]'
+
+"$velm" --help > help.txt
+check "velm --help keeps its usage" 'grep -q "^Usage: velm \[FILE\]" help.txt'
+for c in calc sweep solve optimize serve; do
+  check "velm --help lists $c" "grep -q '^  $c ' help.txt"
+done
+
+"$velm" calc --turns-per-length 1/in --length 1in > /dev/null
+check "the model's error code is the exit code" '[ $? -eq 2 ]'
+"$velm" calc --wire 13/0 > out.txt 2> err.txt
+check "bad input exits 64" '[ $? -eq 64 ]'
+check "bad input prints nothing on stdout" '[ ! -s out.txt ]'
+check "bad input is one line on stderr" '[ "$(cat err.txt)" = "velm: --wire \"13/0\": a thick gauge is 0, 00, 000 or 0000 (1/0 to 4/0)" ]'
+"$velm" calc --design missing.vm --save saved.vm > /dev/null 2>&1
+check "an unreadable design file exits 66 and saves nothing" '[ $? -eq 66 ] && [ ! -e saved.vm ]'
+"$velm" solve --inductance 1nH > /dev/null 2> err.txt
+check "solve out of reach exits 6" '[ $? -eq 6 ] && grep -q "turns minimum" err.txt'
+
+# One request, the input left open: the answer comes before the end of input.
+coproc SERVE { "$velm" serve; }
+echo '{"turns": 12}' >&"${SERVE[1]}"
+answer=
+read -r -t 10 answer <&"${SERVE[0]}"
+check "serve answers while its input is open" '[ "${answer#\{\"line\":1,}" != "$answer" ]'
+exec {SERVE[1]}>&-
+wait "$SERVE_PID"
+check "serve ends with 0 at the end of input" '[ $? -eq 0 ]'
+
+exit $fail
