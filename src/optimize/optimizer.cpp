@@ -171,8 +171,10 @@ bool Optimizer::searchInOrder(float held, float tolerance, int& best) {
 // often the draws change the search: the search keeps the mean run of draws
 // up to a change in each phase and picks the batch that brings the most
 // draws taken per unit of time. Candidates rarely make a new best member, so
-// their batches grow long; trials succeed about one time in four, so theirs
-// stay short.
+// their batches grow long and are shared with the pool. Trials succeed about
+// one time in four, so a batch of one pass of the lanes takes nearly as many
+// as a longer one would before the next success: their batches stay on the
+// calling thread, where no hand-over (about a pass's time) is paid.
 constexpr int kMaxBatch = 256;
 constexpr int kLanes = static_cast<int>(kModelLanes);
 // Costs in evaluateCoil times: one pass of the vector lanes, and a batch's
@@ -180,8 +182,8 @@ constexpr int kLanes = static_cast<int>(kModelLanes);
 // pass between the processors' caches), which grows with the threads that
 // take part.
 constexpr double kLanePass = 2.0;
-constexpr double kHandOverBase = 0.3;
-constexpr double kHandOverPerThread = 0.06;
+constexpr double kHandOverBase = 0.4;
+constexpr double kHandOverPerThread = 0.15;
 
 // The batch for each mean run of draws up to a change, on a pool of so many
 // threads. A batch of b is taken up to its first change, which follows each
@@ -229,14 +231,15 @@ private:
     int batch_[kEntries];
 };
 
-// Whether drawing ahead pays on this machine as it is loaded now: from time
-// to time a window of draws is timed each way, and the faster way runs the
-// windows in between. A busy machine can make the hand-over to the pool
-// slower than evaluating in order. Only the speed depends on this, never a
-// decision.
+// Whether sharing batches with the pool pays on this machine as it is
+// loaded now: from time to time a window of draws is timed each way (as
+// sized, and no longer than one pass of the lanes on the calling thread),
+// and the faster way runs the windows in between. On a busy machine a
+// worker that loses its processor holds up every batch it has a part of.
+// Only the speed depends on this, never a decision.
 class Pace {
 public:
-    bool ahead() const { return ahead_; }
+    bool shared() const { return shared_; }
 
     void taken(int draws) {
         drawn_ += draws;
@@ -246,24 +249,24 @@ public:
         drawn_ = 0;
         start_ = now;
         if (step_ == 0) {
-            aheadRate_ = rate;
-            ahead_ = false;
+            sharedRate_ = rate;
+            shared_ = false;
         } else if (step_ == 1) {
-            ahead_ = aheadRate_ >= rate;
+            shared_ = sharedRate_ >= rate;
         }
         if (++step_ == 2 + kWindowsBetweenTimings) {
             step_ = 0;
-            ahead_ = true;
+            shared_ = true;
         }
     }
 
 private:
-    static constexpr int kWindow = 256;  // draws
+    static constexpr int kWindow = 1024;  // draws
     static constexpr int kWindowsBetweenTimings = 8;
-    bool ahead_ = true;
-    int step_ = 0;  // 0 timing ahead, 1 timing in order, then the faster way
+    bool shared_ = true;
+    int step_ = 0;  // 0 timing shared, 1 timing on the caller, then the faster way
     int drawn_ = 0;
-    double aheadRate_ = 0;
+    double sharedRate_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
@@ -280,7 +283,8 @@ public:
           threads_(o.context_.pool != nullptr
                        ? (o.context_.pool->threads() < kMaxBatch ? o.context_.pool->threads() : kMaxBatch)
                        : 1),
-          sizes_(threads_) {}
+          memberSizes_(threads_),
+          trialSizes_(1) {}
 
     bool search(int& best) { return drawMembers(best) && runGenerations(best); }
 
@@ -332,12 +336,12 @@ private:
     };
 
     bool drawMembers(int& best) {
-        MeanRun mean{2.0, sizes_};
-        int batch = sizes_.forMeanRun(mean.draws);
+        MeanRun mean{2.0, memberSizes_};
+        int batch = memberSizes_.forMeanRun(mean.draws);
         int length = 0;  // draws since the last change
         int i = 1;
         while (i < kPopulationSize) {
-            const int count = nextBatch(pace_.ahead() ? batch : 1);
+            const int count = nextBatch(pace_.shared() || batch < kLanes ? batch : kLanes);
             if (count == 0) return exhausted([&] { o_.drawCandidate(o_.design(), best); });
             for (int k = 0; k < count; ++k) {
                 before_[k] = o_.random_;
@@ -378,15 +382,15 @@ private:
 
     bool runGenerations(int& best) {
         float nextScale = 1.0f;
-        MeanRun mean{2.0, sizes_};
-        int batch = sizes_.forMeanRun(mean.draws);
+        MeanRun mean{2.0, trialSizes_};
+        int batch = trialSizes_.forMeanRun(mean.draws);
         int length = 0;
         for (;;) {
             const int worst = indexOfSmallest(o_.memberMerit_);
             if (o_.memberMerit_[best] < kConvergence * o_.memberMerit_[worst]) return true;
             float scale = nextScale;
             for (bool succeeded = false; !succeeded;) {
-                const int count = nextBatch(pace_.ahead() ? batch : 1);
+                const int count = nextBatch(pace_.shared() || batch < kLanes ? batch : kLanes);
                 if (count == 0) {
                     return exhausted(
                         [&] { o_.formTrial(o_.design(), randomIndices(o_.random_, kPopulationSize), scale); });
@@ -461,7 +465,8 @@ private:
     const float tolerance_;
     const int fixedBatch_;
     const int threads_;
-    const BatchSizes sizes_;
+    const BatchSizes memberSizes_;
+    const BatchSizes trialSizes_;  // on the calling thread alone
     Pace pace_;
     CoilDesign designs_[kMaxBatch];
     CoilResults results_[kMaxBatch];
