@@ -37,7 +37,7 @@ Real internalInductanceFactor(Real x) {
     const Real a = lanes::powerOfTwo(1.2652 * log2z) - lanes::powerOfTwo(-0.39709 * log2z);
     const Real b = lanes::pow(1.0 + 0.25741 * a * a, 2.62343);
     const Real f = (4.0 / x) * (1.0 + 0.01209 / (1.0 + y) + 0.16476 / (1.0 + y * y * y) - 0.63523 / (1.0 + y * y));
-    return f * lanes::pow(1.0 - lanes::exp(-lanes::pow(f, -1.5819)), 0.6321512105695682) * (1.0 + 0.198584 / b);
+    return f * lanes::pow(lanes::oneMinusExp(-lanes::pow(f, -1.5819)), 0.6321512105695682) * (1.0 + 0.198584 / b);
 }
 
 Real nagaoka(Real r) {
@@ -59,7 +59,7 @@ Real nagaoka(Real r) {
 
 Real skinResistancePerMetre(Real resistivity, Real wireDiameter, Real skinDepth, Real x) {
     const Real log2z = lanes::log2(0.31003 * x);
-    const Real de = (1.0 - lanes::exp(-x * 0.5)) * skinDepth;
+    const Real de = lanes::oneMinusExp(-x * 0.5) * skinDepth;
     const Real fit = lanes::powerOfTwo(1.82938 * log2z) - lanes::powerOfTwo(-0.99457 * log2z);
     return resistivity /
            (kPi * de * (wireDiameter - de) * (1.0 + 0.189774 * lanes::pow(1.0 + 0.272481 * fit * fit, -1.0941)));
@@ -166,8 +166,8 @@ lanes::Complex lossyReactance(Real reactance, Real lossTangent) {
     return {stored(-lossTangent * reactance), stored(reactance)};
 }
 
-float single(Real v, int lane) { return static_cast<float>(v[lane]); }
-Complex single(const lanes::Complex& z, int lane) { return {static_cast<float>(z.re[lane]), static_cast<float>(z.im[lane])}; }
+// Lanes that hold floats, as floats.
+lanes::Single single(Real v) { return __builtin_convertvector(v, lanes::Single); }
 
 }  // namespace
 
@@ -408,32 +408,45 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     const Real qualityFactor = stored(xin / rin);
     const Real rlcMerit = stored(1.0 / modelResistance);
 
+    // Every value below is a float already: one conversion of each vector,
+    // then a store per lane.
+    const lanes::Single inductanceF = single(inductance), radiationF = single(radiationResistance);
+    const lanes::Single coilReF = single(coilImpedance.re), coilImF = single(coilImpedance.im);
+    const lanes::Single selfReF = single(selfCapImpedance.re), selfImF = single(selfCapImpedance.im);
+    const lanes::Single tankReF = single(tankImpedance.re), tankImF = single(tankImpedance.im);
+    const lanes::Single leadReF = single(leadImpedance.re), leadImF = single(leadImpedance.im);
+    const lanes::Single sinhReF = single(leadSinh.re), sinhImF = single(leadSinh.im);
+    const lanes::Single coshReF = single(leadCosh.re), coshImF = single(leadCosh.im);
+    const lanes::Single inputReF = single(inputImpedance.re), inputImF = single(inputImpedance.im);
+    const lanes::Single capacitanceF = single(modelCapacitance), resistanceF = single(modelResistance);
+    const lanes::Single modelLF = single(modelInductance), effectiveLF = single(effectiveInductance);
+    const lanes::Single qF = single(qualityFactor), rlcMeritF = single(rlcMerit);
     for (int l = 0; l < kWidth; ++l) {
         if (source[l] != l) continue;  // stopped by stages 1 to 4
         CoilResults& r = results[l];
-        r.coilInductance = single(inductance, l);
-        r.radiationResistance = single(radiationResistance, l);
-        r.coilImpedance = single(coilImpedance, l);
-        r.selfCapImpedance = single(selfCapImpedance, l);
-        r.tankImpedance = single(tankImpedance, l);
+        r.coilInductance = inductanceF[l];
+        r.radiationResistance = radiationF[l];
+        r.coilImpedance = {coilReF[l], coilImF[l]};
+        r.selfCapImpedance = {selfReF[l], selfImF[l]};
+        r.tankImpedance = {tankReF[l], tankImF[l]};
         if (leads) {
-            r.leadImpedance = single(leadImpedance, l);
-            r.leadSinh = single(leadSinh, l);
-            r.leadCosh = single(leadCosh, l);
+            r.leadImpedance = {leadReF[l], leadImF[l]};
+            r.leadSinh = {sinhReF[l], sinhImF[l]};
+            r.leadCosh = {coshReF[l], coshImF[l]};
         }
-        r.inputImpedance = single(inputImpedance, l);
+        r.inputImpedance = {inputReF[l], inputImF[l]};
         if (notInductive[l]) {
             r.errorCode = kNotInductive;
             continue;
         }
-        r.modelCapacitance = single(modelCapacitance, l);
-        r.modelResistance = single(modelResistance, l);
-        r.modelInductance = single(modelInductance, l);
-        r.effectiveInductance = single(effectiveInductance, l);
-        r.qualityFactor = single(qualityFactor, l);
+        r.modelCapacitance = capacitanceF[l];
+        r.modelResistance = resistanceF[l];
+        r.modelInductance = modelLF[l];
+        r.effectiveInductance = effectiveLF[l];
+        r.qualityFactor = qF[l];
         if (context.rlcView) {
             r.optimizerInductance = r.modelInductance;
-            r.optimizerMerit = single(rlcMerit, l);
+            r.optimizerMerit = rlcMeritF[l];
         } else {
             r.optimizerInductance = r.effectiveInductance;
             r.optimizerMerit = r.qualityFactor;

@@ -83,7 +83,7 @@ void EvaluationPool::work(std::size_t self) {
             if (++spins == kSpinsPerClockRead) {
                 spins = 0;
                 const auto now = std::chrono::steady_clock::now();
-                if (now - idleSince >= kPollBeforeSleep) {
+                if (now - idleSince >= kPollBeforeSleep || resting_.load(std::memory_order_relaxed)) {
                     // A job handed over between the load and the count is
                     // seen by wait, which returns at once on a changed word.
                     sleepers_.fetch_add(1);
@@ -110,6 +110,7 @@ void EvaluationPool::run(std::size_t count, Item item, void* context) {
         return;
     }
     const std::uint32_t generation = ++generation_;
+    resting_.store(false, std::memory_order_relaxed);
     item_.store(item, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
     job_.store((static_cast<std::uint64_t>(generation) << 32) | count);  // against the sleepers count

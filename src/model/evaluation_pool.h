@@ -36,6 +36,11 @@ public:
     using Item = void (*)(void* context, std::size_t index);
     void run(std::size_t count, Item item, void* context);
 
+    // No job is coming for a while (a search goes on alone): the workers
+    // sleep now instead of polling, and leave their processors to others.
+    // The next job wakes them.
+    void rest() { resting_.store(true, std::memory_order_relaxed); }
+
 private:
     // The generation that claimed an item, and the one that finished it,
     // each on a cache line of its own: the thread that owns an item claims
@@ -56,6 +61,7 @@ private:
     std::atomic<void*> context_{nullptr};
     std::atomic<int> sleepers_{0};
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> resting_{false};
     std::uint32_t generation_ = 0;  // the caller's
     const std::size_t threads_;     // the workers read it while more are made
     std::unique_ptr<Stamp[]> claimed_;

@@ -212,16 +212,35 @@ inline Real atan2(Real y, Real x) {
     return r;
 }
 
-// powerOfTwo, pow and exp of kernels.h.
+// powerOfTwo, pow and exp of kernels.h. Past the fast path of exp2 the
+// library's 2^t is certain for most arguments (0 at t <= -1076, infinity at
+// t >= 1024), and out of range the rule gives 0: only the lanes left over
+// call the library.
 inline Real powerOfTwo(Real t) {
-    if (allLanes(abs(t) < 1000.0)) return detail::exp2Moderate(t);  // in range, and exp2's fast path
+    const Mask small = abs(t) < 1000.0;  // in range, and exp2's fast path
+    if (allLanes(small)) return detail::exp2Moderate(t);
+    Real r = detail::exp2Moderate(select(small, t, Real{}));
     const Mask inRange = (t > -16383.5) & (t <= 16384.5);
-    return select(inRange, lanes::exp2(select(inRange, t, Real{})), Real{});
+    r = select(~inRange | (t <= -1076.0), Real{}, r);
+    r = select(inRange & (t >= 1024.0), broadcast(HUGE_VAL), r);
+    const int slow = laneBits(inRange & ~small & (t > -1076.0) & (t < 1024.0));
+    if (slow != 0) detail::exp2Slow(r, t, slow);
+    return r;
 }
 
 inline Real pow(Real x, double y) { return powerOfTwo(y * lanes::log2(x)); }
 
 inline Real exp(Real x) { return powerOfTwo(x * 1.4426950408889634); }
+
+// 1 - exp(x), as the scalar pass forms it. Where e^x is at most 2^-60 the
+// difference is 1 whatever its bits, so those lanes skip the exponential
+// (large wires make it underflow, and the library's slow path with it).
+inline Real oneMinusExp(Real x) {
+    const Real t = x * 1.4426950408889634;
+    const Mask negligible = t <= -60.0;
+    if (!anyLane(negligible)) return 1.0 - powerOfTwo(t);
+    return select(negligible, broadcast(1.0), 1.0 - powerOfTwo(select(negligible, Real{}, t)));
+}
 
 // The complex operations of kernels.h on lanes of float32 pairs, each part
 // held as the double of its float.

@@ -381,6 +381,7 @@ private:
     }
 
     bool runGenerations(int& best) {
+        if (o_.context_.pool != nullptr) o_.context_.pool->rest();  // the trials run on this thread
         float nextScale = 1.0f;
         MeanRun mean{2.0, trialSizes_};
         int batch = trialSizes_.forMeanRun(mean.draws);
@@ -399,13 +400,15 @@ private:
                 // and a trial that the first stages of the model already
                 // refuse leaves F as it is.
                 float assumed = scale;
+                const bool guessErrors = erred_ * kErrorsWorthGuessing > drawn_;
                 for (int k = 0; k < count; ++k) {
                     before_[k] = o_.random_;
                     designs_[k] = o_.design();
                     scales_[k] = assumed;
                     o_.formTrial(designs_[k], randomIndices(o_.random_, kPopulationSize), assumed);
-                    // The last trial's guess shapes nothing.
-                    refused_[k] = k + 1 < count && earlyErrorCode(designs_[k], o_.context_) != kValid;
+                    // The last trial's guess shapes nothing, and none is
+                    // made while errors are rare in this run.
+                    refused_[k] = guessErrors && k + 1 < count && earlyErrorCode(designs_[k], o_.context_) != kValid;
                     if (!refused_[k]) assumed *= kFailureShrink;
                 }
                 evaluateBatch(count);
@@ -416,7 +419,9 @@ private:
                     const CoilResults& r = results_[k];
                     // The next trial was drawn with the right F if this one
                     // failed or erred as guessed.
+                    ++drawn_;
                     if (r.errorCode != kValid) {  // drawn again with the same F
+                        ++erred_;
                         scale = scales_[k];
                         if (refused_[k]) continue;
                         changed = true;
@@ -468,6 +473,12 @@ private:
     const BatchSizes memberSizes_;
     const BatchSizes trialSizes_;  // on the calling thread alone
     Pace pace_;
+    // Trials taken so far and those among them that erred: once errors are
+    // common, each trial is checked by the model's first stages before the
+    // next is drawn, so that the next takes the F an error leaves.
+    static constexpr std::int64_t kErrorsWorthGuessing = 32;
+    std::int64_t drawn_ = 0;
+    std::int64_t erred_ = 0;
     CoilDesign designs_[kMaxBatch];
     CoilResults results_[kMaxBatch];
     RandomGenerator before_[kMaxBatch];  // the generator before each draw
