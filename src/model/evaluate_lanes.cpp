@@ -231,6 +231,18 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     const Real delta = fromResults(&CoilResults::skinDepth);
     const Real x = fromFirst(&FirstStages::x);
 
+    // The library's sines and cosines, lane by lane, first: they need only
+    // stages 1 to 4, and the processor runs them while the long chains of
+    // arithmetic below wait on their own results.
+    const bool leads = design.leadLength > 0.0f;
+    Real s{}, tt{}, cosine{}, sine{};
+    if (strands <= 0) {
+        s = dw / pitch;
+        tt = ((0.058337 * s + 0.339878) * s - 0.02901243) * s + 0.002507672;
+        cosine = lanes::eachLane(kTwoPi / (1.0 + tt), [](double v) { return std::cos(v); });
+    }
+    if (leads) sine = lanes::eachLane(kPi * n, [](double v) { return std::sin(v); });
+
     // Stage 7 as far as the helix resonance.
     const int formShape = validFormShape(design.formShape);
     const Real dEq = formShape == 0 ? diam : diam * kPolygonFactor[formShape] * cal.polygonCal;
@@ -289,10 +301,7 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     Real rw, leadResistancePerMetre;
     if (strands <= 0) {
         const Real rPrime = skinResistancePerMetre(rho, dw, delta, x);
-        const Real s = dw / pitch;
-        const Real tt = ((0.058337 * s + 0.339878) * s - 0.02901243) * s + 0.002507672;
-        const Real u = s / (1.0 + (1.0 - lanes::eachLane(kTwoPi / (1.0 + tt), [](double v) { return std::cos(v); })) *
-                                      s / n);
+        const Real u = s / (1.0 + (1.0 - cosine) * s / n);
         const Real crowd = (1.0 + 0.05 * dm / len) * dm * k;
         const Real t1 = ((1.0 - k) * n + ((1.0 - k) * n - 1.0) * 2.0 * tt) * dm * 157.91367041742942 * s *
                         (crowd * crowd) * u / (4.0 * dm * dm + len2);
@@ -354,12 +363,11 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     const lanes::Complex tankImpedance = lanes::parallel(coilImpedance, selfCapImpedance);
 
     // Stage 8.
-    const bool leads = design.leadLength > 0.0f;
     Real leadSusceptance{};
     lanes::Complex inputImpedance = tankImpedance;
     lanes::Complex leadImpedance{}, leadSinh{}, leadCosh{};
     if (leads) {
-        const Real chord = diam * lanes::eachLane(kPi * n, [](double v) { return std::sin(v); });
+        const Real chord = diam * sine;
         const Real spacing = lanes::sqrt(chord * chord + len2);
         const Real gap = spacing - conductor;
         const Real cz = lanes::sqrt(spacing * spacing - conductor * conductor);

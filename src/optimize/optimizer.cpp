@@ -6,6 +6,7 @@
 // working storage is fixed in size and lives for one run.
 #include "optimize/optimizer.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <span>
@@ -270,6 +271,42 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// The member with the lowest merit, as indexOfSmallest finds it (the bit
+// patterns compared as unsigned words, the first of equals), kept up to date
+// one replaced member at a time by a tournament over the patterns: a
+// generation then costs a few comparisons instead of a scan of 200.
+class LowestMerit {
+public:
+    explicit LowestMerit(const float (&merits)[kPopulationSize]) {
+        for (int i = 0; i < kLeaves; ++i) {
+            key_[i] = i < kPopulationSize ? std::bit_cast<std::uint32_t>(merits[i]) : 0xFFFFFFFFu;
+            winner_[kLeaves + i] = static_cast<std::uint16_t>(i);
+        }
+        for (int node = kLeaves - 1; node >= 1; --node) play(node);
+    }
+
+    int member() const { return winner_[1]; }
+
+    void replace(int member, float merit) {
+        key_[member] = std::bit_cast<std::uint32_t>(merit);
+        for (int node = (kLeaves + member) / 2; node >= 1; node /= 2) play(node);
+    }
+
+private:
+    static constexpr int kLeaves = 256;
+    static_assert(kPopulationSize <= kLeaves);
+
+    // The left side holds the lower members, so it wins a tie; the spare
+    // leaves lie right of every member.
+    void play(int node) {
+        const std::uint16_t left = winner_[2 * node], right = winner_[2 * node + 1];
+        winner_[node] = key_[right] < key_[left] ? right : left;
+    }
+
+    std::uint32_t key_[kLeaves];
+    std::uint16_t winner_[2 * kLeaves];
+};
+
 // The same search as searchInOrder with candidates and trials drawn ahead,
 // evaluated together and taken in order. Some 50 kB of batch storage, fixed
 // in size, for one run.
@@ -382,12 +419,13 @@ private:
 
     bool runGenerations(int& best) {
         if (o_.context_.pool != nullptr) o_.context_.pool->rest();  // the trials run on this thread
+        LowestMerit lowest(o_.memberMerit_);
         float nextScale = 1.0f;
         MeanRun mean{2.0, trialSizes_};
         int batch = trialSizes_.forMeanRun(mean.draws);
         int length = 0;
         for (;;) {
-            const int worst = indexOfSmallest(o_.memberMerit_);
+            const int worst = lowest.member();
             if (o_.memberMerit_[best] < kConvergence * o_.memberMerit_[worst]) return true;
             float scale = nextScale;
             for (bool succeeded = false; !succeeded;) {
@@ -439,6 +477,7 @@ private:
                     nextScale = grownScale < 1.0f ? grownScale : 1.0f;
                     takeDesign(o_.population_[worst], designs_[k]);
                     o_.memberMerit_[worst] = r.optimizerMerit;
+                    lowest.replace(worst, r.optimizerMerit);
                     if (o_.memberMerit_[best] < o_.memberMerit_[worst]) best = worst;
                     succeeded = changed = true;
                     break;

@@ -1,7 +1,6 @@
 #include "optimize/random_generator.h"
 
 #include <bit>
-#include <cstring>
 
 #include "platform/random_seed.h"
 
@@ -91,30 +90,17 @@ RandomTriple randomIndices(RandomGenerator& g, std::uint32_t n) {
     }
 }
 
-// Four keys at a time: the lowest key by lane-wise minima, then the first
-// member that holds it. The same member as a scan from 0 to 199 that keeps
-// the first lowest.
 int indexOfSmallest(const float (&values)[kPopulationSize]) {
-    using Keys = std::uint32_t __attribute__((vector_size(16)));
-    constexpr int kKeys = 4;
-    static_assert(kPopulationSize % kKeys == 0);
-    auto keysAt = [&](int i) {
-        Keys k;
-        std::memcpy(&k, &values[i], sizeof k);
-        return k;
-    };
-    Keys lowest = keysAt(0);
-    for (int i = kKeys; i < kPopulationSize; i += kKeys) {
-        const Keys k = keysAt(i);
-        lowest = k < lowest ? k : lowest;
+    int smallest = 0;
+    std::uint32_t lowest = std::bit_cast<std::uint32_t>(values[0]);
+    for (int i = 1; i < kPopulationSize; ++i) {
+        const std::uint32_t key = std::bit_cast<std::uint32_t>(values[i]);
+        if (key < lowest) {
+            lowest = key;
+            smallest = i;
+        }
     }
-    std::uint32_t key = lowest[0];
-    for (int l = 1; l < kKeys; ++l) key = lowest[l] < key ? lowest[l] : key;
-    for (int i = 0;; i += kKeys) {
-        const auto equal = keysAt(i) == key;
-        for (int l = 0; l < kKeys; ++l)
-            if (equal[l]) return i + l;
-    }
+    return smallest;
 }
 
 }  // namespace velm
