@@ -209,14 +209,16 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     auto fromResults = [&](float CoilResults::*field) {
         return lanes::fromLanes([&](int l) { return static_cast<double>(results[source[l]].*field); });
     };
-    auto gather = [&](float CoilDesign::*field) {
-        return lanes::fromLanes([&](int l) { return static_cast<double>(designs[source[l]].*field); });
+    // The record is packed: its fields are read by name, never through a
+    // pointer to member, which would forget that they may be misaligned.
+    auto gather = [&](auto field) {
+        return lanes::fromLanes([&](int l) { return static_cast<double>(field(designs[source[l]])); });
     };
-    const Real len = gather(&CoilDesign::coilLength);
-    const Real diam = gather(&CoilDesign::coilDiameter);
-    const Real dw = gather(&CoilDesign::wireDiameter);
-    const Real wall = gather(&CoilDesign::formWall);
-    const Real lead = gather(&CoilDesign::leadLength);
+    const Real len = gather([](const CoilDesign& d) { return d.coilLength; });
+    const Real diam = gather([](const CoilDesign& d) { return d.coilDiameter; });
+    const Real dw = gather([](const CoilDesign& d) { return d.wireDiameter; });
+    const Real wall = gather([](const CoilDesign& d) { return d.formWall; });
+    const Real lead = gather([](const CoilDesign& d) { return d.leadLength; });
     const int strands = design.strands;
     const Real n = fromFirst(&FirstStages::n);
     const Real pitch = fromFirst(&FirstStages::pitch);
