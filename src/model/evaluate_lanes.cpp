@@ -37,7 +37,7 @@ Real internalInductanceFactor(Real x) {
     const Real a = lanes::powerOfTwo(1.2652 * log2z) - lanes::powerOfTwo(-0.39709 * log2z);
     const Real b = lanes::pow(1.0 + 0.25741 * a * a, 2.62343);
     const Real f = (4.0 / x) * (1.0 + 0.01209 / (1.0 + y) + 0.16476 / (1.0 + y * y * y) - 0.63523 / (1.0 + y * y));
-    return f * lanes::pow(1.0 - lanes::exp(-lanes::pow(f, -1.5819)), 0.6321512105695682) * (1.0 + 0.198584 / b);
+    return f * lanes::pow(lanes::oneMinusExp(-lanes::pow(f, -1.5819)), 0.6321512105695682) * (1.0 + 0.198584 / b);
 }
 
 Real nagaoka(Real r) {
@@ -59,7 +59,7 @@ Real nagaoka(Real r) {
 
 Real skinResistancePerMetre(Real resistivity, Real wireDiameter, Real skinDepth, Real x) {
     const Real log2z = lanes::log2(0.31003 * x);
-    const Real de = (1.0 - lanes::exp(-x * 0.5)) * skinDepth;
+    const Real de = lanes::oneMinusExp(-x * 0.5) * skinDepth;
     const Real fit = lanes::powerOfTwo(1.82938 * log2z) - lanes::powerOfTwo(-0.99457 * log2z);
     return resistivity /
            (kPi * de * (wireDiameter - de) * (1.0 + 0.189774 * lanes::pow(1.0 + 0.272481 * fit * fit, -1.0941)));
@@ -166,8 +166,8 @@ lanes::Complex lossyReactance(Real reactance, Real lossTangent) {
     return {stored(-lossTangent * reactance), stored(reactance)};
 }
 
-float single(Real v, int lane) { return static_cast<float>(v[lane]); }
-Complex single(const lanes::Complex& z, int lane) { return {static_cast<float>(z.re[lane]), static_cast<float>(z.im[lane])}; }
+// Lanes that hold floats, as floats.
+lanes::Single single(Real v) { return __builtin_convertvector(v, lanes::Single); }
 
 }  // namespace
 
@@ -209,9 +209,8 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     auto fromResults = [&](float CoilResults::*field) {
         return lanes::fromLanes([&](int l) { return static_cast<double>(results[source[l]].*field); });
     };
-    // The design record is packed, so its floats are read by name (the
-    // compiler then knows they may be unaligned), not through a member
-    // pointer, which promises an aligned float.
+    // The record is packed: its fields are read by name, never through a
+    // pointer to member, which would forget that they may be misaligned.
     auto gather = [&](auto field) {
         return lanes::fromLanes([&](int l) { return static_cast<double>(field(designs[source[l]])); });
     };
@@ -233,6 +232,18 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     const Real omega = fromResults(&CoilResults::angularFrequency);
     const Real delta = fromResults(&CoilResults::skinDepth);
     const Real x = fromFirst(&FirstStages::x);
+
+    // The library's sines and cosines, lane by lane, first: they need only
+    // stages 1 to 4, and the processor runs them while the long chains of
+    // arithmetic below wait on their own results.
+    const bool leads = design.leadLength > 0.0f;
+    Real s{}, tt{}, cosine{}, sine{};
+    if (strands <= 0) {
+        s = dw / pitch;
+        tt = ((0.058337 * s + 0.339878) * s - 0.02901243) * s + 0.002507672;
+        cosine = lanes::eachLane(kTwoPi / (1.0 + tt), [](double v) { return std::cos(v); });
+    }
+    if (leads) sine = lanes::eachLane(kPi * n, [](double v) { return std::sin(v); });
 
     // Stage 7 as far as the helix resonance.
     const int formShape = validFormShape(design.formShape);
@@ -292,10 +303,7 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     Real rw, leadResistancePerMetre;
     if (strands <= 0) {
         const Real rPrime = skinResistancePerMetre(rho, dw, delta, x);
-        const Real s = dw / pitch;
-        const Real tt = ((0.058337 * s + 0.339878) * s - 0.02901243) * s + 0.002507672;
-        const Real u = s / (1.0 + (1.0 - lanes::eachLane(kTwoPi / (1.0 + tt), [](double v) { return std::cos(v); })) *
-                                      s / n);
+        const Real u = s / (1.0 + (1.0 - cosine) * s / n);
         const Real crowd = (1.0 + 0.05 * dm / len) * dm * k;
         const Real t1 = ((1.0 - k) * n + ((1.0 - k) * n - 1.0) * 2.0 * tt) * dm * 157.91367041742942 * s *
                         (crowd * crowd) * u / (4.0 * dm * dm + len2);
@@ -357,12 +365,11 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     const lanes::Complex tankImpedance = lanes::parallel(coilImpedance, selfCapImpedance);
 
     // Stage 8.
-    const bool leads = design.leadLength > 0.0f;
     Real leadSusceptance{};
     lanes::Complex inputImpedance = tankImpedance;
     lanes::Complex leadImpedance{}, leadSinh{}, leadCosh{};
     if (leads) {
-        const Real chord = diam * lanes::eachLane(kPi * n, [](double v) { return std::sin(v); });
+        const Real chord = diam * sine;
         const Real spacing = lanes::sqrt(chord * chord + len2);
         const Real gap = spacing - conductor;
         const Real cz = lanes::sqrt(spacing * spacing - conductor * conductor);
@@ -411,32 +418,45 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
     const Real qualityFactor = stored(xin / rin);
     const Real rlcMerit = stored(1.0 / modelResistance);
 
+    // Every value below is a float already: one conversion of each vector,
+    // then a store per lane.
+    const lanes::Single inductanceF = single(inductance), radiationF = single(radiationResistance);
+    const lanes::Single coilReF = single(coilImpedance.re), coilImF = single(coilImpedance.im);
+    const lanes::Single selfReF = single(selfCapImpedance.re), selfImF = single(selfCapImpedance.im);
+    const lanes::Single tankReF = single(tankImpedance.re), tankImF = single(tankImpedance.im);
+    const lanes::Single leadReF = single(leadImpedance.re), leadImF = single(leadImpedance.im);
+    const lanes::Single sinhReF = single(leadSinh.re), sinhImF = single(leadSinh.im);
+    const lanes::Single coshReF = single(leadCosh.re), coshImF = single(leadCosh.im);
+    const lanes::Single inputReF = single(inputImpedance.re), inputImF = single(inputImpedance.im);
+    const lanes::Single capacitanceF = single(modelCapacitance), resistanceF = single(modelResistance);
+    const lanes::Single modelLF = single(modelInductance), effectiveLF = single(effectiveInductance);
+    const lanes::Single qF = single(qualityFactor), rlcMeritF = single(rlcMerit);
     for (int l = 0; l < kWidth; ++l) {
         if (source[l] != l) continue;  // stopped by stages 1 to 4
         CoilResults& r = results[l];
-        r.coilInductance = single(inductance, l);
-        r.radiationResistance = single(radiationResistance, l);
-        r.coilImpedance = single(coilImpedance, l);
-        r.selfCapImpedance = single(selfCapImpedance, l);
-        r.tankImpedance = single(tankImpedance, l);
+        r.coilInductance = inductanceF[l];
+        r.radiationResistance = radiationF[l];
+        r.coilImpedance = {coilReF[l], coilImF[l]};
+        r.selfCapImpedance = {selfReF[l], selfImF[l]};
+        r.tankImpedance = {tankReF[l], tankImF[l]};
         if (leads) {
-            r.leadImpedance = single(leadImpedance, l);
-            r.leadSinh = single(leadSinh, l);
-            r.leadCosh = single(leadCosh, l);
+            r.leadImpedance = {leadReF[l], leadImF[l]};
+            r.leadSinh = {sinhReF[l], sinhImF[l]};
+            r.leadCosh = {coshReF[l], coshImF[l]};
         }
-        r.inputImpedance = single(inputImpedance, l);
+        r.inputImpedance = {inputReF[l], inputImF[l]};
         if (notInductive[l]) {
             r.errorCode = kNotInductive;
             continue;
         }
-        r.modelCapacitance = single(modelCapacitance, l);
-        r.modelResistance = single(modelResistance, l);
-        r.modelInductance = single(modelInductance, l);
-        r.effectiveInductance = single(effectiveInductance, l);
-        r.qualityFactor = single(qualityFactor, l);
+        r.modelCapacitance = capacitanceF[l];
+        r.modelResistance = resistanceF[l];
+        r.modelInductance = modelLF[l];
+        r.effectiveInductance = effectiveLF[l];
+        r.qualityFactor = qF[l];
         if (context.rlcView) {
             r.optimizerInductance = r.modelInductance;
-            r.optimizerMerit = single(rlcMerit, l);
+            r.optimizerMerit = rlcMeritF[l];
         } else {
             r.optimizerInductance = r.effectiveInductance;
             r.optimizerMerit = r.qualityFactor;

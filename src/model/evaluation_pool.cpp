@@ -16,6 +16,11 @@ namespace {
 // batch the sleeper's items.
 constexpr auto kPollBeforeSleep = std::chrono::milliseconds(20);
 constexpr int kSpinsPerClockRead = 256;
+// The caller waits this many sweeps over the finished stamps before it looks
+// for items a worker has not begun: in a shared batch the workers end about
+// when the caller does, and reading their claims would only pull those
+// lines away from them.
+constexpr int kSweepsBeforeTakeOver = 64;
 
 std::uint32_t generationOf(std::uint64_t word) { return static_cast<std::uint32_t>(word >> 32); }
 std::size_t countOf(std::uint64_t word) { return static_cast<std::size_t>(word & 0xFFFFFFFFu); }
@@ -31,7 +36,9 @@ void relax() {
 }  // namespace
 
 EvaluationPool::EvaluationPool(int threads)
-    : threads_(threads > 1 ? static_cast<std::size_t>(threads) : 1), slots_(std::make_unique<Slot[]>(kMaxItems)) {
+    : threads_(threads > 1 ? static_cast<std::size_t>(threads) : 1),
+      claimed_(std::make_unique<Stamp[]>(kMaxItems)),
+      finished_(std::make_unique<Stamp[]>(kMaxItems)) {
     workers_.reserve(threads_ - 1);
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(static_cast<std::size_t>(i)); });
 }
@@ -46,7 +53,7 @@ EvaluationPool::~EvaluationPool() {
 // An item is claimed by moving its stamp up to the job's generation, so a
 // thread still holding an older job can claim nothing of a newer one.
 bool EvaluationPool::claim(std::size_t index, std::uint32_t generation) {
-    std::atomic<std::uint32_t>& stamp = slots_[index].claimed;
+    std::atomic<std::uint32_t>& stamp = claimed_[index].generation;
     std::uint32_t seen = stamp.load(std::memory_order_relaxed);
     while (seen < generation) {
         if (stamp.compare_exchange_weak(seen, generation, std::memory_order_acquire, std::memory_order_relaxed)) {
@@ -61,7 +68,7 @@ bool EvaluationPool::claim(std::size_t index, std::uint32_t generation) {
 void EvaluationPool::runItem(std::size_t index, std::uint32_t generation) {
     const Item item = item_.load(std::memory_order_relaxed);
     item(context_.load(std::memory_order_relaxed), index);
-    slots_[index].finished.store(generation, std::memory_order_release);
+    finished_[index].generation.store(generation, std::memory_order_release);
 }
 
 void EvaluationPool::work(std::size_t self) {
@@ -76,7 +83,7 @@ void EvaluationPool::work(std::size_t self) {
             if (++spins == kSpinsPerClockRead) {
                 spins = 0;
                 const auto now = std::chrono::steady_clock::now();
-                if (now - idleSince >= kPollBeforeSleep) {
+                if (now - idleSince >= kPollBeforeSleep || resting_.load(std::memory_order_relaxed)) {
                     // A job handed over between the load and the count is
                     // seen by wait, which returns at once on a changed word.
                     sleepers_.fetch_add(1);
@@ -103,6 +110,7 @@ void EvaluationPool::run(std::size_t count, Item item, void* context) {
         return;
     }
     const std::uint32_t generation = ++generation_;
+    resting_.store(false, std::memory_order_relaxed);
     item_.store(item, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
     job_.store((static_cast<std::uint64_t>(generation) << 32) | count);  // against the sleepers count
@@ -111,12 +119,30 @@ void EvaluationPool::run(std::size_t count, Item item, void* context) {
     for (std::size_t i = 0; i < count; i += stride) {
         if (claim(i, generation)) runItem(i, generation);
     }
-    // What a late worker has not begun, the caller does.
-    for (std::size_t i = 0; i < count; ++i) {
-        if (claim(i, generation)) runItem(i, generation);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        while (slots_[i].finished.load(std::memory_order_acquire) != generation) relax();
+    awaitItems(count, generation);
+}
+
+// Sweeps the finished stamps, each sweep reading them all with independent
+// loads, until every item is done; after a grace it runs what a late worker
+// has not claimed.
+void EvaluationPool::awaitItems(std::size_t count, std::uint32_t generation) {
+    std::size_t from = 0;  // items before it are done
+    for (int sweeps = 0;; ++sweeps) {
+        bool pending = false;
+        for (std::size_t i = from; i < count; ++i) {
+            if (finished_[i].generation.load(std::memory_order_acquire) == generation) {
+                if (!pending) from = i + 1;
+            } else {
+                pending = true;
+            }
+        }
+        if (!pending) return;
+        if (sweeps >= kSweepsBeforeTakeOver) {
+            for (std::size_t i = from; i < count; ++i) {
+                if (claim(i, generation)) runItem(i, generation);
+            }
+        }
+        relax();
     }
 }
 

@@ -1,10 +1,11 @@
 // A small pool of threads, created once, that share the items of one job
 // with the thread that hands it over. Item i belongs to thread i mod threads
 // (the caller is thread 0), so threads do not contend for items; the caller
-// then takes over any item a late worker has not begun, and returns when
-// every item is done. Between jobs the workers poll for some milliseconds (a
-// search hands over its next batch within microseconds) and then sleep.
-// The pool holds no results: a job writes only its own items.
+// waits for the others' items, takes over any that a late worker has not
+// begun after a short grace, and returns when every item is done. Between
+// jobs the workers poll for some milliseconds (a search hands over its next
+// batch within microseconds) and then sleep. The pool holds no results: a
+// job writes only its own items.
 #pragma once
 
 #include <atomic>
@@ -35,17 +36,24 @@ public:
     using Item = void (*)(void* context, std::size_t index);
     void run(std::size_t count, Item item, void* context);
 
+    // No job is coming for a while (a search goes on alone): the workers
+    // sleep now instead of polling, and leave their processors to others.
+    // The next job wakes them.
+    void rest() { resting_.store(true, std::memory_order_relaxed); }
+
 private:
-    // The generation that claimed an item and the one that finished it, on
-    // a cache line of their own.
-    struct alignas(64) Slot {
-        std::atomic<std::uint32_t> claimed{0};
-        std::atomic<std::uint32_t> finished{0};
+    // The generation that claimed an item, and the one that finished it,
+    // each on a cache line of its own: the thread that owns an item claims
+    // it in its own cache, and the caller reads only the finished stamps
+    // unless a worker is late.
+    struct alignas(64) Stamp {
+        std::atomic<std::uint32_t> generation{0};
     };
 
     void work(std::size_t self);
     bool claim(std::size_t index, std::uint32_t generation);
     void runItem(std::size_t index, std::uint32_t generation);
+    void awaitItems(std::size_t count, std::uint32_t generation);
 
     // The job word: generation (high 32 bits) and item count.
     alignas(64) std::atomic<std::uint64_t> job_{0};
@@ -53,9 +61,11 @@ private:
     std::atomic<void*> context_{nullptr};
     std::atomic<int> sleepers_{0};
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> resting_{false};
     std::uint32_t generation_ = 0;  // the caller's
     const std::size_t threads_;     // the workers read it while more are made
-    std::unique_ptr<Slot[]> slots_;
+    std::unique_ptr<Stamp[]> claimed_;
+    std::unique_ptr<Stamp[]> finished_;
     std::vector<std::thread> workers_;
 };
 

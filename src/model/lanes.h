@@ -98,13 +98,29 @@ Real eachLane(Real x, F f) {
 
 namespace detail {
 
-// The lanes whose argument the scalar kernel hands to the C library get
-// the library's result; fast is true where the kernel takes its fast path.
-template <typename F>
-Real libraryWhereSlow(Real fastResult, Mask fast, Real x, F library) {
-    for (int l = 0; l < kWidth; ++l)
-        if (!fast[l]) fastResult[l] = library(x[l]);
-    return fastResult;
+// The lanes whose argument the scalar kernel hands to the C library (bit l
+// of slow) get the library's result. Out of line and cold, so that the pass
+// carries one call for each and not the library's calls; they hold nothing
+// but library calls, which give the same results from any copy. Arguments
+// whose result is certain skip the call: 2^t is 0 for t <= -1076 (below half
+// the least subnormal) and infinite for t >= 1024, log2 0 is -infinity.
+[[gnu::noinline, gnu::cold]] inline void exp2Slow(Real& result, const Real& t, int slow) {
+    for (int l = 0; l < kWidth; ++l) {
+        if (!(slow >> l & 1)) continue;
+        result[l] = t[l] <= -1076.0 ? 0.0 : t[l] >= 1024.0 ? HUGE_VAL : std::exp2(t[l]);
+    }
+}
+
+[[gnu::noinline, gnu::cold]] inline void log2Slow(Real& result, const Real& x, int slow) {
+    for (int l = 0; l < kWidth; ++l) {
+        if (slow >> l & 1) result[l] = x[l] == 0.0 ? -HUGE_VAL : std::log2(x[l]);
+    }
+}
+
+[[gnu::noinline, gnu::cold]] inline void atan2Slow(Real& result, const Real& y, const Real& x, int slow) {
+    for (int l = 0; l < kWidth; ++l) {
+        if (slow >> l & 1) result[l] = std::atan2(y[l], x[l]);
+    }
 }
 
 inline Real exp2Moderate(Real t) {
@@ -169,8 +185,9 @@ inline Real firstQuadrantAngle(Real y, Real x) {
 inline Real exp2(Real t) {
     const Mask fast = abs(t) < 1000.0;
     if (allLanes(fast)) return detail::exp2Moderate(t);
-    return detail::libraryWhereSlow(detail::exp2Moderate(select(fast, t, Real{})), fast, t,
-                                    [](double v) { return std::exp2(v); });
+    Real r = detail::exp2Moderate(select(fast, t, Real{}));
+    detail::exp2Slow(r, t, laneBits(~fast));
+    return r;
 }
 
 inline Real log2(Real x) {
@@ -179,8 +196,9 @@ inline Real log2(Real x) {
     // bits has it.
     const Mask fast = (x >= 0x1p-1022) & (x < HUGE_VAL);
     if (allLanes(fast)) return detail::log2Normal(ix);
-    const Real safe = select(fast, x, broadcast(1.0));
-    return detail::libraryWhereSlow(detail::log2Normal(bitsOf(safe)), fast, x, [](double v) { return std::log2(v); });
+    Real r = detail::log2Normal(bitsOf(select(fast, x, broadcast(1.0))));
+    detail::log2Slow(r, x, laneBits(~fast));
+    return r;
 }
 
 inline Real log(Real x) { return lanes::log2(x) * 0x1.62e42fefa39efp-1; }
@@ -190,21 +208,39 @@ inline Real atan2(Real y, Real x) {
     if (allLanes(fast)) return detail::firstQuadrantAngle(y, x);
     const Real one = broadcast(1.0);
     Real r = detail::firstQuadrantAngle(select(fast, y, one), select(fast, x, one));
-    for (int l = 0; l < kWidth; ++l)
-        if (!fast[l]) r[l] = std::atan2(y[l], x[l]);
+    detail::atan2Slow(r, y, x, laneBits(~fast));
     return r;
 }
 
-// powerOfTwo, pow and exp of kernels.h.
+// powerOfTwo, pow and exp of kernels.h. Past the fast path of exp2 the
+// library's 2^t is certain for most arguments (0 at t <= -1076, infinity at
+// t >= 1024), and out of range the rule gives 0: only the lanes left over
+// call the library.
 inline Real powerOfTwo(Real t) {
-    if (allLanes(abs(t) < 1000.0)) return detail::exp2Moderate(t);  // in range, and exp2's fast path
+    const Mask small = abs(t) < 1000.0;  // in range, and exp2's fast path
+    if (allLanes(small)) return detail::exp2Moderate(t);
+    Real r = detail::exp2Moderate(select(small, t, Real{}));
     const Mask inRange = (t > -16383.5) & (t <= 16384.5);
-    return select(inRange, lanes::exp2(select(inRange, t, Real{})), Real{});
+    r = select(~inRange | (t <= -1076.0), Real{}, r);
+    r = select(inRange & (t >= 1024.0), broadcast(HUGE_VAL), r);
+    const int slow = laneBits(inRange & ~small & (t > -1076.0) & (t < 1024.0));
+    if (slow != 0) detail::exp2Slow(r, t, slow);
+    return r;
 }
 
 inline Real pow(Real x, double y) { return powerOfTwo(y * lanes::log2(x)); }
 
 inline Real exp(Real x) { return powerOfTwo(x * 1.4426950408889634); }
+
+// 1 - exp(x), as the scalar pass forms it. Where e^x is at most 2^-60 the
+// difference is 1 whatever its bits, so those lanes skip the exponential
+// (large wires make it underflow, and the library's slow path with it).
+inline Real oneMinusExp(Real x) {
+    const Real t = x * 1.4426950408889634;
+    const Mask negligible = t <= -60.0;
+    if (!anyLane(negligible)) return 1.0 - powerOfTwo(t);
+    return select(negligible, broadcast(1.0), 1.0 - powerOfTwo(select(negligible, Real{}, t)));
+}
 
 // The complex operations of kernels.h on lanes of float32 pairs, each part
 // held as the double of its float.

@@ -6,6 +6,7 @@
 // working storage is fixed in size and lives for one run.
 #include "optimize/optimizer.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <span>
@@ -172,8 +173,10 @@ bool Optimizer::searchInOrder(float held, float tolerance, int& best) {
 // often the draws change the search: the search keeps the mean run of draws
 // up to a change in each phase and picks the batch that brings the most
 // draws taken per unit of time. Candidates rarely make a new best member, so
-// their batches grow long; trials succeed about one time in four, so theirs
-// stay short.
+// their batches grow long and are shared with the pool. Trials succeed about
+// one time in four, so a batch of one pass of the lanes takes nearly as many
+// as a longer one would before the next success: their batches stay on the
+// calling thread, where no hand-over (about a pass's time) is paid.
 constexpr int kMaxBatch = 256;
 constexpr int kLanes = static_cast<int>(kModelLanes);
 // Costs in evaluateCoil times: one pass of the vector lanes, and a batch's
@@ -181,8 +184,8 @@ constexpr int kLanes = static_cast<int>(kModelLanes);
 // pass between the processors' caches), which grows with the threads that
 // take part.
 constexpr double kLanePass = 2.0;
-constexpr double kHandOverBase = 0.3;
-constexpr double kHandOverPerThread = 0.06;
+constexpr double kHandOverBase = 0.4;
+constexpr double kHandOverPerThread = 0.15;
 
 // The batch for each mean run of draws up to a change, on a pool of so many
 // threads. A batch of b is taken up to its first change, which follows each
@@ -230,14 +233,15 @@ private:
     int batch_[kEntries];
 };
 
-// Whether drawing ahead pays on this machine as it is loaded now: from time
-// to time a window of draws is timed each way, and the faster way runs the
-// windows in between. A busy machine can make the hand-over to the pool
-// slower than evaluating in order. Only the speed depends on this, never a
-// decision.
+// Whether sharing batches with the pool pays on this machine as it is
+// loaded now: from time to time a window of draws is timed each way (as
+// sized, and no longer than one pass of the lanes on the calling thread),
+// and the faster way runs the windows in between. On a busy machine a
+// worker that loses its processor holds up every batch it has a part of.
+// Only the speed depends on this, never a decision.
 class Pace {
 public:
-    bool ahead() const { return ahead_; }
+    bool shared() const { return shared_; }
 
     void taken(int draws) {
         drawn_ += draws;
@@ -247,25 +251,61 @@ public:
         drawn_ = 0;
         start_ = now;
         if (step_ == 0) {
-            aheadRate_ = rate;
-            ahead_ = false;
+            sharedRate_ = rate;
+            shared_ = false;
         } else if (step_ == 1) {
-            ahead_ = aheadRate_ >= rate;
+            shared_ = sharedRate_ >= rate;
         }
         if (++step_ == 2 + kWindowsBetweenTimings) {
             step_ = 0;
-            ahead_ = true;
+            shared_ = true;
         }
     }
 
 private:
-    static constexpr int kWindow = 256;  // draws
+    static constexpr int kWindow = 1024;  // draws
     static constexpr int kWindowsBetweenTimings = 8;
-    bool ahead_ = true;
-    int step_ = 0;  // 0 timing ahead, 1 timing in order, then the faster way
+    bool shared_ = true;
+    int step_ = 0;  // 0 timing shared, 1 timing on the caller, then the faster way
     int drawn_ = 0;
-    double aheadRate_ = 0;
+    double sharedRate_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// The member with the lowest merit, as indexOfSmallest finds it (the bit
+// patterns compared as unsigned words, the first of equals), kept up to date
+// one replaced member at a time by a tournament over the patterns: a
+// generation then costs a few comparisons instead of a scan of 200.
+class LowestMerit {
+public:
+    explicit LowestMerit(const float (&merits)[kPopulationSize]) {
+        for (int i = 0; i < kLeaves; ++i) {
+            key_[i] = i < kPopulationSize ? std::bit_cast<std::uint32_t>(merits[i]) : 0xFFFFFFFFu;
+            winner_[kLeaves + i] = static_cast<std::uint16_t>(i);
+        }
+        for (int node = kLeaves - 1; node >= 1; --node) play(node);
+    }
+
+    int member() const { return winner_[1]; }
+
+    void replace(int member, float merit) {
+        key_[member] = std::bit_cast<std::uint32_t>(merit);
+        for (int node = (kLeaves + member) / 2; node >= 1; node /= 2) play(node);
+    }
+
+private:
+    static constexpr int kLeaves = 256;
+    static_assert(kPopulationSize <= kLeaves);
+
+    // The left side holds the lower members, so it wins a tie; the spare
+    // leaves lie right of every member.
+    void play(int node) {
+        const std::uint16_t left = winner_[2 * node], right = winner_[2 * node + 1];
+        winner_[node] = key_[right] < key_[left] ? right : left;
+    }
+
+    std::uint32_t key_[kLeaves];
+    std::uint16_t winner_[2 * kLeaves];
 };
 
 // The same search as searchInOrder with candidates and trials drawn ahead,
@@ -281,7 +321,8 @@ public:
           threads_(o.context_.pool != nullptr
                        ? (o.context_.pool->threads() < kMaxBatch ? o.context_.pool->threads() : kMaxBatch)
                        : 1),
-          sizes_(threads_) {}
+          memberSizes_(threads_),
+          trialSizes_(1) {}
 
     bool search(int& best) { return drawMembers(best) && runGenerations(best); }
 
@@ -333,12 +374,12 @@ private:
     };
 
     bool drawMembers(int& best) {
-        MeanRun mean{2.0, sizes_};
-        int batch = sizes_.forMeanRun(mean.draws);
+        MeanRun mean{2.0, memberSizes_};
+        int batch = memberSizes_.forMeanRun(mean.draws);
         int length = 0;  // draws since the last change
         int i = 1;
         while (i < kPopulationSize) {
-            const int count = nextBatch(pace_.ahead() ? batch : 1);
+            const int count = nextBatch(pace_.shared() || batch < kLanes ? batch : kLanes);
             if (count == 0) return exhausted([&] { o_.drawCandidate(o_.design(), best); });
             for (int k = 0; k < count; ++k) {
                 before_[k] = o_.random_;
@@ -378,16 +419,18 @@ private:
     }
 
     bool runGenerations(int& best) {
+        if (o_.context_.pool != nullptr) o_.context_.pool->rest();  // the trials run on this thread
+        LowestMerit lowest(o_.memberMerit_);
         float nextScale = 1.0f;
-        MeanRun mean{2.0, sizes_};
-        int batch = sizes_.forMeanRun(mean.draws);
+        MeanRun mean{2.0, trialSizes_};
+        int batch = trialSizes_.forMeanRun(mean.draws);
         int length = 0;
         for (;;) {
-            const int worst = indexOfSmallest(o_.memberMerit_);
+            const int worst = lowest.member();
             if (o_.memberMerit_[best] < kConvergence * o_.memberMerit_[worst]) return true;
             float scale = nextScale;
             for (bool succeeded = false; !succeeded;) {
-                const int count = nextBatch(pace_.ahead() ? batch : 1);
+                const int count = nextBatch(pace_.shared() || batch < kLanes ? batch : kLanes);
                 if (count == 0) {
                     return exhausted(
                         [&] { o_.formTrial(o_.design(), randomIndices(o_.random_, kPopulationSize), scale); });
@@ -396,13 +439,15 @@ private:
                 // and a trial that the first stages of the model already
                 // refuse leaves F as it is.
                 float assumed = scale;
+                const bool guessErrors = erred_ * kErrorsWorthGuessing > drawn_;
                 for (int k = 0; k < count; ++k) {
                     before_[k] = o_.random_;
                     designs_[k] = o_.design();
                     scales_[k] = assumed;
                     o_.formTrial(designs_[k], randomIndices(o_.random_, kPopulationSize), assumed);
-                    // The last trial's guess shapes nothing.
-                    refused_[k] = k + 1 < count && earlyErrorCode(designs_[k], o_.context_) != kValid;
+                    // The last trial's guess shapes nothing, and none is
+                    // made while errors are rare in this run.
+                    refused_[k] = guessErrors && k + 1 < count && earlyErrorCode(designs_[k], o_.context_) != kValid;
                     if (!refused_[k]) assumed *= kFailureShrink;
                 }
                 evaluateBatch(count);
@@ -413,7 +458,9 @@ private:
                     const CoilResults& r = results_[k];
                     // The next trial was drawn with the right F if this one
                     // failed or erred as guessed.
+                    ++drawn_;
                     if (r.errorCode != kValid) {  // drawn again with the same F
+                        ++erred_;
                         scale = scales_[k];
                         if (refused_[k]) continue;
                         changed = true;
@@ -431,6 +478,7 @@ private:
                     nextScale = grownScale < 1.0f ? grownScale : 1.0f;
                     takeDesign(o_.population_[worst], designs_[k]);
                     o_.memberMerit_[worst] = r.optimizerMerit;
+                    lowest.replace(worst, r.optimizerMerit);
                     if (o_.memberMerit_[best] < o_.memberMerit_[worst]) best = worst;
                     succeeded = changed = true;
                     break;
@@ -462,8 +510,15 @@ private:
     const float tolerance_;
     const int fixedBatch_;
     const int threads_;
-    const BatchSizes sizes_;
+    const BatchSizes memberSizes_;
+    const BatchSizes trialSizes_;  // on the calling thread alone
     Pace pace_;
+    // Trials taken so far and those among them that erred: once errors are
+    // common, each trial is checked by the model's first stages before the
+    // next is drawn, so that the next takes the F an error leaves.
+    static constexpr std::int64_t kErrorsWorthGuessing = 32;
+    std::int64_t drawn_ = 0;
+    std::int64_t erred_ = 0;
     CoilDesign designs_[kMaxBatch];
     CoilResults results_[kMaxBatch];
     RandomGenerator before_[kMaxBatch];  // the generator before each draw

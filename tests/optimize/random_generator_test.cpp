@@ -81,6 +81,8 @@ TEST(IndexOfSmallest, ComparesBitPatternsAndTakesTheFirstOfEqualMerits) {
     EXPECT_EQ(indexOfSmallest(merits), 7);
     merits[0] = 1e-40f;  // a subnormal is still the smallest pattern
     EXPECT_EQ(indexOfSmallest(merits), 0);
+    merits[0] = -1.0f;  // the sign bit makes a pattern larger than every positive one
+    EXPECT_EQ(indexOfSmallest(merits), 7);
 }
 
 struct SeedCase {
