@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cli/design_options.h"
-#include "cli/option_spec.h"
+#include "cli/option_description.h"
 #include "cli/report.h"
 #include "design/tables.h"
 #include "model/coil_model.h"

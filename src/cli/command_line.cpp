@@ -45,8 +45,8 @@ std::vector<OptionSpec> allOptions(const CommandSpec& command) {
     std::vector<OptionSpec> options = command.options;
     if (!command.formats.empty()) options.push_back(formatOption(command));
     if (command.designOptions)
-        for (const OptionSpec& spec : designOptionSpecs())
-            if (spec.name != "--save" || command.saves) options.push_back(spec);
+        for (const OptionSpec& option : designOptionSpecs())
+            if (option.name != "--save" || command.saves) options.push_back(option);
     return options;
 }
 
@@ -99,16 +99,16 @@ std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>&
                                   std::string(options[i].example));
     }
     for (std::size_t i = 0; i < options.size(); ++i) {
-        const OptionSpec& spec = options[i];
+        const OptionSpec& option = options[i];
         const bool given = parsed[i]->count() > 0;
-        if (spec.required && !given)
-            return run.usageError(std::string(spec.name) + " is required, such as " + std::string(spec.example));
+        if (option.required && !given)
+            return run.usageError(std::string(option.name) + " is required, such as " + std::string(option.example));
         if (!given) continue;
-        if (spec.isFlag()) {
-            run.flags_.push_back(spec.name);
+        if (option.isFlag()) {
+            run.flags_.push_back(option.name);
             continue;
         }
-        run.values_.emplace_back(spec.name, texts[i]);
+        run.values_.emplace_back(option.name, texts[i]);
     }
     return std::nullopt;
 }

@@ -228,9 +228,9 @@ OptionSpec formatOption(const CommandSpec& command) {
         "output: text (unless given), json or csv",
         "output: csv (unless given), json or text",
     };
-    OptionSpec spec{"--format", "FORMAT", command.formats.front() == "csv" ? kHelps[1] : kHelps[0], "--format json",
+    OptionSpec option{"--format", "FORMAT", command.formats.front() == "csv" ? kHelps[1] : kHelps[0], "--format json",
                     ValueKind::kWords, std::span<const std::string_view>(command.formats)};
-    return spec;
+    return option;
 }
 
 }  // namespace velm::cli

@@ -58,11 +58,11 @@ constexpr double kInchesPerMetre = 39.37007874015748;
 
 // The reading of one value in the record's units, or why it cannot be.
 struct Reader {
-    const OptionSpec& spec;
+    const OptionSpec& option;
     const OptionValue& value;
 
     OptionError error(std::string reason) const {
-        return {std::string(spec.key()), value.isNumber ? shortNumber(value.number) : std::string(value.text),
+        return {std::string(option.key()), value.isNumber ? shortNumber(value.number) : std::string(value.text),
                 std::move(reason)};
     }
 };

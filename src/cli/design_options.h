@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/option_spec.h"
+#include "cli/option_description.h"
 #include "design/coil_design.h"
 #include "design/tables.h"
 #include "model/coil_model.h"

@@ -51,17 +51,17 @@ std::vector<OptionSpec> ownOptions(const CommandSpec& command) {
 std::vector<OptionSpec> designOptionsOf(const CommandSpec& command) {
     std::vector<OptionSpec> options;
     if (!command.designOptions) return options;
-    for (const OptionSpec& spec : designOptionSpecs())
-        if (spec.name != "--save" || command.saves) options.push_back(spec);
+    for (const OptionSpec& option : designOptionSpecs())
+        if (option.name != "--save" || command.saves) options.push_back(option);
     return options;
 }
 
-void appendOptionHelp(std::string& out, const OptionSpec& spec) {
+void appendOptionHelp(std::string& out, const OptionSpec& option) {
     std::string head = "  ";
-    head += spec.name;
-    if (!spec.isFlag()) {
+    head += option.name;
+    if (!option.isFlag()) {
         head += ' ';
-        head += spec.placeholder;
+        head += option.placeholder;
     }
     out += head;
     if (head.size() + 2 > kOptionColumn) {
@@ -70,11 +70,11 @@ void appendOptionHelp(std::string& out, const OptionSpec& spec) {
     } else {
         out.append(kOptionColumn - head.size(), ' ');
     }
-    out += wrapped(spec.help, kOptionColumn, kOptionColumn);
+    out += wrapped(option.help, kOptionColumn, kOptionColumn);
     out += '\n';
     out.append(kOptionColumn + 2, ' ');
     out += "e.g. ";
-    out += spec.example;
+    out += option.example;
     out += '\n';
 }
 
@@ -94,19 +94,19 @@ std::string roff(std::string_view text) {
     return out;
 }
 
-void appendManOption(std::string& out, const OptionSpec& spec) {
+void appendManOption(std::string& out, const OptionSpec& option) {
     out += ".TP\n\\fB";
-    out += roff(spec.name);
+    out += roff(option.name);
     out += "\\fR";
-    if (!spec.isFlag()) {
+    if (!option.isFlag()) {
         out += " \\fI";
-        out += roff(spec.placeholder);
+        out += roff(option.placeholder);
         out += "\\fR";
     }
     out += '\n';
-    out += roff(spec.help);
+    out += roff(option.help);
     out += ".\nFor example: \\fB";
-    out += roff(spec.example);
+    out += roff(option.example);
     out += "\\fR\n";
 }
 
@@ -160,13 +160,13 @@ std::string commandHelp(const CommandSpec& command) {
     const std::vector<OptionSpec> own = ownOptions(command);
     if (!own.empty()) {
         out += "\nOptions:\n";
-        for (const OptionSpec& spec : own) appendOptionHelp(out, spec);
+        for (const OptionSpec& option : own) appendOptionHelp(out, option);
     }
     const std::vector<OptionSpec> design = designOptionsOf(command);
     if (!design.empty()) {
         out += "\nDesign options (each overrides one field of the design; a bare length is in\n"
                "the design's units, inches unless the design file says millimetres):\n";
-        for (const OptionSpec& spec : design) appendOptionHelp(out, spec);
+        for (const OptionSpec& option : design) appendOptionHelp(out, option);
     }
     out += "\nExamples:\n";
     for (std::string_view e : command.examples) out += "  " + std::string(e) + "\n";
@@ -190,7 +190,7 @@ std::string manPage(std::string_view version) {
     out += ".SH COMMANDS\n";
     for (const CommandSpec& c : commandTable()) {
         out += ".SS \"" + roff(c.name) + "\"\n.B velm\n" + roff(c.synopsis) + "\n.PP\n" + roff(c.description) + "\n";
-        for (const OptionSpec& spec : ownOptions(c)) appendManOption(out, spec);
+        for (const OptionSpec& option : ownOptions(c)) appendManOption(out, option);
         for (std::string_view e : c.examples) out += ".PP\n.nf\n" + roff(e) + "\n.fi\n";
     }
     out += ".SH DESIGN OPTIONS\n"
@@ -198,7 +198,7 @@ std::string manPage(std::string_view version) {
            "defaults or from \\fB\\-\\-design\\fR. A bare frequency is in MHz; a bare length is in the "
            "design's units (inches unless the design file says millimetres). Values beyond a parameter's "
            "bounds are clamped as the interactive entry clamps them, and a note says so.\n";
-    for (const OptionSpec& spec : designOptionSpecs()) appendManOption(out, spec);
+    for (const OptionSpec& option : designOptionSpecs()) appendManOption(out, option);
     out += ".SH EXIT STATUS\n"
            ".TP\n.B 0 to 5\nthe model's error code: 0 a valid design, 1 turns overlap, 2 fewer than two turns, "
            "3 wire diameter above the coil radius, 4 Litz strands thicker than the skin depth, 5 not "
@@ -229,20 +229,20 @@ std::string bashCompletion() {
         "    case ${COMP_WORDS[1]} in\n";
     for (const CommandSpec& c : commandTable()) {
         std::vector<OptionSpec> all = ownOptions(c);
-        for (const OptionSpec& spec : designOptionsOf(c)) all.push_back(spec);
+        for (const OptionSpec& option : designOptionsOf(c)) all.push_back(option);
         out += "    " + std::string(c.name) + ")\n        case $prev in\n";
         std::string names = "--help";
         for (std::string_view form : c.forms) names += " " + std::string(form);
-        for (const OptionSpec& spec : all) {
+        for (const OptionSpec& option : all) {
             names += ' ';
-            names += spec.name;
-            if (spec.isFlag()) continue;
-            out += "        " + std::string(spec.name) + ") ";
+            names += option.name;
+            if (option.isFlag()) continue;
+            out += "        " + std::string(option.name) + ") ";
             std::string words;
-            if (spec.kind == ValueKind::kWords) words = joined(spec.words);
-            if (spec.name == "--dielectric") words = materialWords(true);
-            if (spec.name == "--metal") words = materialWords(false);
-            if (spec.kind == ValueKind::kFile)
+            if (option.kind == ValueKind::kWords) words = joined(option.words);
+            if (option.name == "--dielectric") words = materialWords(true);
+            if (option.name == "--metal") words = materialWords(false);
+            if (option.kind == ValueKind::kFile)
                 out += "COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n";
             else if (!words.empty())
                 out += "COMPREPLY=($(compgen -W \"" + words + "\" -- \"$cur\")); return ;;\n";
