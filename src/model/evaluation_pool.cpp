@@ -46,8 +46,25 @@ EvaluationPool::EvaluationPool(int threads)
 EvaluationPool::~EvaluationPool() {
     stopping_.store(true);
     job_.store(static_cast<std::uint64_t>(generation_ + 1) << 32);
-    job_.notify_all();
+    wakeSleepers();
     for (std::thread& t : workers_) t.join();
+}
+
+// The sleeper counts itself before it looks at the word a last time, under
+// the lock; a caller that changes the word and then finds no sleeper counted
+// has changed it before that look, so nobody sleeps on a stale word.
+void EvaluationPool::sleepWhile(std::uint64_t word) {
+    std::unique_lock<std::mutex> lock(sleep_);
+    sleepers_.fetch_add(1);
+    wakeUp_.wait(lock, [&] { return job_.load() != word; });
+    sleepers_.fetch_sub(1);
+}
+
+// Taking the lock orders the wake-up after a sleeper's last look at the
+// word: it is then either awake already or waiting, and the notice reaches it.
+void EvaluationPool::wakeSleepers() {
+    { std::lock_guard<std::mutex> lock(sleep_); }
+    wakeUp_.notify_all();
 }
 
 // An item is claimed by moving its stamp up to the job's generation, so a
@@ -86,9 +103,7 @@ void EvaluationPool::work(std::size_t self) {
                 if (now - idleSince >= kPollBeforeSleep || resting_.load(std::memory_order_relaxed)) {
                     // A job handed over between the load and the count is
                     // seen by wait, which returns at once on a changed word.
-                    sleepers_.fetch_add(1);
-                    job_.wait(word);
-                    sleepers_.fetch_sub(1);
+                    sleepWhile(word);
                     idleSince = std::chrono::steady_clock::now();
                 }
             }
@@ -114,7 +129,7 @@ void EvaluationPool::run(std::size_t count, Item item, void* context) {
     item_.store(item, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
     job_.store((static_cast<std::uint64_t>(generation) << 32) | count);  // against the sleepers count
-    if (sleepers_.load() > 0) job_.notify_all();
+    if (sleepers_.load() > 0) wakeSleepers();
     const std::size_t stride = threads_;
     for (std::size_t i = 0; i < count; i += stride) {
         if (claim(i, generation)) runItem(i, generation);

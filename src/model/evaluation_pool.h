@@ -9,9 +9,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -54,12 +56,21 @@ private:
     bool claim(std::size_t index, std::uint32_t generation);
     void runItem(std::size_t index, std::uint32_t generation);
     void awaitItems(std::size_t count, std::uint32_t generation);
+    // A worker's sleep until the job word is no longer word, and the
+    // wake-up of every sleeper after the word changed. A mutex and a
+    // condition variable rather than the atomic's own wait: the MinGW
+    // library's wait on a 64-bit word can miss a notification and sleep
+    // for good.
+    void sleepWhile(std::uint64_t word);
+    void wakeSleepers();
 
     // The job word: generation (high 32 bits) and item count.
     alignas(64) std::atomic<std::uint64_t> job_{0};
     alignas(64) std::atomic<Item> item_{nullptr};
     std::atomic<void*> context_{nullptr};
     std::atomic<int> sleepers_{0};
+    std::mutex sleep_;
+    std::condition_variable wakeUp_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> resting_{false};
     std::uint32_t generation_ = 0;  // the caller's
