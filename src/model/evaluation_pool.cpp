@@ -103,6 +103,15 @@ void EvaluationPool::work(std::size_t self) {
     }
 }
 
+void EvaluationPool::wake() {
+    resting_.store(false, std::memory_order_relaxed);
+    if (sleepers_.load() == 0) return;
+    // A changed word ends a worker's wait; the job's generation stays, so it
+    // finds nothing new and polls again.
+    job_.fetch_xor(std::uint64_t{1} << 31);
+    job_.notify_all();
+}
+
 void EvaluationPool::run(std::size_t count, Item item, void* context) {
     if (count == 0) return;
     if (threads_ == 1 || count == 1) {

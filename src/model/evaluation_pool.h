@@ -41,6 +41,10 @@ public:
     // The next job wakes them.
     void rest() { resting_.store(true, std::memory_order_relaxed); }
 
+    // Jobs are coming: sleeping workers get up now, so that the first job
+    // does not wait for them.
+    void wake();
+
 private:
     // The generation that claimed an item, and the one that finished it,
     // each on a cache line of its own: the thread that owns an item claims

@@ -373,6 +373,7 @@ private:
     };
 
     bool drawMembers(int& best) {
+        if (o_.context_.pool != nullptr) o_.context_.pool->wake();  // the batches to come are shared
         MeanRun mean{2.0, memberSizes_};
         int batch = memberSizes_.forMeanRun(mean.draws);
         int length = 0;  // draws since the last change
