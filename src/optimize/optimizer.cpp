@@ -195,17 +195,27 @@ constexpr double kHandOverPerThread = 0.15;
 class BatchSizes {
 public:
     explicit BatchSizes(int threads) {
-        for (int i = 0; i < kEntries; ++i) batch_[i] = best(std::exp(i * kStep), threads);
+        for (int i = 0; i < kEntries; ++i) {
+            // The middle of the entry's span of mean runs.
+            const double lower = std::ldexp(1.0 + (i % kPerOctave) / double(kPerOctave), i / kPerOctave);
+            batch_[i] = best(lower * (1.0 + 0.5 / kPerOctave), threads);
+        }
     }
 
+    // Entries by the exponent and the top mantissa bits of the mean run:
+    // eight to an octave, found without a logarithm.
     int forMeanRun(double meanRun) const {
-        const int i = meanRun <= 1.0 ? 0 : static_cast<int>(std::log(meanRun) / kStep + 0.5);
+        if (!(meanRun >= 1.0)) return batch_[0];
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(meanRun);
+        const int octave = static_cast<int>(bits >> 52) - 1023;
+        const int i = octave * kPerOctave + static_cast<int>((bits >> (52 - kOctaveBits)) & (kPerOctave - 1));
         return batch_[i < kEntries ? i : kEntries - 1];
     }
 
 private:
-    static constexpr int kEntries = 96;
-    static constexpr double kStep = 0.125;  // e^(95 / 8): mean runs up to 145 000
+    static constexpr int kOctaveBits = 3;
+    static constexpr int kPerOctave = 1 << kOctaveBits;
+    static constexpr int kEntries = 18 * kPerOctave;  // mean runs up to 2^18
 
     static int best(double meanRun, int threads) {
         const double q = meanRun > 1.0 ? 1.0 - 1.0 / meanRun : 0.0;  // a draw changes nothing
