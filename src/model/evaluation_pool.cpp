@@ -118,12 +118,25 @@ void EvaluationPool::run(std::size_t count, Item item, void* context) {
         for (std::size_t i = 0; i < count; ++i) item(context, i);
         return;
     }
+    start(count, item, context);
+    finish();
+}
+
+void EvaluationPool::start(std::size_t count, Item item, void* context) {
     const std::uint32_t generation = ++generation_;
+    started_ = count;
     resting_.store(false, std::memory_order_relaxed);
     item_.store(item, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
     job_.store((static_cast<std::uint64_t>(generation) << 32) | count);  // against the sleepers count
     if (sleepers_.load() > 0) job_.notify_all();
+}
+
+void EvaluationPool::finish() {
+    const std::size_t count = started_;
+    started_ = 0;
+    if (count == 0) return;
+    const std::uint32_t generation = generation_;
     const std::size_t stride = threads_;
     for (std::size_t i = 0; i < count; i += stride) {
         if (claim(i, generation)) runItem(i, generation);
