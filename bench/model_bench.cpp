@@ -94,7 +94,7 @@ void BM_EvaluateCoils(benchmark::State& state) {
                                                           benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EvaluateCoils)
-    ->ArgsProduct({{4, 8, 16, 32, 256}, {1, 2, 4, 8, 0}})
+    ->ArgsProduct({{4, 32, 256}, {1, 2, 0}})
     ->ArgNames({"batch", "threads"})
     ->UseRealTime();
 

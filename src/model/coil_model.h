@@ -105,6 +105,24 @@ std::int32_t earlyErrorCode(const CoilDesign& design, const ModelContext& contex
 inline constexpr std::size_t kModelLanes = 4;
 void evaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context, std::span<CoilResults> results);
 
+// evaluateCoils in two steps, for a caller with other work meanwhile:
+// beginEvaluateCoils hands the batch to the workers of the context's pool
+// and returns at once; endEvaluateCoils evaluates the calling thread's share
+// and returns when every result is written. In between the caller touches
+// neither the designs nor the results and hands the pool nothing else.
+// Without a pool of two threads or more, end evaluates the whole batch.
+struct PendingEvaluation {
+    const CoilDesign* designs = nullptr;
+    CoilResults* results = nullptr;
+    std::size_t count = 0;
+    std::size_t run = 1;  // designs per item of the pool's job
+    ModelContext context{};
+    EvaluationPool* pool = nullptr;  // the pool that holds the job, if one does
+};
+void beginEvaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context,
+                        std::span<CoilResults> results, PendingEvaluation& pending);
+void endEvaluateCoils(PendingEvaluation& pending);
+
 // Values derived from a valid result for display; none is stored.
 double selfResonantFrequency(const CoilResults& r);  // Hz, coil plus leads
 double frequencyRatio(const CoilResults& r);

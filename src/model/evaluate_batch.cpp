@@ -60,16 +60,8 @@ void evaluateRange(const CoilDesign* designs, CoilResults* results, std::size_t 
     }
 }
 
-struct BatchJob {
-    const CoilDesign* designs;
-    CoilResults* results;
-    std::size_t count;
-    std::size_t run;  // designs per item
-    ModelContext context;
-};
-
 void evaluateItem(void* job, std::size_t index) {
-    const BatchJob& b = *static_cast<const BatchJob*>(job);
+    const PendingEvaluation& b = *static_cast<const PendingEvaluation*>(job);
     const std::size_t first = index * b.run;
     const std::size_t last = std::min(b.count, first + b.run);
     evaluateRange(b.designs + first, b.results + first, last - first, b.context);
@@ -77,22 +69,42 @@ void evaluateItem(void* job, std::size_t index) {
 
 }  // namespace
 
-void evaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context, std::span<CoilResults> results) {
+void beginEvaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context,
+                        std::span<CoilResults> results, PendingEvaluation& pending) {
     assert(designs.size() == results.size());
-    BatchJob job{designs.data(), results.data(), designs.size(), 1, context};
-    job.context.trace = nullptr;
-    job.context.pool = nullptr;
+    pending.designs = designs.data();
+    pending.results = results.data();
+    pending.count = designs.size();
+    pending.run = 1;
+    pending.context = context;
+    pending.context.trace = nullptr;
+    pending.context.pool = nullptr;
+    pending.pool = nullptr;
     EvaluationPool* const pool = context.pool;
-    if (pool == nullptr || pool->threads() == 1 || job.count <= kLanes) {
-        evaluateRange(job.designs, job.results, job.count, job.context);
-        return;
-    }
+    if (pool == nullptr || pool->threads() == 1 || pending.count <= kLanes) return;
     // Items of whole lane groups, up to four items a thread: each item
     // costs a claim and a stamp.
-    const std::size_t groups = (job.count + kLanes - 1) / kLanes;
+    const std::size_t groups = (pending.count + kLanes - 1) / kLanes;
     const std::size_t items = std::min<std::size_t>(EvaluationPool::kMaxItems, 4 * static_cast<std::size_t>(pool->threads()));
-    job.run = kLanes * ((groups + items - 1) / items);
-    pool->run((job.count + job.run - 1) / job.run, evaluateItem, &job);
+    pending.run = kLanes * ((groups + items - 1) / items);
+    pending.pool = pool;
+    pool->start((pending.count + pending.run - 1) / pending.run, evaluateItem, &pending);
+}
+
+void endEvaluateCoils(PendingEvaluation& pending) {
+    if (pending.pool != nullptr) {
+        pending.pool->finish();
+        pending.pool = nullptr;
+    } else {
+        evaluateRange(pending.designs, pending.results, pending.count, pending.context);
+    }
+    pending.count = 0;
+}
+
+void evaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context, std::span<CoilResults> results) {
+    PendingEvaluation pending;
+    beginEvaluateCoils(designs, context, results, pending);
+    endEvaluateCoils(pending);
 }
 
 }  // namespace velm

@@ -55,8 +55,9 @@ EvaluationPool::~EvaluationPool() {
 // has changed it before that look, so nobody sleeps on a stale word.
 void EvaluationPool::sleepWhile(std::uint64_t word) {
     std::unique_lock<std::mutex> lock(sleep_);
+    const std::uint32_t wakes = wakes_.load();
     sleepers_.fetch_add(1);
-    wakeUp_.wait(lock, [&] { return job_.load() != word; });
+    wakeUp_.wait(lock, [&] { return job_.load() != word || wakes_.load() != wakes; });
     sleepers_.fetch_sub(1);
 }
 
@@ -118,18 +119,40 @@ void EvaluationPool::work(std::size_t self) {
     }
 }
 
+void EvaluationPool::wake() {
+    resting_.store(false, std::memory_order_relaxed);
+    if (sleepers_.load() == 0) return;
+    // A new wake count ends a worker's sleep; the job word stays as it is,
+    // so the worker finds nothing new and polls again.
+    wakes_.fetch_add(1);
+    wakeSleepers();
+}
+
 void EvaluationPool::run(std::size_t count, Item item, void* context) {
     if (count == 0) return;
     if (threads_ == 1 || count == 1) {
         for (std::size_t i = 0; i < count; ++i) item(context, i);
         return;
     }
+    start(count, item, context);
+    finish();
+}
+
+void EvaluationPool::start(std::size_t count, Item item, void* context) {
     const std::uint32_t generation = ++generation_;
+    started_ = count;
     resting_.store(false, std::memory_order_relaxed);
     item_.store(item, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
     job_.store((static_cast<std::uint64_t>(generation) << 32) | count);  // against the sleepers count
     if (sleepers_.load() > 0) wakeSleepers();
+}
+
+void EvaluationPool::finish() {
+    const std::size_t count = started_;
+    started_ = 0;
+    if (count == 0) return;
+    const std::uint32_t generation = generation_;
     const std::size_t stride = threads_;
     for (std::size_t i = 0; i < count; i += stride) {
         if (claim(i, generation)) runItem(i, generation);

@@ -38,10 +38,21 @@ public:
     using Item = void (*)(void* context, std::size_t index);
     void run(std::size_t count, Item item, void* context);
 
+    // run in two steps, for a caller with other work meanwhile: start hands
+    // the job to the workers and returns at once; finish runs the caller's
+    // share and returns when every item has ended. The caller hands over
+    // nothing else in between, and the job's context lives until finish.
+    void start(std::size_t count, Item item, void* context);
+    void finish();
+
     // No job is coming for a while (a search goes on alone): the workers
     // sleep now instead of polling, and leave their processors to others.
     // The next job wakes them.
     void rest() { resting_.store(true, std::memory_order_relaxed); }
+
+    // Jobs are coming: sleeping workers get up now, so that the first job
+    // does not wait for them.
+    void wake();
 
 private:
     // The generation that claimed an item, and the one that finished it,
@@ -69,11 +80,13 @@ private:
     alignas(64) std::atomic<Item> item_{nullptr};
     std::atomic<void*> context_{nullptr};
     std::atomic<int> sleepers_{0};
+    std::atomic<std::uint32_t> wakes_{0};  // wake() calls, each ending every sleep
     std::mutex sleep_;
     std::condition_variable wakeUp_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> resting_{false};
     std::uint32_t generation_ = 0;  // the caller's
+    std::size_t started_ = 0;       // the items of the job started and not finished
     const std::size_t threads_;     // the workers read it while more are made
     std::unique_ptr<Stamp[]> claimed_;
     std::unique_ptr<Stamp[]> finished_;

@@ -196,17 +196,27 @@ constexpr double kHandOverPerThread = 0.15;
 class BatchSizes {
 public:
     explicit BatchSizes(int threads) {
-        for (int i = 0; i < kEntries; ++i) batch_[i] = best(std::exp(i * kStep), threads);
+        for (int i = 0; i < kEntries; ++i) {
+            // The middle of the entry's span of mean runs.
+            const double lower = std::ldexp(1.0 + (i % kPerOctave) / double(kPerOctave), i / kPerOctave);
+            batch_[i] = best(lower * (1.0 + 0.5 / kPerOctave), threads);
+        }
     }
 
+    // Entries by the exponent and the top mantissa bits of the mean run:
+    // eight to an octave, found without a logarithm.
     int forMeanRun(double meanRun) const {
-        const int i = meanRun <= 1.0 ? 0 : static_cast<int>(std::log(meanRun) / kStep + 0.5);
+        if (!(meanRun >= 1.0)) return batch_[0];
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(meanRun);
+        const int octave = static_cast<int>(bits >> 52) - 1023;
+        const int i = octave * kPerOctave + static_cast<int>((bits >> (52 - kOctaveBits)) & (kPerOctave - 1));
         return batch_[i < kEntries ? i : kEntries - 1];
     }
 
 private:
-    static constexpr int kEntries = 96;
-    static constexpr double kStep = 0.125;  // e^(95 / 8): mean runs up to 145 000
+    static constexpr int kOctaveBits = 3;
+    static constexpr int kPerOctave = 1 << kOctaveBits;
+    static constexpr int kEntries = 18 * kPerOctave;  // mean runs up to 2^18
 
     static int best(double meanRun, int threads) {
         const double q = meanRun > 1.0 ? 1.0 - 1.0 / meanRun : 0.0;  // a draw changes nothing
@@ -309,7 +319,7 @@ private:
 };
 
 // The same search as searchInOrder with candidates and trials drawn ahead,
-// evaluated together and taken in order. Some 50 kB of batch storage, fixed
+// evaluated together and taken in order. Some 100 kB of batch storage, fixed
 // in size, for one run.
 class Optimizer::Ahead {
 public:
@@ -331,13 +341,23 @@ private:
         return std::fabs(static_cast<double>(r.optimizerInductance) - held_) <= tolerance_;
     }
 
-    // The batch for the next draws, or 0 when the evaluations have run out.
-    int nextBatch(int wanted) const {
+    // The batch for the next draws, or 0 when the evaluations have run out
+    // (pending: those drawn and not yet counted).
+    int nextBatch(int wanted, int pending = 0) const {
         if (fixedBatch_ > 0) wanted = fixedBatch_;
-        const std::int64_t left = o_.limit_ - o_.run_.evaluations;
+        const std::int64_t left = o_.limit_ - o_.run_.evaluations - pending;
         if (left <= 0) return 0;
         return left < wanted ? static_cast<int>(left) : wanted;
     }
+
+    // One batch of candidates: its designs, results and the generator
+    // before each draw.
+    struct Batch {
+        CoilDesign* designs;
+        CoilResults* results;
+        RandomGenerator* before;
+        int count = 0;
+    };
 
     // Each record starts as the current results, as the one evaluateCoil
     // writes in order does: fields a pass leaves alone (the leads' without
@@ -352,11 +372,21 @@ private:
     // Taken in order up to draw k of a batch of count: what was evaluated
     // after it is thrown away, and the generator goes back to just after it.
     void stopAfter(int k, int count) {
+        Batch b{designs_, results_, before_, count};
+        stopAfter(b, k, nullptr);
+    }
+    // The same for a batch b; after: the generator after b's draws, when a
+    // batch drawn after b is thrown away with b's rest.
+    void stopAfter(const Batch& b, int k, const RandomGenerator* after) {
         pace_.taken(k + 1);
-        o_.run_.design = designs_[k];
-        o_.run_.results = results_[k];
-        o_.run_.thrownAway += count - 1 - k;
-        if (k + 1 < count) o_.random_ = before_[k + 1];
+        o_.run_.design = b.designs[k];
+        o_.run_.results = b.results[k];
+        o_.run_.thrownAway += b.count - 1 - k;
+        if (k + 1 < b.count) {
+            o_.random_ = b.before[k + 1];
+        } else if (after != nullptr) {
+            o_.random_ = *after;
+        }
     }
 
     // The mean run of draws up to a change, moved a quarter of the way to
@@ -373,29 +403,61 @@ private:
         }
     };
 
+    void drawBatch(Batch& b, int count, int best) {
+        for (int k = 0; k < count; ++k) {
+            b.before[k] = o_.random_;
+            b.designs[k] = o_.design();
+            o_.drawCandidate(b.designs[k], best);
+        }
+        b.count = count;
+    }
+
+    void beginBatch(Batch& b, PendingEvaluation& pending) {
+        for (int k = 0; k < b.count; ++k) b.results[k] = o_.run_.results;
+        beginEvaluateCoils(std::span<const CoilDesign>(b.designs, static_cast<std::size_t>(b.count)), o_.context_,
+                           std::span<CoilResults>(b.results, static_cast<std::size_t>(b.count)), pending);
+        ++o_.run_.batches;
+    }
+
+    // While the pool evaluates one batch, the next is drawn, on the
+    // assumption that the first changes nothing; if it does, the next is
+    // thrown away unevaluated and the generator goes back as for any batch.
+    // With one worker the caller's share waits for the drawing, and nothing
+    // is gained: the batches then follow each other.
     bool drawMembers(int& best) {
+        if (o_.context_.pool != nullptr) o_.context_.pool->wake();  // the batches to come are shared
         MeanRun mean{2.0, memberSizes_};
         int batch = memberSizes_.forMeanRun(mean.draws);
         int length = 0;  // draws since the last change
         int i = 1;
-        while (i < kPopulationSize) {
-            const int count = nextBatch(pace_.shared() || batch < kLanes ? batch : kLanes);
+        Batch batches[2] = {{designs_, results_, before_}, {spareDesigns_, spareResults_, spareBefore_}};
+        int current = 0;
+        PendingEvaluation pending;
+        auto wanted = [&] { return pace_.shared() || batch < kLanes ? batch : kLanes; };
+        {
+            const int count = nextBatch(wanted());
             if (count == 0) return exhausted([&] { o_.drawCandidate(o_.design(), best); });
-            for (int k = 0; k < count; ++k) {
-                before_[k] = o_.random_;
-                designs_[k] = o_.design();
-                o_.drawCandidate(designs_[k], best);
+            drawBatch(batches[current], count, best);
+            beginBatch(batches[current], pending);
+        }
+        for (;;) {
+            Batch& b = batches[current];
+            Batch& next = batches[1 - current];
+            next.count = 0;
+            if (pending.pool != nullptr && threads_ > 2) {
+                const int count = nextBatch(wanted(), b.count);
+                if (count > 0) drawBatch(next, count, best);
             }
-            evaluateBatch(count);
+            endEvaluateCoils(pending);
             // A member that keeps the best leaves the later candidates as
             // they were drawn: around the same best member.
             int k = 0;
             bool changed = false;
-            for (; k < count; ++k) {
+            for (; k < b.count; ++k) {
                 ++o_.run_.evaluations;
-                const CoilResults& r = results_[k];
+                const CoilResults& r = b.results[k];
                 if (r.errorCode != kValid || !keeps(r)) continue;
-                takeDesign(o_.population_[i], designs_[k]);
+                takeDesign(o_.population_[i], b.designs[k]);
                 o_.memberMerit_[i] = r.optimizerMerit;
                 const bool newBest = o_.memberMerit_[best] < o_.memberMerit_[i];
                 if (newBest) best = i;
@@ -406,16 +468,24 @@ private:
                 }
             }
             if (changed) {
-                stopAfter(k, count);
+                stopAfter(b, k, next.count > 0 ? &next.before[0] : nullptr);
                 batch = mean.next(true, length + k + 1);
                 length = 0;
+                next.count = 0;
+                if (i == kPopulationSize) return true;
             } else {
-                stopAfter(count - 1, count);
-                length += count;
+                stopAfter(b, b.count - 1, nullptr);
+                length += b.count;
                 batch = mean.next(false, length);
             }
+            if (next.count == 0) {
+                const int count = nextBatch(wanted());
+                if (count == 0) return exhausted([&] { o_.drawCandidate(o_.design(), best); });
+                drawBatch(next, count, best);
+            }
+            current = 1 - current;
+            beginBatch(batches[current], pending);
         }
-        return true;
     }
 
     bool runGenerations(int& best) {
@@ -522,6 +592,10 @@ private:
     CoilDesign designs_[kMaxBatch];
     CoilResults results_[kMaxBatch];
     RandomGenerator before_[kMaxBatch];  // the generator before each draw
+    // The members' second batch, drawn while the first is evaluated.
+    CoilDesign spareDesigns_[kMaxBatch];
+    CoilResults spareResults_[kMaxBatch];
+    RandomGenerator spareBefore_[kMaxBatch];
     float scales_[kMaxBatch];
     bool refused_[kMaxBatch];  // the first stages of the model refuse the trial
 };

@@ -165,7 +165,7 @@ TEST(EvaluateCoilsTest, BackToBackBatchesOfAnySizeOnOnePool) {
 }
 
 // Every item of every job runs exactly once, whether the workers spin or
-// have gone to sleep between jobs.
+// have gone to sleep between jobs, by themselves or when told to rest.
 TEST(EvaluationPoolTest, RunsEveryItemOnceAcrossJobsAndPauses) {
     EvaluationPool pool(5);
     EXPECT_EQ(pool.threads(), 5);
@@ -179,6 +179,7 @@ TEST(EvaluationPoolTest, RunsEveryItemOnceAcrossJobsAndPauses) {
         pool.run(n, item, &counts);
         for (std::size_t i = 0; i <= EvaluationPool::kMaxItems; ++i) ASSERT_EQ(counts.hits[i].load(), i < n ? 1 : 0) << job << " " << i;
         if (job % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(30));  // workers sleep
+        if (job % 100 == 49) pool.rest();  // and are sent to sleep
     }
 }
 
