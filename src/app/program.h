@@ -4,6 +4,7 @@
 // it through the handler start-up gives it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,10 +30,10 @@ struct Session {
     ScreenPanels* panels = nullptr;
     // Restores the console and ends the process with the code; must not
     // return. (The scenario tests unwind instead.)
-    void (*endProcess)(int exitCode) = nullptr;
+    std::function<void(int exitCode)> endProcess;
     // Called on the control thread with the events the console handles
     // itself: a change of size, the suspend key.
-    void (*consoleNotice)(ControlEvent event) = nullptr;
+    std::function<void(ControlEvent event)> consoleNotice;
     // The plot drawn on the console's terminal, when it can show pictures.
     std::unique_ptr<GraphicsWindow> terminalPlotWindow;
 };

@@ -38,8 +38,8 @@ struct Console {
     // The terminal's picture side, where the plot is drawn when no
     // graphics display can be opened; nullptr: none.
     TerminalGraphics* graphics = nullptr;
-    void (*endProcess)(int exitCode) = nullptr;  // restores the console, ends the process
-    void (*consoleNotice)(ControlEvent event) = nullptr;  // resize and suspend, from the control thread
+    std::function<void(int exitCode)> endProcess;  // restores the console, ends the process
+    std::function<void(ControlEvent event)> consoleNotice;  // resize and suspend, from the control thread
 };
 
 struct StartUpEnvironment {

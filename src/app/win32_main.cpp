@@ -30,26 +30,6 @@
 
 namespace {
 
-// The console, for the two callers that cannot be handed it: the end of the
-// process (also from the control handler's thread) and the console notices.
-// Process-wide by nature: there is one console.
-velm::Terminal* terminal = nullptr;
-
-// The program, for the one caller that cannot be handed it: a lost display.
-velm::Program* runningProgram = nullptr;
-
-void saveAndEnd() { velm::saveAndEnd(*runningProgram); }
-
-void endProcess(int exitCode) {
-    if (terminal != nullptr) terminal->close();
-    std::fflush(nullptr);
-    ::ExitProcess(static_cast<UINT>(exitCode));
-}
-
-void consoleNotice(velm::ControlEvent event) {
-    if (terminal != nullptr && event == velm::ControlEvent::kResize) terminal->notifyResize();
-}
-
 std::string environmentValue(const wchar_t* name) {
     const wchar_t* value = ::_wgetenv(name);
     return value != nullptr ? velm::wideToUtf8(value) : std::string();
@@ -124,7 +104,7 @@ int wmain(int argc, wchar_t** argv) {
     std::unique_ptr<velm::Terminal> console;
     environment.openConsole = [&console, &evaluationPool, &program](velm::Console& c) {
         console = velm::makeWin32Console();
-        terminal = console.get();
+        velm::Terminal* terminal = console.get();
         if (!terminal->open()) return false;
         evaluationPool =
             std::make_unique<velm::EvaluationPool>(velm::optimizerThreadCount(velm::usableProcessorCount()));
@@ -133,11 +113,18 @@ int wmain(int argc, wchar_t** argv) {
         c.input = terminal;
         c.window = terminal;
         c.controlEvents = &velm::win32ControlEvents();
-        c.endProcess = endProcess;
-        c.consoleNotice = consoleNotice;
+        // The console lives as long as wmain, which the process does not
+        // outlive; the control handler's thread calls both.
+        c.endProcess = [terminal](int exitCode) {
+            terminal->close();
+            std::fflush(nullptr);
+            ::ExitProcess(static_cast<UINT>(exitCode));
+        };
+        c.consoleNotice = [terminal](velm::ControlEvent event) {
+            if (event == velm::ControlEvent::kResize) terminal->notifyResize();
+        };
         return true;
     };
-    runningProgram = &program;
-    environment.displayLossExit = saveAndEnd;
+    // A GDI window has no display to lose, so there is no saving exit to set.
     return velm::startUp(program, arguments, environment);
 }
