@@ -23,7 +23,7 @@ cp "$velm" "$work/velm"
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
 
@@ -33,7 +33,7 @@ xterm -ti vt340 -geometry 140x50+0+0 -e env -u DISPLAY -u WAYLAND_DISPLAY \
   sh -c "cd '$work' && ./velm; echo \$? > '$work/rc'" 2>/dev/null &
 pids+=($!)
 wid=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   wid=$(xwininfo -root -children 2>/dev/null | awk '/"xterm" "XTerm"/ { print $1; exit }')
   [ -n "$wid" ] && break
   sleep 0.1
@@ -49,11 +49,11 @@ count() {  # RRGGBB: pixels of that colour in the window now
   echo "${n:-0}"
 }
 waitCount() {  # RRGGBB, least pixels, what
-  for _ in $(seq 100); do [ "$(count "$1")" -gt "$2" ] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(count "$1")" -gt "$2" ] && return 0; sleep 0.1; done
   fail "$3"
 }
 waitNone() {  # RRGGBB, what
-  for _ in $(seq 100); do [ "$(count "$1")" -eq 0 ] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(count "$1")" -eq 0 ] && return 0; sleep 0.1; done
   fail "$2"
 }
 
@@ -94,7 +94,7 @@ showsPicture "$work/plot.png" "$work/q.png" || fail "the terminal does not show 
 xdotool mousemove --window "$wid" 400 300
 xdotool click 4  # the wheel away from the user: a wider span
 changed=
-for _ in $(seq 50); do
+for _ in $(seq 150); do
   shot "$work/wheel.png"
   cmp -s "$work/plot.png" "$work/wheel.png" || { changed=1; break; }
   sleep 0.1
@@ -108,7 +108,7 @@ showsPicture "$work/wheel.png" "$work/q12.png" || fail "after the wheel the term
 xdotool key Escape
 waitNone FFFF00 "the plot stayed after Escape"
 same=
-for _ in $(seq 50); do
+for _ in $(seq 150); do
   shot "$work/back.png"
   cmp -s "$work/console.png" "$work/back.png" && { same=1; break; }
   sleep 0.1
@@ -116,6 +116,6 @@ done
 [ -n "$same" ] || fail "the console did not come back whole after Escape"
 
 xdotool key Escape
-for _ in $(seq 100); do [ -s "$work/rc" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/rc" ] && break; sleep 0.1; done
 [ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "the program did not end with 0 on Escape"
 echo "plot shown in the xterm as velm plot --png draws it, the wheel widened the span, the console came back whole"

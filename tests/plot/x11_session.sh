@@ -1,6 +1,7 @@
 # Shared by the plot scripts that drive the whole program: velm in a tmux
 # terminal of its own, on a virtual X server of its own. Sourced; expects
-# velm and xwdpng to be set. Every wait is bounded.
+# velm and xwdpng to be set. Every wait is bounded, and generous: under load
+# on two cores an X client can take seconds to start.
 for tool in Xvfb xdotool xwd tmux; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -20,7 +21,7 @@ printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 screen() { tm capture-pane -p -t "${pane:-v}"; }
 waitFor() {  # text, what
-  for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
+  for _ in $(seq 600); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
   fail "$2"
 }
 click() {  # 1-based column and row, left button
@@ -72,7 +73,7 @@ velmPid() { pgrep -P "$(tm display -p -t "${pane:-v}" '#{pane_pid}')" -x velm; }
 plotWindows() { xdotool search --onlyvisible --class '^velm$' 2>/dev/null; }
 # The id of a plot window that was not there before (the ones in $1).
 newPlotWindow() {
-  for _ in $(seq 300); do
+  for _ in $(seq 1000); do
     for w in $(plotWindows); do
       case " $1 " in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
     done
@@ -81,7 +82,7 @@ newPlotWindow() {
   return 1
 }
 waitPlotGone() {  # window id
-  for _ in $(seq 200); do plotWindows | grep -qx "$1" || return 0; sleep 0.05; done
+  for _ in $(seq 600); do plotWindows | grep -qx "$1" || return 0; sleep 0.05; done
   return 1
 }
 # The window shows the yellow Q curve.
