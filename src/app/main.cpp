@@ -79,19 +79,9 @@ int main(int argc, char** argv) {
     velm::ignoreFileSizeSignal();  // batch replies and saves alike
 
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    // A command word first: the command line. It needs neither the locale
-    // nor the terminal.
-    if (!arguments.empty() && velm::cli::isCommandWord(arguments[0]))
-        return velm::cli::runCommandLine(arguments, velm::cli::processEnvironment(velm::posixFileSystem()));
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::fputs(kUsage, stdout);
-        std::fputs(velm::cli::commandListHelp().c_str(), stdout);
-        return 0;
-    }
-    if (arguments.size() == 1 && arguments[0] == "--version") {
-        std::printf("velm %s\n", velm::kVersionText);
-        return 0;
-    }
+    // A command word, --help or --version: none needs the locale or the
+    // terminal.
+    if (const auto code = velm::cli::runWithoutConsole(arguments, velm::posixFileSystem(), kUsage)) return *code;
 
     velm::FileSystem& files = velm::posixFileSystem();
     velm::ConsolePanels panels;

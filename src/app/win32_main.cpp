@@ -74,18 +74,8 @@ constexpr const char* kUsage =
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(velm::wideToUtf8(argv[i]));
-    // A command word first: the command line, without the console.
-    if (!arguments.empty() && velm::cli::isCommandWord(arguments[0]))
-        return velm::cli::runCommandLine(arguments, velm::cli::processEnvironment(velm::win32FileSystem()));
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::fputs(kUsage, stdout);
-        std::fputs(velm::cli::commandListHelp().c_str(), stdout);
-        return 0;
-    }
-    if (arguments.size() == 1 && arguments[0] == "--version") {
-        std::printf("velm %s\n", velm::kVersionText);
-        return 0;
-    }
+    // A command word, --help or --version: answered without the console.
+    if (const auto code = velm::cli::runWithoutConsole(arguments, velm::win32FileSystem(), kUsage)) return *code;
 
     velm::FileSystem& files = velm::win32FileSystem();
     velm::ConsolePanels panels;

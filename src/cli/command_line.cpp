@@ -6,8 +6,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/customization_files.h"
+#include "design/settings_block.h"
 #include "cli/commands.h"
 #include "platform/process.h"
 #include "platform/random_seed.h"
@@ -249,6 +251,22 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvir
     }
     if (!run.out.empty()) environment.output->write(run.out);
     return code;
+}
+
+std::optional<int> runWithoutConsole(const std::vector<std::string>& arguments, FileSystem& files,
+                                     std::string_view usage) {
+    if (!arguments.empty() && isCommandWord(arguments[0]))
+        return runCommandLine(arguments, processEnvironment(files));
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        std::fputs(commandListHelp().c_str(), stdout);
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::printf("velm %s\n", kVersionText);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 CommandEnvironment processEnvironment(FileSystem& files) {

@@ -6,6 +6,7 @@
 // code 64.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,12 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvir
 // The real environment: the given files, the standard streams, the
 // processor's seed and every usable processor.
 CommandEnvironment processEnvironment(FileSystem& files);
+
+// What both entry points answer before any console exists: a command word
+// (the command line), --help or -h (usage, then the commands) and --version.
+// The exit code, or nullopt for every other argument list.
+std::optional<int> runWithoutConsole(const std::vector<std::string>& arguments, FileSystem& files,
+                                     std::string_view usage);
 
 // The list of commands for `velm --help`, each with its summary.
 std::string commandListHelp();
