@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "platform/memory_graphics.h"
 #include "plot/plot_window.h"
+#include "support/png_decode.h"
 #include "support/sixel_decode.h"
 #include "support/test_support.h"
 
@@ -38,18 +39,6 @@ WindowPage windowPage(std::uint8_t mode, int kind, std::uint8_t grid = 0, std::u
     return {window.shownPixels(), {palette.begin(), palette.end()}};
 }
 
-std::vector<std::uint8_t> decodePngRgb(const std::string& file, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size())) << image.message;
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
-    return rgb;
-}
-
 TEST_F(CliTest, PlotPngIsTheWindowsPageAtEverySizeAndForEveryKind) {
     const auto sizes = plotSizeWords();
     const auto kinds = plotKindWords();
@@ -58,7 +47,7 @@ TEST_F(CliTest, PlotPngIsTheWindowsPageAtEverySizeAndForEveryKind) {
             const CliRun r = run({"plot", "--size", std::string(sizes[s]), "--kind", std::string(kinds[k]), "--png", "-"});
             ASSERT_EQ(r.code, 0) << r.err;
             int width = 0, height = 0;
-            const std::vector<std::uint8_t> rgb = decodePngRgb(r.out, width, height);
+            const std::vector<std::uint8_t> rgb = velm::test::decodePngRgb(r.out, width, height);
             ASSERT_EQ(width, kPlotSizes[s].width);
             ASSERT_EQ(height, kPlotSizes[s].height);
             const WindowPage page = windowPage(kPlotSizes[s].mode, static_cast<int>(k));
@@ -78,7 +67,7 @@ TEST_F(CliTest, PlotPngFileWithGridAndSpan) {
     EXPECT_EQ(r.err, "");
     const auto& bytes = files.files["q.png"];
     int width = 0, height = 0;
-    const std::vector<std::uint8_t> rgb = decodePngRgb(std::string(bytes.begin(), bytes.end()), width, height);
+    const std::vector<std::uint8_t> rgb = velm::test::decodePngRgb(bytes, width, height);
     const WindowPage page = windowPage(12, 0, 5, 19);
     ASSERT_EQ(page.pixels.size(), rgb.size() / 3);
     for (std::size_t i = 0; i < page.pixels.size(); ++i) {

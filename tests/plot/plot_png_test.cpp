@@ -8,21 +8,10 @@
 #include "plot/plot_picture.h"
 #include "plot/png_encoder.h"
 #include "plot_fixture.h"
+#include "support/png_decode.h"
 
 namespace velm::test {
 namespace {
-
-std::vector<std::uint8_t> decodeRgb(const std::vector<std::uint8_t>& file, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    EXPECT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size())) << image.message;
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
-    return rgb;
-}
 
 class PlotPng : public PlotTest {
 protected:
@@ -42,7 +31,7 @@ protected:
 
         const PlotPicture picture = renderPlotPicture(defaultDesign(), app.tables, app.calibration, s);
         int width = 0, height = 0;
-        const std::vector<std::uint8_t> rgb = decodeRgb(encodePlotPng(picture), width, height);
+        const std::vector<std::uint8_t> rgb = decodePngRgb(encodePlotPng(picture), width, height);
         const PlotSize& sz = *findPlotSize(s.screenMode);
         ASSERT_EQ(width, sz.width);
         ASSERT_EQ(height, sz.height);
