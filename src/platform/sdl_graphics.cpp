@@ -11,10 +11,13 @@
 // While a window is open, Xlib's error and I/O-error handlers are the
 // program's own: an error about the window, the window's destruction from
 // outside and the loss of the connection all end up as the window's close
-// request, never as Xlib's default exit(1). A loss that Xlib cannot return
-// from (while SDL sets up its connection or creates the window) runs the
-// program's saving exit instead. What the libraries print on standard error
-// meanwhile goes to /dev/null when standard error is the terminal.
+// request, never as Xlib's default exit(1). SDL does not expect Xlib to
+// return from an I/O error (it goes on reading replies and properties that
+// never came), so every SDL call that may reach the server runs under
+// overX(): a broken connection jumps from the I/O-error handler straight
+// back there, the call counts as failed, and that copy of SDL is never
+// called again. What the libraries print on standard error meanwhile goes
+// to /dev/null when standard error is the terminal.
 //
 // Map: the loaded entry points (SdlApi, XlibApi), the X watch and its
 // handlers, standard error kept quiet, starting and stopping the video
@@ -24,6 +27,7 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <setjmp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,11 +98,10 @@ SdlApi sdl;
 
 // The few Xlib calls the program makes itself, from the libX11 that SDL
 // loads too (the same library, so the handlers are the ones SDL's
-// connection uses). XSetIOErrorExitHandler came with libX11 1.7.
+// connections use).
 struct XlibApi {
     decltype(&::XSetErrorHandler) XSetErrorHandler = nullptr;
     decltype(&::XSetIOErrorHandler) XSetIOErrorHandler = nullptr;
-    decltype(&::XSetIOErrorExitHandler) XSetIOErrorExitHandler = nullptr;
     decltype(&::XSync) XSync = nullptr;
     bool loaded = false;
 
@@ -108,8 +111,6 @@ struct XlibApi {
         if (!library) return false;
         XSetErrorHandler = reinterpret_cast<decltype(XSetErrorHandler)>(dlsym(library, "XSetErrorHandler"));
         XSetIOErrorHandler = reinterpret_cast<decltype(XSetIOErrorHandler)>(dlsym(library, "XSetIOErrorHandler"));
-        XSetIOErrorExitHandler =
-            reinterpret_cast<decltype(XSetIOErrorExitHandler)>(dlsym(library, "XSetIOErrorExitHandler"));
         XSync = reinterpret_cast<decltype(XSync)>(dlsym(library, "XSync"));
         loaded = XSetErrorHandler && XSetIOErrorHandler && XSync;
         return loaded;
@@ -124,10 +125,11 @@ XlibApi xlib;
 struct XWatch {
     Display* display = nullptr;      // SDL's connection while a window is open
     ::Window window = 0;             // the plot window's X id
-    bool exitHandlerSet = false;     // the connection survives an I/O error
     bool windowGone = false;         // destroyed from outside, or errors about it
     bool connectionLost = false;
-    void (*exitSaved)() = nullptr;   // the program's saving exit, for a loss that cannot be survived
+    bool inCall = false;             // inside overX(): a broken connection jumps to `escape`
+    sigjmp_buf escape{};
+    void (*exitSaved)() = nullptr;   // the program's saving exit, for a loss outside any SDL call
 };
 
 XWatch xwatch;
@@ -140,18 +142,34 @@ extern "C" int onXError(Display*, XErrorEvent* error) {
     return 0;
 }
 
-extern "C" void onXIOErrorExit(Display*, void*) { xwatch.connectionLost = true; }
-
-// Called when a connection breaks. With an exit handler in place on the
-// window's connection Xlib returns from the failed call and marks the
-// connection dead. Any other connection (SDL keeps a second one, for waking
-// its event wait) has Xlib's default exit handler, which ends the process:
-// the program's own saving exit runs first.
-extern "C" int onXIOError(Display* display) {
+// Called when a connection breaks, SDL's window connection or its second
+// one (for waking its event wait) alike. Inside an SDL call the handler
+// leaves through `escape`: only C frames of SDL and Xlib lie between, and
+// the copy of SDL they belong to is dropped unused (forgetVideo). Xlib's
+// own way out, exit(1), would lose the design; outside any SDL call (which
+// no code path makes) the program's saving exit runs instead.
+extern "C" int onXIOError(Display*) {
     xwatch.connectionLost = true;
-    if (xwatch.exitHandlerSet && display == xwatch.display) return 0;
+    if (xwatch.inCall) {
+        xwatch.inCall = false;
+        siglongjmp(xwatch.escape, 1);
+    }
     if (xwatch.exitSaved) xwatch.exitSaved();
     std::_Exit(0);
+}
+
+// Runs one SDL (or Xlib) call that may talk to the X server; false when
+// the connection broke inside it, and at once when it had broken before.
+// The call must leave nothing behind that needs undoing: a jump skips the
+// rest of it.
+template <class Call>
+bool overX(Call call) {
+    if (xwatch.connectionLost) return false;
+    if (sigsetjmp(xwatch.escape, 0) != 0) return false;
+    xwatch.inCall = true;
+    call();
+    xwatch.inCall = false;
+    return true;
 }
 
 // While the display is in use, standard error goes to /dev/null when it is
@@ -179,6 +197,9 @@ private:
 };
 
 QuietStandardError quietStandardError;
+
+void stopVideo();
+void forgetVideo();
 
 // Starts the video subsystem for one window; fails without a desktop
 // display. Over a plain terminal login SDL would otherwise fall back to
@@ -213,7 +234,10 @@ bool startVideo() {
     bool started = false;
     for (int attempt = 0; attempt < 3 && !started; ++attempt) {
         if (attempt > 0) ::usleep(30000);
-        started = sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!overX([&] { started = sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
+            forgetVideo();
+            return false;
+        }
     }
     if (!started) {
         quietStandardError.stop();
@@ -222,8 +246,7 @@ bool startVideo() {
     const char* driver = sdl.SDL_GetCurrentVideoDriver();
     const std::string_view name = driver ? driver : "";
     if (name != "x11" && name != "wayland") {
-        sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        quietStandardError.stop();
+        stopVideo();
         return false;
     }
     // The window's destruction comes as an X event that SDL passes on only
@@ -235,8 +258,11 @@ bool startVideo() {
 void stopVideo() {
     // Errors still on their way about a window that is gone are taken by
     // the program's handler now, before SDL puts back the one it found.
-    if (xwatch.display && !xwatch.connectionLost && xlib.XSync) xlib.XSync(xwatch.display, False);
-    sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (xwatch.display && xlib.XSync) overX([] { xlib.XSync(xwatch.display, False); });
+    if (!overX([] { sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO); })) {
+        forgetVideo();
+        return;
+    }
     xwatch.display = nullptr;
     xwatch.window = 0;
     quietStandardError.stop();
@@ -252,18 +278,13 @@ void forgetVideo() {
     quietStandardError.stop();
 }
 
-// Learns SDL's connection and the window's X id, and makes an I/O error on
-// that connection survivable.
+// Learns SDL's connection and the window's X id.
 void watchWindow(SDL_Window* window) {
     SDL_SysWMinfo info{};
     sdl.SDL_GetVersion(&info.version);
     if (!sdl.SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     xwatch.display = info.info.x11.display;
     xwatch.window = info.info.x11.window;
-    if (xlib.XSetIOErrorExitHandler) {
-        xlib.XSetIOErrorExitHandler(xwatch.display, onXIOErrorExit, nullptr);
-        xwatch.exitHandlerSet = true;
-    }
 }
 
 // Native keys become key text here and only here: printable characters come
@@ -298,19 +319,29 @@ public:
     bool open(int width, int height) override {
         close();
         if (!startVideo()) return false;
-        window_ = sdl.SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
-        if (!window_) {
+        SDL_Window* window = nullptr;
+        if (!overX([&] {
+                window = sdl.SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                              SDL_WINDOW_SHOWN);
+            })) {
+            forgetVideo();
+            return false;
+        }
+        if (!window) {
             stopVideo();
             return false;
         }
+        window_ = window;
         watchWindow(window_);
         id_ = sdl.SDL_GetWindowID(window_);
         raster_.reset(width, height);
         keys_.clear();
         pressed_ = 0;
         closeRequested_ = false;
-        sdl.SDL_StartTextInput();
-        sdl.SDL_RaiseWindow(window_);
+        overX([this] {
+            sdl.SDL_StartTextInput();
+            sdl.SDL_RaiseWindow(window_);
+        });
         present();
         return true;
     }
@@ -320,20 +351,21 @@ public:
         SDL_Window* window = window_;
         window_ = nullptr;
         keys_.clear();
-        if (xwatch.connectionLost) {
+        if (!overX([window] { sdl.SDL_DestroyWindow(window); })) {
             forgetVideo();
             return;
         }
-        sdl.SDL_DestroyWindow(window);
         stopVideo();
     }
 
     void setTitle(std::string_view title) override {
-        if (usable()) sdl.SDL_SetWindowTitle(window_, std::string(title).c_str());
+        if (!usable()) return;
+        const std::string text(title);
+        overX([&] { sdl.SDL_SetWindowTitle(window_, text.c_str()); });
     }
 
     void move(WindowPosition p) override {
-        if (usable()) sdl.SDL_SetWindowPosition(window_, p.x, p.y);
+        if (usable()) overX([&] { sdl.SDL_SetWindowPosition(window_, p.x, p.y); });
     }
 
     WindowPosition position() override {
@@ -345,7 +377,46 @@ public:
     Raster& raster() override { return raster_; }
 
     void present() override {
-        if (!usable()) return;
+        if (usable()) overX([this] { draw(); });
+    }
+
+    std::optional<std::string> readKey() override {
+        pump();
+        if (keys_.empty()) return std::nullopt;
+        std::string key = std::move(keys_.front());
+        keys_.pop_front();
+        return key;
+    }
+
+    WindowMouseReading readMouse() override {
+        pump();
+        WindowMouseReading r;
+        if (!window_) return r;
+        // SDL's own record of the pointer: no call to the server.
+        const std::uint32_t state = sdl.SDL_GetMouseState(&r.x, &r.y);
+        r.inWindow = sdl.SDL_GetMouseFocus() == window_;
+        // A press that came and went between two polls still counts once.
+        const unsigned now = ((state & SDL_BUTTON_LMASK) ? 1u : 0u) | ((state & SDL_BUTTON_RMASK) ? 2u : 0u) |
+                             ((state & SDL_BUTTON_MMASK) ? 4u : 0u);
+        r.buttons = now | pressed_;
+        pressed_ = 0;
+        r.wheel = wheel_;
+        return r;
+    }
+
+    void pause() override {
+        if (!usable() || !overX([] { sdl.SDL_WaitEventTimeout(nullptr, 1); })) ::usleep(1000);
+    }
+
+    void setDisplayLossExit(void (*exitSaved)()) override { xwatch.exitSaved = exitSaved; }
+
+private:
+    // A window whose display still answers.
+    bool usable() const { return window_ && !xwatch.connectionLost && !xwatch.windowGone; }
+
+    // The raster onto the window surface (under overX: every automatic
+    // here is plain data).
+    void draw() {
         SDL_Surface* surface = sdl.SDL_GetWindowSurface(window_);
         if (!surface) return;
         std::uint32_t colours[256];
@@ -373,40 +444,6 @@ public:
         sdl.SDL_UpdateWindowSurface(window_);
     }
 
-    std::optional<std::string> readKey() override {
-        pump();
-        if (keys_.empty()) return std::nullopt;
-        std::string key = std::move(keys_.front());
-        keys_.pop_front();
-        return key;
-    }
-
-    WindowMouseReading readMouse() override {
-        pump();
-        WindowMouseReading r;
-        if (!window_) return r;
-        const std::uint32_t state = sdl.SDL_GetMouseState(&r.x, &r.y);
-        r.inWindow = sdl.SDL_GetMouseFocus() == window_;
-        // A press that came and went between two polls still counts once.
-        const unsigned now = ((state & SDL_BUTTON_LMASK) ? 1u : 0u) | ((state & SDL_BUTTON_RMASK) ? 2u : 0u) |
-                             ((state & SDL_BUTTON_MMASK) ? 4u : 0u);
-        r.buttons = now | pressed_;
-        pressed_ = 0;
-        r.wheel = wheel_;
-        return r;
-    }
-
-    void pause() override {
-        if (usable()) sdl.SDL_WaitEventTimeout(nullptr, 1);
-        else ::usleep(1000);
-    }
-
-    void setDisplayLossExit(void (*exitSaved)()) override { xwatch.exitSaved = exitSaved; }
-
-private:
-    // A window whose display still answers.
-    bool usable() const { return window_ && !xwatch.connectionLost && !xwatch.windowGone; }
-
     void pump() {
         if (!window_) return;
         if (!usable()) {
@@ -417,7 +454,8 @@ private:
             return;
         }
         SDL_Event e;
-        while (usable() && sdl.SDL_PollEvent(&e)) {
+        int got = 0;
+        while (usable() && overX([&] { got = sdl.SDL_PollEvent(&e); }) && got) {
             switch (e.type) {
                 // A quit is no business of the plot's: the close button of its
                 // window is the window event below.
