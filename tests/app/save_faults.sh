@@ -85,6 +85,7 @@ say "batch killed at random points, 200 runs: $requests left the request, $repli
 command -v tmux >/dev/null || { echo "skipped: tmux is missing"; exit 77; }
 printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+. "$(dirname "$0")/../support/terminal_server.sh"
 start() {  # dir, command that runs ./velm
   rm -f "$1/rc"
   tm new-session -d -s v -x 80 -y 24 "cd $1 && $2; echo \$? > $1/rc"
@@ -133,7 +134,7 @@ for limit in 0 100; do
   finished "$work/app"
   [ "$(cat "$work/app/rc")" = 0 ] || fail "exit under ulimit -f $limit ended with $(cat "$work/app/rc")"
   restored || fail "under ulimit -f $limit the terminal was not restored"
-  tm kill-server 2>/dev/null
+  killServer
   if [ $limit = 0 ]; then
     cmp -s "$work/app/last.vm" "$work/old.vm" || fail "ulimit -f 0 damaged last.vm"
   else
@@ -158,7 +159,7 @@ for i in $(seq 30); do
   tm send-keys -t v Escape
   sleep "0.$(printf '%06d' $(( (RANDOM * 37) % 40000 )))"
   kill -9 "$pid" 2>/dev/null
-  tm kill-server 2>/dev/null
+  killServer
   for f in last.vm velm.ini; do [ -f "$work/app/$f" ] || fail "after a kill $f is missing"; done
   [ "$(stat -c %s "$work/app/last.vm")" = 39 ] || fail "after a kill last.vm is $(stat -c %s "$work/app/last.vm") bytes"
   [ "$(stat -c %s "$work/app/velm.ini")" = 36 ] || fail "after a kill velm.ini is $(stat -c %s "$work/app/velm.ini") bytes"

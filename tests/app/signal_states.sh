@@ -17,6 +17,7 @@ fail() { echo "FAIL: $*"; tm capture-pane -p -t v 2>/dev/null | head -20; exit 1
 cp "$velm" "$work/velm"
 printf 'set -g status off\nset -g escape-time 0\nset -g remain-on-exit on\n' >"$work/tmux.conf"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+. "$(dirname "$0")/../support/terminal_server.sh"
 screen() { tm capture-pane -p -t v; }
 waitFor() { for _ in $(seq 200); do screen | grep -qF -- "$1" && return 0; sleep 0.02; done; fail "$2"; }
 mouse() {  # button column row: press and release
@@ -27,7 +28,7 @@ key() { tm send-keys -t v "$1"; sleep 0.05; }
 float() { od -An -tf4 -j "$2" -N4 "$1" | tr -d ' '; }  # file offset
 start() {
   rm -f "$work/last.vm" "$work/velm.ini" "$work/rc"
-  tm kill-server 2>/dev/null
+  killServer
   tm new-session -d -s v -x 80 -y 24 "cd $work && ./velm; echo \$? > $work/rc"
   waitFor "Inductance        8.75" "the main screen did not appear"
 }
@@ -36,7 +37,7 @@ deliver() {  # signal; then the program must end with 0 and give the terminal ba
   pid=$(pgrep -P "$(tm list-panes -t v -F '#{pane_pid}')" -x velm)
   [ -n "$pid" ] || fail "no program process"
   if [ "$1" = HUP ]; then
-    tm kill-server  # the terminal goes away
+    killServer  # the terminal goes away
     for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
     kill -0 "$pid" 2>/dev/null && fail "the program kept running after SIGHUP"
     [ -s "$work/last.vm" ] || fail "SIGHUP did not save"

@@ -30,11 +30,12 @@ mine() { [ "$(id -u)" = 0 ] && chown -R 65534:65534 "$@"; true; }
 
 printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+. "$(dirname "$0")/../support/terminal_server.sh"
 # start DIR HOME: runs DIR/velm in DIR with that home, as the user; the pane
 # stays open afterwards so that the terminal can be looked at.
 start() {
   rm -f "$work/rc"
-  tm kill-server 2>/dev/null
+  killServer
   tm new-session -d -s v -x 80 -y 24 \
     "cd $1 && env -u XDG_STATE_HOME HOME=$2 ${asUser[*]} ./velm; echo \$? > $work/rc; sleep 30"
   for _ in $(seq 200); do tm capture-pane -p -t v 2>/dev/null | grep -q Inductance && return 0; sleep 0.02; done
@@ -48,7 +49,7 @@ finish() {  # Escape, then the exit code 0 and the terminal as it was
   [ "$(cat "$work/rc")" = 0 ] || fail "$1: exit code $(cat "$work/rc")"
   [ "$(tm display -p -t v '#{alternate_on}#{mouse_any_flag}#{cursor_flag}')" = 001 ] ||
     fail "$1: the terminal was not restored"
-  tm kill-server 2>/dev/null
+  killServer
 }
 # edit DIR HOME NAME: starts, changes the design (Turns to 35), leaves.
 edit() { start "$1" "$2"; type Down 3 5 Enter; finish "$3"; }

@@ -25,6 +25,7 @@ fail() { echo "FAIL: $*"; tmux -L "$socket" capture-pane -p -t v 2>/dev/null; ex
 cp "$velm" "$work/velm"
 printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+. "$(dirname "$0")/../support/terminal_server.sh"
 screen() { tm capture-pane -p -t v; }
 waitFor() {  # text, what
   for _ in $(seq 100); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
@@ -97,7 +98,7 @@ for how in TERM HUP; do
     [ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "SIGTERM with the plot open did not end the program with 0"
     rm -f "$work/rc"
   else
-    tm kill-server  # the terminal goes away
+    killServer  # the terminal goes away
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$pid" 2>/dev/null && fail "the program kept running after its terminal went away with the plot open"
   fi

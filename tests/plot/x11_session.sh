@@ -17,7 +17,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; tmux -L "$socket" capture-pane -p -t v 2>/dev/null; exit 1; }
 cp "$velm" "$work/velm"
-printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
+# The server stays when its last session ends, so the next session never
+# meets it on its way out.
+printf 'set -g status off\nset -g escape-time 0\nset -g exit-empty off\n' >"$work/tmux.conf"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 screen() { tm capture-pane -p -t "${pane:-v}"; }
 waitFor() {  # text, what
