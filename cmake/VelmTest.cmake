@@ -12,6 +12,7 @@ function(velm_add_test name)
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
     target_compile_options(${name} PRIVATE -O1)
   endif()
+  velm_plain_links(${name})
   # A cross build lists the tests when ctest runs, under the emulator (wine)
   # and the environment ctest is given, not while building.
   if(CMAKE_CROSSCOMPILING)
