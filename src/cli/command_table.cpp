@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view kVaryWords[] = {"frequency", "turns", "wire", "diameter", "length", "lead-length",
                                            "form-wall"};
-constexpr std::string_view kAdjustWords[] = {"turns", "length", "diameter"};
 constexpr std::string_view kMeritWords[] = {"q", "r"};
 constexpr std::string_view kOptimizeWords[] = {"turns,wire", "turns,length", "turns,diameter", "wire,diameter",
                                                "wire,length", "diameter,length", "turns,wire,diameter,length"};

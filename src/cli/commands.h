@@ -23,6 +23,10 @@ std::span<const std::string_view> plotGridWords();
 // output: what calc prints, and what solve prints for its result.
 void appendReport(Invocation& run, const Report& report);
 
+// The words of --adjust and the parameters they name, in the same order.
+inline constexpr std::string_view kAdjustWords[] = {"turns", "length", "diameter"};
+inline constexpr int kAdjustParameters[] = {kTurns, kCoilLength, kCoilDiameter};
+
 // --adjust: the parameter that holds or solves an inductance (turns unless
 // given) and its word. An exit code when the value is bad.
 std::optional<int> readAdjusted(Invocation& run, int& parameter, std::string_view& word);

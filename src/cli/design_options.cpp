@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "cli/values.h"
+#include "design/units.h"
 
 namespace velm::cli {
 
@@ -53,8 +54,6 @@ const OptionSpec kDesignOptions[kDesignOptionCount] = {
     {"--save", "FILE", "write the resulting design as a 39-byte design file, which the interactive program opens",
      "--save coil.vm", ValueKind::kFile},
 };
-
-constexpr double kInchesPerMetre = 39.37007874015748;
 
 // The reading of one value in the record's units, or why it cannot be.
 struct Reader {

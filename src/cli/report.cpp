@@ -14,12 +14,11 @@
 #include "cli/design_options.h"
 #include "cli/values.h"
 #include "console/display_mask.h"
+#include "design/units.h"
 
 namespace velm::cli {
 
 namespace {
-
-constexpr double kInchesPerMetre = 39.37007874015748;
 
 // The seven values of the batch reply, as the reply holds them.
 struct ReplyValues {

@@ -20,9 +20,6 @@ constexpr std::size_t kReadSize = 1 << 16;
 constexpr std::size_t kMaxLine = 1 << 20;     // a longer line is answered as an error and skipped
 constexpr std::size_t kOutputFlush = 1 << 20; // answers written at once when this many have piled up
 
-constexpr std::string_view kAdjustWords[] = {"turns", "length", "diameter"};
-constexpr int kAdjustParameters[] = {kTurns, kCoilLength, kCoilDiameter};
-
 // A request key as a design option: the option's name without its dashes,
 // with dashes or underscores between the words.
 int designOptionOf(std::string_view key) {

@@ -11,9 +11,6 @@ namespace velm::cli {
 
 namespace {
 
-constexpr std::string_view kAdjustWords[] = {"turns", "length", "diameter"};
-constexpr int kAdjustParameters[] = {kTurns, kCoilLength, kCoilDiameter};
-
 // The parameter's value in the design's units, for a message.
 std::string parameterText(const CoilDesign& d, int k) {
     const float v = getParameter(d, k);

@@ -8,6 +8,7 @@
 
 #include "console/action_bar.h"
 #include "console/panels.h"
+#include "design/units.h"
 
 namespace velm {
 
@@ -15,7 +16,6 @@ namespace {
 
 using layout::kPanelColumn;
 using layout::kPanelLastColumn;
-constexpr double kInchesPerMetre = 39.37007874015748;
 
 const DisplayMask kFrequencyMask("###.### MHz ");
 const DisplayMask kTurnsMask("####.##     ");

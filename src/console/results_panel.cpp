@@ -5,13 +5,13 @@
 #include <string>
 
 #include "console/panels.h"
+#include "design/units.h"
 
 namespace velm {
 
 namespace {
 
 using layout::kPanelColumn;
-constexpr double kInchesPerMetre = 39.37007874015748;
 constexpr const char* kBlankLine = "                            ";
 
 const DisplayMask kQualityMask(" Q             ########     ");

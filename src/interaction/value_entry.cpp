@@ -5,13 +5,13 @@
 #include <string>
 
 #include "design/tables.h"
+#include "design/units.h"
 
 namespace velm {
 
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
-constexpr double kInchesPerMetre = 39.37007874015748;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -7,14 +7,14 @@
 namespace velm {
 
 namespace {
-constexpr float kNoDifference = 3.4e38f;
+constexpr float kNoDifferenceYet = 3.4e38f;
 }
 
 bool trimInductance(CoilDesign& design, CoilResults& results, const ParameterBounds& bounds,
                     const ModelContext& context, float held, int k, float& diff, std::int64_t& evaluations,
                     std::int64_t limit) {
     double exponent = (k == kCoilLength && design.turns > 0) ? -1.0 : 1.0;
-    float bestDiff = kNoDifference;
+    float bestDiff = kNoDifferenceYet;
     float ratio = 1.0f;
     float lastGood = getParameter(design, k);
     for (;;) {

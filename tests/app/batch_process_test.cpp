@@ -12,20 +12,13 @@
 
 #include "app/batch.h"
 #include "design/coil_design.h"
+#include "batch_bytes.h"
 
 namespace velm {
 namespace {
 
-std::vector<std::uint8_t> requestFor(const CoilDesign& d) {
-    const DesignBytes bytes = designToBytes(d);
-    return {bytes.begin(), bytes.begin() + kRequestBytes};
-}
-
-std::array<float, 7> replyValues(const std::vector<std::uint8_t>& bytes) {
-    std::array<float, 7> v{};
-    if (bytes.size() == kReplyBytes) std::memcpy(v.data(), bytes.data(), kReplyBytes);
-    return v;
-}
+using test::replyValues;
+using test::requestFor;
 
 // The real executable on the real file system.
 TEST(BatchProcessTest, ExecutableAnswersARequestFileAndLeavesTheReplyAlone) {

@@ -8,21 +8,13 @@
 #include "app/state_files.h"
 #include "platform/memory_files.h"
 #include "support/test_support.h"
+#include "batch_bytes.h"
 
 namespace velm {
 namespace {
 
-std::vector<std::uint8_t> requestFor(const CoilDesign& d) {
-    const DesignBytes bytes = designToBytes(d);
-    return {bytes.begin(), bytes.begin() + kRequestBytes};
-}
-
-std::array<float, 7> replyValues(const std::vector<std::uint8_t>& bytes) {
-    std::array<float, 7> v{};
-    EXPECT_EQ(bytes.size(), kReplyBytes);
-    if (bytes.size() == kReplyBytes) std::memcpy(v.data(), bytes.data(), kReplyBytes);
-    return v;
-}
+using test::replyValues;
+using test::requestFor;
 
 const float kInf = std::numeric_limits<float>::infinity();
 

@@ -8,13 +8,6 @@
 namespace velm::cli::test {
 namespace {
 
-// The number after "key": in a JSON line, read as a double.
-double jsonNumber(const std::string& json, const std::string& key) {
-    const std::size_t at = json.find("\"" + key + "\":");
-    EXPECT_NE(at, std::string::npos) << key;
-    return at == std::string::npos ? NAN : std::strtod(json.c_str() + at + key.size() + 3, nullptr);
-}
-
 TEST_F(CliTest, DefaultDesignAsJsonHasTheBatchRepliesValuesBitForBit) {
     const CliRun r = run({"calc", "--format", "json"});
     ASSERT_EQ(r.code, 0) << r.err;

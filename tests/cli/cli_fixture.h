@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,13 @@
 #include "platform/random_seed.h"
 
 namespace velm::cli::test {
+
+// The number after "key": in a JSON text (from the offset on), read as a double.
+inline double jsonNumber(const std::string& json, const std::string& key, std::size_t from = 0) {
+    const std::size_t at = json.find("\"" + key + "\":", from);
+    EXPECT_NE(at, std::string::npos) << key << " in " << json;
+    return at == std::string::npos ? NAN : std::strtod(json.c_str() + at + key.size() + 3, nullptr);
+}
 
 struct CliRun {
     int code = -1;

@@ -5,12 +5,6 @@
 namespace velm::cli::test {
 namespace {
 
-double jsonNumber(const std::string& json, const std::string& key, std::size_t from = 0) {
-    const std::size_t at = json.find("\"" + key + "\":", from);
-    EXPECT_NE(at, std::string::npos) << key;
-    return at == std::string::npos ? NAN : std::strtod(json.c_str() + at + key.size() + 3, nullptr);
-}
-
 TEST_F(CliTest, OptimizeWithASeedRepeatsExactlyOnAnyNumberOfThreads) {
     const std::vector<std::string> arguments = {"optimize", "--vary", "turns,diameter,length", "--seed", "1"};
     const CliRun first = run(arguments);

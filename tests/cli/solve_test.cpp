@@ -7,12 +7,6 @@
 namespace velm::cli::test {
 namespace {
 
-double jsonNumber(const std::string& json, const std::string& key) {
-    const std::size_t at = json.find("\"" + key + "\":");
-    EXPECT_NE(at, std::string::npos) << key << " in " << json;
-    return at == std::string::npos ? NAN : std::strtod(json.c_str() + at + key.size() + 3, nullptr);
-}
-
 TEST_F(CliTest, SolveReachesItsTargetForTurnsLengthAndDiameter) {
     struct Case {
         std::vector<std::string> options;

@@ -3,6 +3,7 @@
 // refused, and turning back to the start restores the exact starting value.
 #include <gtest/gtest.h>
 
+#include "design/units.h"
 #include "main_screen_fixture.h"
 
 namespace velm {
@@ -11,8 +12,7 @@ namespace {
 using test::kMiddle;
 using test::MainScreenTest;
 
-constexpr double kInch = 0.0254;
-float gauge(double g) { return static_cast<float>(gaugeToDiameter(g)); }
+using test::gauge;
 
 class Variation : public MainScreenTest {
 protected:
@@ -86,8 +86,8 @@ TEST_F(Variation, EveryParameterStepsItsShownDigit) {
     const Case cases[] = {
         {"turns, units", nullptr, 2, 36, 1, 20.0f},
         {"turns, hundredths", nullptr, 2, 39, -3, 18.97f},
-        {"turns per inch", [](CoilDesign& d) { d.turns = static_cast<float>(-19 / kInch); }, 2, 36, 1,
-         static_cast<float>(-2000 / (100 * kInch))},
+        {"turns per inch", [](CoilDesign& d) { d.turns = static_cast<float>(-19 / kMetresPerInch); }, 2, 36, 1,
+         static_cast<float>(-2000 / (100 * kMetresPerInch))},
         {"turns per cm", [](CoilDesign& d) { d.turns = -1900, d.metricUnits = 1; }, 2, 36, 1, -2000.0f},
         {"coil length, inch", nullptr, 5, 35, 1, static_cast<float>(5000 * 0.0000254)},
         {"coil length, thousandth", nullptr, 5, 39, 2, static_cast<float>(4002 * 0.0000254)},
@@ -107,7 +107,7 @@ TEST_F(Variation, EveryParameterStepsItsShownDigit) {
          [](CoilDesign& d) { d.strands = 330, d.wireDiameter = 0.0001f, d.wireByDiameter = 1, d.metricUnits = 1; },
          3, 40, 1, static_cast<float>(101 * 0.000001)},
         {"Litz strand diameter, inch",
-         [](CoilDesign& d) { d.strands = 330, d.wireDiameter = static_cast<float>(0.004 * kInch), d.wireByDiameter = 1; },
+         [](CoilDesign& d) { d.strands = 330, d.wireDiameter = static_cast<float>(0.004 * kMetresPerInch), d.wireByDiameter = 1; },
          3, 40, 1, static_cast<float>(50 * 0.00000254)},
     };
     for (const Case& c : cases) {

@@ -29,6 +29,9 @@ struct ActionLog {
 
 enum Button : int { kLeft = 1, kRight = 2, kMiddle = 4 };
 
+// A wire gauge's diameter as the design stores it.
+inline float gauge(double g) { return static_cast<float>(gaugeToDiameter(g)); }
+
 class MainScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { start(); }

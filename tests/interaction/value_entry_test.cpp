@@ -7,17 +7,16 @@
 
 #include "interaction/value_entry.h"
 #include "main_screen_fixture.h"
+#include "design/units.h"
 
 namespace velm {
 namespace {
 
 using test::MainScreenTest;
 
-constexpr double kInch = 0.0254;
-constexpr double kInchesPerMetre = 39.37007874015748;
 const float kLitzMaximum = 0.00032109389f;
 
-float gauge(double g) { return static_cast<float>(gaugeToDiameter(g)); }
+using test::gauge;
 
 void litz330of46(CoilDesign& d) {
     d.strands = 330;
@@ -84,20 +83,20 @@ TEST_F(Entry, GrammarGivesTheStoredValue) {
         {"magnet wire stays magnet wire", magnet2, 3, "18", gauge(18), -2},
         {"solid 330/ is discarded", solid, 3, "330/", gauge(12), 0},
         {"solid /46 is discarded", solid, 3, "/46", gauge(12), 0},
-        {"diameter fraction of an inch", diameterInches, 3, "1/16", static_cast<float>(kInch / 16), 0},
-        {"Litz by diameter", diameterInches, 3, "100/.004", static_cast<float>(0.004 * kInch), 100},
+        {"diameter fraction of an inch", diameterInches, 3, "1/16", static_cast<float>(kMetresPerInch / 16), 0},
+        {"Litz by diameter", diameterInches, 3, "100/.004", static_cast<float>(0.004 * kMetresPerInch), 100},
         {"diameter in millimetres", diameterMm, 3, "1.5", static_cast<float>(1.5 * 0.001), 0},
         {"diameter 0 is the smallest wire", diameterInches, 3, "0", 0.00002f, 0},
-        {"fraction", solid, 5, "3/4", static_cast<float>(0.75 * kInch), 0},
-        {"mixed number", solid, 5, "1-3/4", static_cast<float>(1.75 * kInch), 0},
-        {"only the first minus", solid, 5, "1-2-3", static_cast<float>(1 * kInch), 0},
-        {"leading minus is ignored", solid, 5, "-5", static_cast<float>(5 * kInch), 0},
+        {"fraction", solid, 5, "3/4", static_cast<float>(0.75 * kMetresPerInch), 0},
+        {"mixed number", solid, 5, "1-3/4", static_cast<float>(1.75 * kMetresPerInch), 0},
+        {"only the first minus", solid, 5, "1-2-3", static_cast<float>(1 * kMetresPerInch), 0},
+        {"leading minus is ignored", solid, 5, "-5", static_cast<float>(5 * kMetresPerInch), 0},
         {"zero denominator clamps to the maximum", [](CoilDesign& d) { d.strands = 330; }, 5, "3/0", 9.9999f, 330},
-        {"solid 3/ is discarded", solid, 5, "3/", static_cast<float>(4 * kInch), 0},
+        {"solid 3/ is discarded", solid, 5, "3/", static_cast<float>(4 * kMetresPerInch), 0},
         {"millimetres", metric, 5, "25.4", static_cast<float>(25.4 * 0.001), 0},
         {"lead length may be 0", solid, 6, "0", 0.0f, 0},
-        {"form wall", solid, 7, "1/8", static_cast<float>(0.125 * kInch), 0},
-        {"I is ignored on the length", solid, 5, "I3", static_cast<float>(3 * kInch), 0},
+        {"form wall", solid, 7, "1/8", static_cast<float>(0.125 * kMetresPerInch), 0},
+        {"I is ignored on the length", solid, 5, "I3", static_cast<float>(3 * kMetresPerInch), 0},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,11 +117,11 @@ TEST_F(Entry, InsideAndOutsidePrefixesUseTheWireOuterDiameter) {
 
     field(kCoilDiameter);
     type("i2\r");
-    EXPECT_TRUE(test::sameBits(state.design.coilDiameter, static_cast<float>(2 * kInch + outer)));
+    EXPECT_TRUE(test::sameBits(state.design.coilDiameter, static_cast<float>(2 * kMetresPerInch + outer)));
 
     field(kCoilLength);
     type("O3\r");
-    EXPECT_TRUE(test::sameBits(state.design.coilLength, static_cast<float>(3 * kInch - outer)));
+    EXPECT_TRUE(test::sameBits(state.design.coilLength, static_cast<float>(3 * kMetresPerInch - outer)));
 
     // An outside diameter smaller than the wire comes out negative and
     // clamps to the maximum, as every negative length does.

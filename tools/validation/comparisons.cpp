@@ -16,7 +16,6 @@ namespace velm::validation {
 
 namespace {
 
-constexpr double kMu0 = 1.25663706212e-6;
 constexpr double kSpeedOfLight = 299792458.0;
 constexpr int kAnnealedCopper = 4;
 

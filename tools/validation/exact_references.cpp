@@ -11,7 +11,6 @@ namespace velm::validation {
 
 namespace {
 
-constexpr double kMu0 = 1.25663706212e-6;
 
 }  // namespace
 

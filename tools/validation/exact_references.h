@@ -9,6 +9,9 @@
 
 namespace velm::validation {
 
+// The magnetic constant (H/m).
+inline constexpr double kMu0 = 1.25663706212e-6;
+
 // Nagaoka's coefficient of a uniform cylindrical current sheet of the given
 // length over diameter (> 0): its inductance over that of the same sheet
 // without end effects, mu0 pi D^2 N^2 / (4 l). From the complete elliptic
