@@ -38,8 +38,8 @@ deliver() {  # signal; then the program must end with 0 and give the terminal ba
   [ -n "$pid" ] || fail "no program process"
   if [ "$1" = HUP ]; then
     killServer  # the terminal goes away
-    for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-    kill -0 "$pid" 2>/dev/null && fail "the program kept running after SIGHUP"
+    for _ in $(seq 200); do alive "$pid" || break; sleep 0.02; done
+    alive "$pid" && fail "the program kept running after SIGHUP"
     [ -s "$work/last.vm" ] || fail "SIGHUP did not save"
     return
   fi

@@ -99,8 +99,8 @@ for how in TERM HUP; do
     rm -f "$work/rc"
   else
     killServer  # the terminal goes away
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$pid" 2>/dev/null && fail "the program kept running after its terminal went away with the plot open"
+    for _ in $(seq 100); do alive "$pid" || break; sleep 0.05; done
+    alive "$pid" && fail "the program kept running after its terminal went away with the plot open"
   fi
   [ "$(od -An -tx1 -N4 "$work/last.vm" 2>/dev/null | tr -d ' ')" = "00006041" ] ||
     fail "SIG$how with the plot open did not save the design at 14 MHz"
