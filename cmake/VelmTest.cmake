@@ -7,6 +7,8 @@ function(velm_add_test name)
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE velm_test_support ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   velm_warnings(${name})
+  # Test files compile in batches (each header read once a batch), in every build.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # The code under test keeps the build's optimisation; the test bodies need
   # little, and compile much faster without it.
   if(CMAKE_BUILD_TYPE STREQUAL "Release")
