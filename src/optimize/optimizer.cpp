@@ -7,10 +7,8 @@
 #include "optimize/optimizer.h"
 
 #include <bit>
-#include <cassert>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <span>
 
 #include "model/evaluation_pool.h"
@@ -84,11 +82,7 @@ private:
     bool searchInOrder(float held, float tolerance, int& best);
     void drawCandidate(CoilDesign& target, int best);
     bool drawInitialPopulation(float held, float tolerance, int& best);
-    void formTrial(CoilDesign& target, const RandomTriple& t, float scale) {
-        formTrial(target, t, scale, [this](std::uint32_t member, int q) { return population_[member].value[q]; });
-    }
-    template <typename Value>
-    void formTrial(CoilDesign& target, const RandomTriple& t, float scale, Value value) const;
+    void formTrial(CoilDesign& target, const RandomTriple& t, float scale);
     bool runGenerations(float held, float tolerance, int& best);
     bool correctInductance(float held, int k, float& diff);
     int correctionParameter() const;
@@ -129,16 +123,14 @@ bool Optimizer::drawInitialPopulation(float held, float tolerance, int& best) {
 }
 
 // Trial = a + F (b - c) for every selected parameter, formed in extended
-// precision and rounded once to single precision before the clamp; value
-// gives parameter q of a member.
-template <typename Value>
-void Optimizer::formTrial(CoilDesign& target, const RandomTriple& t, float scale, Value value) const {
+// precision and rounded once to single precision before the clamp.
+void Optimizer::formTrial(CoilDesign& target, const RandomTriple& t, float scale) {
     for (int p = kFirst; p <= kLast; ++p) {
         if (!selected(p)) continue;
         const int q = p - kFirst;
-        const long double a = value(t.a, q);
-        const long double b = value(t.b, q);
-        const long double c = value(t.c, q);
+        const long double a = population_[t.a].value[q];
+        const long double b = population_[t.b].value[q];
+        const long double c = population_[t.c].value[q];
         const float trial = static_cast<float>(a + static_cast<long double>(scale) * (b - c));
         setParameter(target, p, clampParameter(run_.bounds, trial, p));
     }
@@ -339,7 +331,8 @@ public:
           threads_(o.context_.pool != nullptr
                        ? (o.context_.pool->threads() < kMaxBatch ? o.context_.pool->threads() : kMaxBatch)
                        : 1),
-          memberSizes_(threads_) {}
+          memberSizes_(threads_),
+          trialSizes_(1) {}
 
     bool search(int& best) { return drawMembers(best) && runGenerations(best); }
 
@@ -366,6 +359,22 @@ private:
         int count = 0;
     };
 
+    // Each record starts as the current results, as the one evaluateCoil
+    // writes in order does: fields a pass leaves alone (the leads' without
+    // leads) keep what they held.
+    void evaluateBatch(int count) {
+        for (int k = 0; k < count; ++k) results_[k] = o_.run_.results;
+        evaluateCoils(std::span<const CoilDesign>(designs_, static_cast<std::size_t>(count)), o_.context_,
+                      std::span<CoilResults>(results_, static_cast<std::size_t>(count)));
+        ++o_.run_.batches;
+    }
+
+    // Taken in order up to draw k of a batch of count: what was evaluated
+    // after it is thrown away, and the generator goes back to just after it.
+    void stopAfter(int k, int count) {
+        Batch b{designs_, results_, before_, count};
+        stopAfter(b, k, nullptr);
+    }
     // The same for a batch b; after: the generator after b's draws, when a
     // batch drawn after b is thrown away with b's rest.
     void stopAfter(const Batch& b, int k, const RandomGenerator* after) {
@@ -479,278 +488,82 @@ private:
         }
     }
 
-    // The generations run as in order, draw for draw and decision for
-    // decision; only the evaluations come from rounds of trials drawn
-    // ahead. A round starts where the search has no result for its next
-    // trial, from the search as it stands there: a spine of the trials that
-    // follow if each one before fails (or errs, where errors are common and
-    // the model's first stages already refuse it), and from each spine
-    // trial a branch of those that follow if it succeeds and the later ones
-    // fail. The trials are picked by the chance that the search reaches
-    // them, from the share of trials that succeed, and go through the lanes
-    // on this thread or shared with the pool, group by group. A trial's
-    // design follows from its draw, its F and the members it is formed
-    // from, so the search takes a trial's result where it stands at the
-    // same draw with the same F and the same members: in the round's spine
-    // while no trial of the round has succeeded, in the branch of the one
-    // that has, and nowhere after a second.
     bool runGenerations(int& best) {
-        shareTrials(pace_.shared());
+        if (o_.context_.pool != nullptr) o_.context_.pool->rest();  // the trials run on this thread
         LowestMerit lowest(o_.memberMerit_);
         float nextScale = 1.0f;
+        MeanRun mean{2.0, trialSizes_};
+        int batch = trialSizes_.forMeanRun(mean.draws);
+        int length = 0;
         for (;;) {
             const int worst = lowest.member();
-            if (o_.memberMerit_[best] < kConvergence * o_.memberMerit_[worst]) return endRound(true);
+            if (o_.memberMerit_[best] < kConvergence * o_.memberMerit_[worst]) return true;
             float scale = nextScale;
-            for (;;) {
-                if (o_.run_.evaluations >= o_.limit_) {
-                    endRound(false);
+            for (bool succeeded = false; !succeeded;) {
+                const int count = nextBatch(pace_.shared() || batch < kLanes ? batch : kLanes);
+                if (count == 0) {
                     return exhausted(
                         [&] { o_.formTrial(o_.design(), randomIndices(o_.random_, kPopulationSize), scale); });
                 }
-                ++o_.run_.evaluations;
-                if (!takeDrawnAhead(scale)) startRound(scale, worst);
-                pace_.taken(1);
-                if (pace_.shared() != paceShared_) shareTrials(pace_.shared());
-                const CoilResults& r = *result_;
-                if (r.errorCode != kValid) {  // drawn again with the same F
-                    ++erred_;
-                    continue;
+                // Each trial with the F it has if every one before it fails,
+                // and a trial that the first stages of the model already
+                // refuse leaves F as it is.
+                float assumed = scale;
+                const bool guessErrors = erred_ * kErrorsWorthGuessing > drawn_;
+                for (int k = 0; k < count; ++k) {
+                    before_[k] = o_.random_;
+                    designs_[k] = o_.design();
+                    scales_[k] = assumed;
+                    o_.formTrial(designs_[k], randomIndices(o_.random_, kPopulationSize), assumed);
+                    // The last trial's guess shapes nothing, and none is
+                    // made while errors are rare in this run.
+                    refused_[k] = guessErrors && k + 1 < count && earlyErrorCode(designs_[k], o_.context_) != kValid;
+                    if (!refused_[k]) assumed *= kFailureShrink;
                 }
-                ++o_.run_.trials;
-                if (!(o_.memberMerit_[worst] < r.optimizerMerit) || !keeps(r)) {
-                    scale *= kFailureShrink;
-                    nextScale = scale;
-                    continue;
+                evaluateBatch(count);
+                int k = 0;
+                bool changed = false;
+                for (; k < count; ++k) {
+                    ++o_.run_.evaluations;
+                    const CoilResults& r = results_[k];
+                    // The next trial was drawn with the right F if this one
+                    // failed or erred as guessed.
+                    ++drawn_;
+                    if (r.errorCode != kValid) {  // drawn again with the same F
+                        ++erred_;
+                        scale = scales_[k];
+                        if (refused_[k]) continue;
+                        changed = true;
+                        break;
+                    }
+                    ++o_.run_.trials;
+                    if (!(o_.memberMerit_[worst] < r.optimizerMerit) || !keeps(r)) {
+                        scale = scales_[k] * kFailureShrink;
+                        nextScale = scale;
+                        if (!refused_[k]) continue;
+                        changed = true;
+                        break;
+                    }
+                    const float grownScale = scales_[k] * kSuccessGrowth;
+                    nextScale = grownScale < 1.0f ? grownScale : 1.0f;
+                    takeDesign(o_.population_[worst], designs_[k]);
+                    o_.memberMerit_[worst] = r.optimizerMerit;
+                    lowest.replace(worst, r.optimizerMerit);
+                    if (o_.memberMerit_[best] < o_.memberMerit_[worst]) best = worst;
+                    succeeded = changed = true;
+                    break;
                 }
-                ++succeeded_;
-                branch_ = branch_ == kOnSpine ? depth_ : kOffRound;
-                const float grown = scale * kSuccessGrowth;
-                nextScale = grown < 1.0f ? grown : 1.0f;
-                takeDesign(o_.population_[worst], *design_);
-                o_.memberMerit_[worst] = r.optimizerMerit;
-                lowest.replace(worst, r.optimizerMerit);
-                if (o_.memberMerit_[best] < o_.memberMerit_[worst]) best = worst;
-                break;
-            }
-        }
-    }
-
-    // A trial of a round: the draws after the round's first, the spine
-    // trial assumed to succeed (kOnSpine: none) and its F.
-    struct TrialNode {
-        int depth;
-        int branch;
-        float scale;
-    };
-    // One pass of the lanes of a round, on one thread; lines of its own
-    // keep the threads' records apart.
-    struct alignas(64) TrialGroup {
-        CoilDesign designs[kLanes];
-        CoilResults results[kLanes];
-    };
-    // A spine trial: its F, where it lies in the round, and the next trial
-    // of its branch (the chance of reaching it, its depth and F).
-    struct SpineTrial {
-        float scale;
-        int trial;
-        double branchNext;
-        int depthNext;
-        float scaleNext;
-    };
-    static constexpr int kMaxGroups = 16;
-    static constexpr int kMaxTrials = kMaxGroups * kLanes;
-    static constexpr int kMaxDepth = kMaxTrials;
-    static constexpr int kOnSpine = -1;
-    static constexpr int kOffRound = -2;
-
-    const CoilDesign& trialDesign(int i) const { return groups_[i / kLanes].designs[i % kLanes]; }
-    const CoilResults& trialResults(int i) const { return groups_[i / kLanes].results[i % kLanes]; }
-
-    // The next trial of the search from the round, if the round holds it:
-    // its design and results become the search's, and the generator moves
-    // past its draw.
-    bool takeDrawnAhead(float scale) {
-        if (trialCount_ == 0) return false;
-        const int depth = depth_ + 1;
-        if (depth >= drawnDepth_) return false;
-        int trial = -1;
-        if (branch_ == kOnSpine) {
-            if (depth < spineCount_) trial = spine_[depth].trial;
-        } else if (branch_ >= 0) {
-            trial = depth == branch_ + 1 ? branchFirst_[branch_] : nextInBranch_[current_];
-        }
-        if (trial < 0 || std::bit_cast<std::uint32_t>(trials_[trial].scale) != std::bit_cast<std::uint32_t>(scale)) {
-            return false;
-        }
-        depth_ = depth;
-        current_ = trial;
-        design_ = &trialDesign(trial);
-        result_ = &trialResults(trial);
-        o_.random_ = after_[depth];
-        ++used_;
-#ifndef NDEBUG
-        CoilDesign formed = o_.design();
-        RandomGenerator g = depth > 0 ? after_[depth - 1] : o_.random_;
-        o_.formTrial(formed, randomIndices(g, kPopulationSize), scale);
-        assert(std::memcmp(&formed, design_, sizeof(CoilDesign)) == 0);
-#endif
-        return true;
-    }
-
-    // The trials of a round share the pool's threads, or stay on this one.
-    void shareTrials(bool shared) {
-        paceShared_ = shared;
-        sharing_ = shared && threads_ > 1;
-        EvaluationPool* const pool = o_.context_.pool;
-        if (pool == nullptr) return;
-        if (sharing_) {
-            pool->wake();
-        } else {
-            pool->rest();
-        }
-    }
-
-    // The round ends: the search's design and results become its own again.
-    bool endRound(bool finished) {
-        if (trialCount_ > 0) {
-            o_.run_.design = *design_;
-            o_.run_.results = *result_;
-            o_.run_.thrownAway += trialCount_ - used_;
-        }
-        trialCount_ = used_ = 0;
-        return finished;
-    }
-
-    // A new round from the search as it stands before its next draw; its
-    // first trial is that draw.
-    void startRound(float scale, int worst) {
-        endRound(true);
-        const int groups = fixedBatch_ > 0 ? (fixedBatch_ + kLanes - 1) / kLanes
-                           : sharing_      ? (threads_ < kMaxGroups ? threads_ : kMaxGroups)
-                                           : 1;
-        const int capacity =
-            fixedBatch_ > 0 ? (fixedBatch_ < kMaxTrials ? fixedBatch_ : kMaxTrials) : groups * kLanes;
-        roundStart_ = o_.random_;
-        roundBase_ = o_.design();
-        roundResults_ = o_.run_.results;
-        roundWorst_ = worst;
-        planRound(scale, capacity);
-        depth_ = 0;
-        current_ = 0;
-        branch_ = kOnSpine;
-        used_ = 1;
-        ++o_.run_.batches;
-        const int used = (trialCount_ + kLanes - 1) / kLanes;
-        EvaluationPool* const pool = o_.context_.pool;
-        if (sharing_ && fixedBatch_ == 0 && used > 1 && pool != nullptr) {
-            pool->run(static_cast<std::size_t>(used), &Ahead::evaluateGroup, this);
-        } else {
-            for (int g = 0; g < used; ++g) evaluateGroup(this, static_cast<std::size_t>(g));
-        }
-        design_ = &trialDesign(0);
-        result_ = &trialResults(0);
-        o_.random_ = after_[0];
-    }
-
-    // The index triple of the draw at a depth of the round, and the
-    // generator after it.
-    const RandomTriple& tripleAt(int depth) {
-        while (drawnDepth_ <= depth) {
-            RandomGenerator g = drawnDepth_ > 0 ? after_[drawnDepth_ - 1] : roundStart_;
-            triples_[drawnDepth_] = randomIndices(g, kPopulationSize);
-            after_[drawnDepth_++] = g;
-        }
-        return triples_[depth];
-    }
-
-    // Picks the round's trials, the likeliest to be reached first.
-    void planRound(float scale, int capacity) {
-        drawnDepth_ = 0;
-        // The share of trials that succeed, from those of the run so far.
-        const double p = (succeeded_ + 1.0) / (static_cast<double>(o_.run_.trials) + 4.0);
-        const double q = 1.0 - p;
-        const bool guessErrors = erred_ * kErrorsWorthGuessing > o_.run_.trials + erred_;
-        spineCount_ = 0;
-        double spineNext = 1.0;  // the chance of reaching the next spine trial
-        float spineScale = scale;
-        bool checked = true;     // whether the last spine trial's error is known
-        trialCount_ = 0;
-        while (trialCount_ < capacity) {
-            // The first stages of the model on the last spine trial, once
-            // the choice of the next depends on it.
-            if (!checked) {
-                checked = true;
-                CoilDesign last = roundBase_;
-                o_.formTrial(last, tripleAt(spineCount_ - 1), spine_[spineCount_ - 1].scale);
-                if (earlyErrorCode(last, o_.context_) != kValid) {
-                    spine_[spineCount_ - 1].branchNext = -1.0;  // no success to branch from
-                    spineNext /= q;
-                    spineScale = spine_[spineCount_ - 1].scale;
+                if (changed) {
+                    stopAfter(k, count);
+                    batch = mean.next(true, length + k + 1);
+                    length = 0;
+                } else {
+                    stopAfter(count - 1, count);
+                    length += count;
+                    batch = mean.next(false, length);
                 }
             }
-            int pick = kOnSpine;
-            double chance = spineCount_ < kMaxDepth ? spineNext : -1.0;
-            for (int j = 0; j < spineCount_; ++j) {
-                if (spine_[j].branchNext > chance && spine_[j].depthNext < kMaxDepth) {
-                    chance = spine_[j].branchNext;
-                    pick = j;
-                }
-            }
-            if (chance < 0.0) break;
-            if (pick == kOnSpine) {
-                const int depth = spineCount_++;
-                tripleAt(depth);
-                trials_[trialCount_] = {depth, kOnSpine, spineScale};
-                const float grown = spineScale * kSuccessGrowth;
-                spine_[depth] = {spineScale, trialCount_, spineNext * p, depth + 1, grown < 1.0f ? grown : 1.0f};
-                branchFirst_[depth] = branchLast_[depth] = -1;
-                spineNext *= q;
-                spineScale *= kFailureShrink;
-                checked = !guessErrors;
-            } else {
-                SpineTrial& from = spine_[pick];
-                tripleAt(from.depthNext);
-                int& last = branchLast_[pick];
-                (last < 0 ? branchFirst_[pick] : nextInBranch_[last]) = trialCount_;
-                last = trialCount_;
-                trials_[trialCount_] = {from.depthNext, pick, from.scaleNext};
-                from.branchNext *= q;
-                from.depthNext += 1;
-                from.scaleNext *= kFailureShrink;
-            }
-            nextInBranch_[trialCount_++] = -1;
         }
-    }
-
-    // Group g of the round: forms its trials and passes them through the
-    // lanes. A branch trial is formed from the members with the worst one
-    // replaced by its spine trial.
-    static void evaluateGroup(void* self, std::size_t g) {
-        const Ahead& a = *static_cast<const Ahead*>(self);
-        TrialGroup& group = a.groups_[g];
-        const int first = static_cast<int>(g) * kLanes;
-        const int count = a.trialCount_ - first < kLanes ? a.trialCount_ - first : kLanes;
-        for (int l = 0; l < count; ++l) {
-            const TrialNode& node = a.trials_[first + l];
-            CoilDesign& design = group.designs[l];
-            design = a.roundBase_;
-            if (node.branch == kOnSpine) {
-                a.o_.formTrial(design, a.triples_[node.depth], node.scale);
-            } else {
-                CoilDesign replacing = a.roundBase_;
-                a.o_.formTrial(replacing, a.triples_[node.branch], a.spine_[node.branch].scale);
-                const std::uint32_t worst = static_cast<std::uint32_t>(a.roundWorst_);
-                a.o_.formTrial(design, a.triples_[node.depth], node.scale, [&](std::uint32_t member, int q) {
-                    return member == worst ? getParameter(replacing, q + kFirst) : a.o_.population_[member].value[q];
-                });
-            }
-            group.results[l] = a.roundResults_;
-        }
-        ModelContext alone = a.o_.context_;
-        alone.pool = nullptr;
-        evaluateCoils(std::span<const CoilDesign>(group.designs, static_cast<std::size_t>(count)), alone,
-                      std::span<CoilResults>(group.results, static_cast<std::size_t>(count)));
     }
 
     // The evaluations ran out: the next draw is made, as the search in
@@ -768,37 +581,14 @@ private:
     const int fixedBatch_;
     const int threads_;
     const BatchSizes memberSizes_;
+    const BatchSizes trialSizes_;  // on the calling thread alone
     Pace pace_;
-    // Trials that erred and trials that succeeded so far: once errors are
-    // common, each spine trial is checked by the model's first stages
-    // before the next is picked, so that the next takes the F an error leaves.
+    // Trials taken so far and those among them that erred: once errors are
+    // common, each trial is checked by the model's first stages before the
+    // next is drawn, so that the next takes the F an error leaves.
     static constexpr std::int64_t kErrorsWorthGuessing = 32;
+    std::int64_t drawn_ = 0;
     std::int64_t erred_ = 0;
-    std::int64_t succeeded_ = 0;
-    // The round drawn ahead and where the search stands in it.
-    bool paceShared_ = false;
-    bool sharing_ = false;
-    int trialCount_ = 0;
-    int spineCount_ = 0;
-    int drawnDepth_ = 0;
-    int used_ = 0;   // trials of the round taken
-    int depth_ = 0;  // the draws taken after the round's first
-    int branch_ = kOnSpine;
-    int roundWorst_ = 0;
-    const CoilDesign* design_ = nullptr;  // the search's trial and its results
-    const CoilResults* result_ = nullptr;
-    RandomGenerator roundStart_;
-    CoilDesign roundBase_{};
-    CoilResults roundResults_{};
-    TrialNode trials_[kMaxTrials];
-    RandomTriple triples_[kMaxDepth];
-    RandomGenerator after_[kMaxDepth];  // the generator after each draw
-    SpineTrial spine_[kMaxDepth];
-    int current_ = 0;                 // the trial taken last
-    int branchFirst_[kMaxDepth];      // each spine trial's branch: its first trial
-    int branchLast_[kMaxDepth];       // and its last
-    int nextInBranch_[kMaxTrials];    // the next trial in the same branch
-    mutable TrialGroup groups_[kMaxGroups];
     CoilDesign designs_[kMaxBatch];
     CoilResults results_[kMaxBatch];
     RandomGenerator before_[kMaxBatch];  // the generator before each draw
@@ -806,6 +596,8 @@ private:
     CoilDesign spareDesigns_[kMaxBatch];
     CoilResults spareResults_[kMaxBatch];
     RandomGenerator spareBefore_[kMaxBatch];
+    float scales_[kMaxBatch];
+    bool refused_[kMaxBatch];  // the first stages of the model refuse the trial
 };
 
 bool Optimizer::searchAhead() const {
