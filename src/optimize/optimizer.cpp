@@ -412,10 +412,12 @@ private:
         b.count = count;
     }
 
+    // Each record starts as the current results, copied where it is
+    // evaluated: the records then pass between the processors once.
     void beginBatch(Batch& b, PendingEvaluation& pending) {
-        for (int k = 0; k < b.count; ++k) b.results[k] = o_.run_.results;
         beginEvaluateCoils(std::span<const CoilDesign>(b.designs, static_cast<std::size_t>(b.count)), o_.context_,
-                           std::span<CoilResults>(b.results, static_cast<std::size_t>(b.count)), pending);
+                           std::span<CoilResults>(b.results, static_cast<std::size_t>(b.count)), pending,
+                           &o_.run_.results);
         ++o_.run_.batches;
     }
 

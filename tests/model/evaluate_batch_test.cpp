@@ -145,6 +145,36 @@ TEST(EvaluateCoilsTest, RunsThroughTheVectorLanesEqualEvaluateCoilBitForBit) {
     }
 }
 
+// Given a record to start from, every record begins as a copy of it and not
+// as it was: an early stop and the lead fields of a design without leads
+// keep the start's values, as they keep the last results when evaluateCoil
+// writes over them. Records of garbage beforehand, on the lanes and one by
+// one, with and without threads.
+TEST(EvaluateCoilsTest, RecordsStartAsTheGivenRecord) {
+    const Calibration cal;
+    ModelContext context{&builtInTables(), &cal, false};
+    CoilDesign withLeads = defaultDesign();
+    withLeads.leadLength = 0.05f;
+    CoilResults start;
+    evaluateCoil(withLeads, context, start);
+    ASSERT_NE(start.leadSinh.re, 0.0f);
+    std::vector<CoilDesign> designs = randomRuns(300, 31);
+    const std::vector<CoilDesign> mixed = randomDesigns(300, 37);
+    designs.insert(designs.end(), mixed.begin(), mixed.end());
+    std::vector<CoilResults> single(designs.size(), start);
+    for (std::size_t i = 0; i < designs.size(); ++i) evaluateCoil(designs[i], context, single[i]);
+    EvaluationPool pool(3);
+    for (EvaluationPool* p : {static_cast<EvaluationPool*>(nullptr), &pool}) {
+        context.pool = p;
+        std::vector<CoilResults> batch(designs.size());
+        std::memset(static_cast<void*>(batch.data()), 0xAB, batch.size() * sizeof(CoilResults));
+        PendingEvaluation pending;
+        beginEvaluateCoils(designs, context, batch, pending, &start);
+        endEvaluateCoils(pending);
+        expectSameResults(batch, single);
+    }
+}
+
 // Batches of every small size and a few odd ones, back to back on one pool,
 // as a search hands them over; no design is left out or done twice.
 TEST(EvaluateCoilsTest, BackToBackBatchesOfAnySizeOnOnePool) {
