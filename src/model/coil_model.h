@@ -122,10 +122,13 @@ struct PendingEvaluation {
 };
 // Given initial, every record starts as a copy of it, made by the thread that
 // evaluates the design (the record's lines then stay with that thread); it
-// lives, unchanged, until endEvaluateCoils.
+// lives, unchanged, until endEvaluateCoils. Without the caller's share, the
+// pool's workers evaluate the whole batch, however short, and
+// endEvaluateCoils only waits for them: for a caller that prepares the next
+// batch meanwhile.
 void beginEvaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context,
                         std::span<CoilResults> results, PendingEvaluation& pending,
-                        const CoilResults* initial = nullptr);
+                        const CoilResults* initial = nullptr, bool callerShares = true);
 void endEvaluateCoils(PendingEvaluation& pending);
 
 // Values derived from a valid result for display; none is stored.

@@ -72,7 +72,8 @@ void evaluateItem(void* job, std::size_t index) {
 }  // namespace
 
 void beginEvaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context,
-                        std::span<CoilResults> results, PendingEvaluation& pending, const CoilResults* initial) {
+                        std::span<CoilResults> results, PendingEvaluation& pending, const CoilResults* initial,
+                        bool callerShares) {
     assert(designs.size() == results.size());
     pending.designs = designs.data();
     pending.results = results.data();
@@ -84,14 +85,17 @@ void beginEvaluateCoils(std::span<const CoilDesign> designs, const ModelContext&
     pending.context.pool = nullptr;
     pending.pool = nullptr;
     EvaluationPool* const pool = context.pool;
-    if (pool == nullptr || pool->threads() == 1 || pending.count <= kLanes) return;
+    if (pool == nullptr || pool->threads() == 1 || pending.count == 0 || (callerShares && pending.count <= kLanes)) {
+        return;
+    }
     // Items of whole lane groups, up to four items a thread: each item
     // costs a claim and a stamp.
+    const std::size_t threads = static_cast<std::size_t>(pool->threads()) - (callerShares ? 0 : 1);
     const std::size_t groups = (pending.count + kLanes - 1) / kLanes;
-    const std::size_t items = std::min<std::size_t>(EvaluationPool::kMaxItems, 4 * static_cast<std::size_t>(pool->threads()));
+    const std::size_t items = std::min<std::size_t>(EvaluationPool::kMaxItems, 4 * threads);
     pending.run = kLanes * ((groups + items - 1) / items);
     pending.pool = pool;
-    pool->start((pending.count + pending.run - 1) / pending.run, evaluateItem, &pending);
+    pool->start((pending.count + pending.run - 1) / pending.run, evaluateItem, &pending, callerShares);
 }
 
 void endEvaluateCoils(PendingEvaluation& pending) {
