@@ -114,13 +114,21 @@ void evaluateCoils(std::span<const CoilDesign> designs, const ModelContext& cont
 struct PendingEvaluation {
     const CoilDesign* designs = nullptr;
     CoilResults* results = nullptr;
+    const CoilResults* initial = nullptr;  // each record's start, if given
     std::size_t count = 0;
     std::size_t run = 1;  // designs per item of the pool's job
     ModelContext context{};
     EvaluationPool* pool = nullptr;  // the pool that holds the job, if one does
 };
+// Given initial, every record starts as a copy of it, made by the thread that
+// evaluates the design (the record's lines then stay with that thread); it
+// lives, unchanged, until endEvaluateCoils. Without the caller's share, the
+// pool's workers evaluate the whole batch, however short, and
+// endEvaluateCoils only waits for them: for a caller that prepares the next
+// batch meanwhile.
 void beginEvaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context,
-                        std::span<CoilResults> results, PendingEvaluation& pending);
+                        std::span<CoilResults> results, PendingEvaluation& pending,
+                        const CoilResults* initial = nullptr, bool callerShares = true);
 void endEvaluateCoils(PendingEvaluation& pending);
 
 // Values derived from a valid result for display; none is stored.

@@ -31,7 +31,9 @@ std::size_t sharingRun(const CoilDesign* designs, std::size_t count) {
 // neighbouring records share cache lines with those of other threads (the
 // lanes write each record once, at the end). The copy in keeps what the
 // pass leaves alone. A short run fills its spare lanes with its last design.
-void evaluateRange(const CoilDesign* designs, CoilResults* results, std::size_t count, const ModelContext& context) {
+void evaluateRange(const CoilDesign* designs, CoilResults* results, std::size_t count, const ModelContext& context,
+                   const CoilResults* initial) {
+    if (initial != nullptr) std::fill(results, results + count, *initial);
     std::size_t i = 0;
     while (i < count) {
         const std::size_t run = sharingRun(designs + i, count - i);
@@ -64,16 +66,18 @@ void evaluateItem(void* job, std::size_t index) {
     const PendingEvaluation& b = *static_cast<const PendingEvaluation*>(job);
     const std::size_t first = index * b.run;
     const std::size_t last = std::min(b.count, first + b.run);
-    evaluateRange(b.designs + first, b.results + first, last - first, b.context);
+    evaluateRange(b.designs + first, b.results + first, last - first, b.context, b.initial);
 }
 
 }  // namespace
 
 void beginEvaluateCoils(std::span<const CoilDesign> designs, const ModelContext& context,
-                        std::span<CoilResults> results, PendingEvaluation& pending) {
+                        std::span<CoilResults> results, PendingEvaluation& pending, const CoilResults* initial,
+                        bool callerShares) {
     assert(designs.size() == results.size());
     pending.designs = designs.data();
     pending.results = results.data();
+    pending.initial = initial;
     pending.count = designs.size();
     pending.run = 1;
     pending.context = context;
@@ -81,14 +85,17 @@ void beginEvaluateCoils(std::span<const CoilDesign> designs, const ModelContext&
     pending.context.pool = nullptr;
     pending.pool = nullptr;
     EvaluationPool* const pool = context.pool;
-    if (pool == nullptr || pool->threads() == 1 || pending.count <= kLanes) return;
+    if (pool == nullptr || pool->threads() == 1 || pending.count == 0 || (callerShares && pending.count <= kLanes)) {
+        return;
+    }
     // Items of whole lane groups, up to four items a thread: each item
     // costs a claim and a stamp.
+    const std::size_t threads = static_cast<std::size_t>(pool->threads()) - (callerShares ? 0 : 1);
     const std::size_t groups = (pending.count + kLanes - 1) / kLanes;
-    const std::size_t items = std::min<std::size_t>(EvaluationPool::kMaxItems, 4 * static_cast<std::size_t>(pool->threads()));
+    const std::size_t items = std::min<std::size_t>(EvaluationPool::kMaxItems, 4 * threads);
     pending.run = kLanes * ((groups + items - 1) / items);
     pending.pool = pool;
-    pool->start((pending.count + pending.run - 1) / pending.run, evaluateItem, &pending);
+    pool->start((pending.count + pending.run - 1) / pending.run, evaluateItem, &pending, callerShares);
 }
 
 void endEvaluateCoils(PendingEvaluation& pending) {
@@ -96,7 +103,7 @@ void endEvaluateCoils(PendingEvaluation& pending) {
         pending.pool->finish();
         pending.pool = nullptr;
     } else {
-        evaluateRange(pending.designs, pending.results, pending.count, pending.context);
+        evaluateRange(pending.designs, pending.results, pending.count, pending.context, pending.initial);
     }
     pending.count = 0;
 }

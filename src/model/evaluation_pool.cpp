@@ -22,8 +22,10 @@ constexpr int kSpinsPerClockRead = 256;
 // lines away from them.
 constexpr int kSweepsBeforeTakeOver = 64;
 
+constexpr std::uint64_t kWorkersOnly = 0x80000000u;
+
 std::uint32_t generationOf(std::uint64_t word) { return static_cast<std::uint32_t>(word >> 32); }
-std::size_t countOf(std::uint64_t word) { return static_cast<std::size_t>(word & 0xFFFFFFFFu); }
+std::size_t countOf(std::uint64_t word) { return static_cast<std::size_t>(word & 0x7FFFFFFFu); }
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -113,7 +115,9 @@ void EvaluationPool::work(std::size_t self) {
         if (stopping_.load(std::memory_order_relaxed)) return;
         seen = generationOf(word);
         const std::size_t count = countOf(word);
-        for (std::size_t i = self; i < count; i += stride) {
+        const bool workersOnly = (word & kWorkersOnly) != 0;
+        const std::size_t step = workersOnly ? stride - 1 : stride;
+        for (std::size_t i = workersOnly ? self - 1 : self; i < count; i += step) {
             if (claim(i, seen)) runItem(i, seen);
         }
     }
@@ -138,13 +142,15 @@ void EvaluationPool::run(std::size_t count, Item item, void* context) {
     finish();
 }
 
-void EvaluationPool::start(std::size_t count, Item item, void* context) {
+void EvaluationPool::start(std::size_t count, Item item, void* context, bool callerShares) {
     const std::uint32_t generation = ++generation_;
     started_ = count;
+    callerShares_ = callerShares || threads_ == 1;
     resting_.store(false, std::memory_order_relaxed);
     item_.store(item, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
-    job_.store((static_cast<std::uint64_t>(generation) << 32) | count);  // against the sleepers count
+    job_.store((static_cast<std::uint64_t>(generation) << 32) | (callerShares_ ? 0 : kWorkersOnly) |
+               count);  // against the sleepers count
     if (sleepers_.load() > 0) wakeSleepers();
 }
 
@@ -154,8 +160,10 @@ void EvaluationPool::finish() {
     if (count == 0) return;
     const std::uint32_t generation = generation_;
     const std::size_t stride = threads_;
-    for (std::size_t i = 0; i < count; i += stride) {
-        if (claim(i, generation)) runItem(i, generation);
+    if (callerShares_) {
+        for (std::size_t i = 0; i < count; i += stride) {
+            if (claim(i, generation)) runItem(i, generation);
+        }
     }
     awaitItems(count, generation);
 }

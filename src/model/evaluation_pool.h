@@ -42,7 +42,11 @@ public:
     // the job to the workers and returns at once; finish runs the caller's
     // share and returns when every item has ended. The caller hands over
     // nothing else in between, and the job's context lives until finish.
-    void start(std::size_t count, Item item, void* context);
+    // Without the caller's share (two threads or more), item i belongs to
+    // worker 1 + i mod (threads - 1) and finish only waits, taking over what
+    // a late worker has not begun: for a caller whose other work takes about
+    // as long as the job.
+    void start(std::size_t count, Item item, void* context, bool callerShares = true);
     void finish();
 
     // No job is coming for a while (a search goes on alone): the workers
@@ -75,7 +79,8 @@ private:
     void sleepWhile(std::uint64_t word);
     void wakeSleepers();
 
-    // The job word: generation (high 32 bits) and item count.
+    // The job word: generation (high 32 bits), whether the workers hold
+    // every item (bit 31) and item count.
     alignas(64) std::atomic<std::uint64_t> job_{0};
     alignas(64) std::atomic<Item> item_{nullptr};
     std::atomic<void*> context_{nullptr};
@@ -87,6 +92,7 @@ private:
     std::atomic<bool> resting_{false};
     std::uint32_t generation_ = 0;  // the caller's
     std::size_t started_ = 0;       // the items of the job started and not finished
+    bool callerShares_ = true;      // whether the caller holds items of it
     const std::size_t threads_;     // the workers read it while more are made
     std::unique_ptr<Stamp[]> claimed_;
     std::unique_ptr<Stamp[]> finished_;

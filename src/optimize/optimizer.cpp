@@ -331,7 +331,8 @@ public:
           threads_(o.context_.pool != nullptr
                        ? (o.context_.pool->threads() < kMaxBatch ? o.context_.pool->threads() : kMaxBatch)
                        : 1),
-          memberSizes_(threads_),
+          callerDraws_(threads_ >= kDrawWhileWorkersEvaluate),
+          memberSizes_(callerDraws_ ? threads_ - 1 : threads_),
           trialSizes_(1) {}
 
     bool search(int& best) { return drawMembers(best) && runGenerations(best); }
@@ -412,10 +413,12 @@ private:
         b.count = count;
     }
 
+    // Each record starts as the current results, copied where it is
+    // evaluated: the records then pass between the processors once.
     void beginBatch(Batch& b, PendingEvaluation& pending) {
-        for (int k = 0; k < b.count; ++k) b.results[k] = o_.run_.results;
         beginEvaluateCoils(std::span<const CoilDesign>(b.designs, static_cast<std::size_t>(b.count)), o_.context_,
-                           std::span<CoilResults>(b.results, static_cast<std::size_t>(b.count)), pending);
+                           std::span<CoilResults>(b.results, static_cast<std::size_t>(b.count)), pending,
+                           &o_.run_.results, !(callerDraws_ && pace_.shared()));
         ++o_.run_.batches;
     }
 
@@ -423,7 +426,10 @@ private:
     // assumption that the first changes nothing; if it does, the next is
     // thrown away unevaluated and the generator goes back as for any batch.
     // With one worker the caller's share waits for the drawing, and nothing
-    // is gained: the batches then follow each other.
+    // is gained: the batches then follow each other. From four threads on
+    // the caller takes no share of a shared batch: drawing the next takes
+    // it about as long as the workers take to evaluate this one, and a
+    // share of its own would only hold them up.
     bool drawMembers(int& best) {
         if (o_.context_.pool != nullptr) o_.context_.pool->wake();  // the batches to come are shared
         MeanRun mean{2.0, memberSizes_};
@@ -580,6 +586,12 @@ private:
     const float tolerance_;
     const int fixedBatch_;
     const int threads_;
+    // From this many threads on, the caller only draws the candidates and
+    // takes them in order, and the workers evaluate them. Measured on
+    // Optimize Q over turns and length: 4.2 ms against 5.2 ms on eight
+    // threads, 4.9 against 5.1 on four, no difference on three.
+    static constexpr int kDrawWhileWorkersEvaluate = 4;
+    const bool callerDraws_;
     const BatchSizes memberSizes_;
     const BatchSizes trialSizes_;  // on the calling thread alone
     Pace pace_;

@@ -145,6 +145,36 @@ TEST(EvaluateCoilsTest, RunsThroughTheVectorLanesEqualEvaluateCoilBitForBit) {
     }
 }
 
+// Given a record to start from, every record begins as a copy of it and not
+// as it was: an early stop and the lead fields of a design without leads
+// keep the start's values, as they keep the last results when evaluateCoil
+// writes over them. Records of garbage beforehand, on the lanes and one by
+// one, with and without threads.
+TEST(EvaluateCoilsTest, RecordsStartAsTheGivenRecord) {
+    const Calibration cal;
+    ModelContext context{&builtInTables(), &cal, false};
+    CoilDesign withLeads = defaultDesign();
+    withLeads.leadLength = 0.05f;
+    CoilResults start;
+    evaluateCoil(withLeads, context, start);
+    ASSERT_NE(start.leadSinh.re, 0.0f);
+    std::vector<CoilDesign> designs = randomRuns(300, 31);
+    const std::vector<CoilDesign> mixed = randomDesigns(300, 37);
+    designs.insert(designs.end(), mixed.begin(), mixed.end());
+    std::vector<CoilResults> single(designs.size(), start);
+    for (std::size_t i = 0; i < designs.size(); ++i) evaluateCoil(designs[i], context, single[i]);
+    EvaluationPool pool(3);
+    for (EvaluationPool* p : {static_cast<EvaluationPool*>(nullptr), &pool}) {
+        context.pool = p;
+        std::vector<CoilResults> batch(designs.size());
+        std::memset(static_cast<void*>(batch.data()), 0xAB, batch.size() * sizeof(CoilResults));
+        PendingEvaluation pending;
+        beginEvaluateCoils(designs, context, batch, pending, &start);
+        endEvaluateCoils(pending);
+        expectSameResults(batch, single);
+    }
+}
+
 // Batches of every small size and a few odd ones, back to back on one pool,
 // as a search hands them over; no design is left out or done twice.
 TEST(EvaluateCoilsTest, BackToBackBatchesOfAnySizeOnOnePool) {
@@ -164,6 +194,29 @@ TEST(EvaluateCoilsTest, BackToBackBatchesOfAnySizeOnOnePool) {
     }
 }
 
+// The workers alone evaluate batches of every size, the short ones too,
+// while the caller only waits.
+TEST(EvaluateCoilsTest, BatchesWithoutTheCallersShare) {
+    const std::vector<CoilDesign> designs = randomRuns(200, 41);
+    const Calibration cal;
+    ModelContext context{&builtInTables(), &cal, false};
+    const std::vector<CoilResults> single = oneByOne(designs, context);
+    for (const int threads : {2, 3}) {
+        EvaluationPool pool(threads);
+        context.pool = &pool;
+        std::vector<CoilResults> batch(designs.size());
+        std::size_t start = 0;
+        for (std::size_t size = 1; start + size <= designs.size(); start += size, size = size % 41 + 1) {
+            PendingEvaluation pending;
+            beginEvaluateCoils(std::span(designs).subspan(start, size), context,
+                               std::span(batch).subspan(start, size), pending, nullptr, false);
+            endEvaluateCoils(pending);
+        }
+        batch.resize(start);
+        expectSameResults(batch, std::vector<CoilResults>(single.begin(), single.begin() + static_cast<long>(start)));
+    }
+}
+
 // Every item of every job runs exactly once, whether the workers spin or
 // have gone to sleep between jobs, by themselves or when told to rest.
 TEST(EvaluationPoolTest, RunsEveryItemOnceAcrossJobsAndPauses) {
@@ -180,6 +233,28 @@ TEST(EvaluationPoolTest, RunsEveryItemOnceAcrossJobsAndPauses) {
         for (std::size_t i = 0; i <= EvaluationPool::kMaxItems; ++i) ASSERT_EQ(counts.hits[i].load(), i < n ? 1 : 0) << job << " " << i;
         if (job % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(30));  // workers sleep
         if (job % 100 == 49) pool.rest();  // and are sent to sleep
+    }
+}
+
+// Jobs the workers hold alone: every item once, with one worker or several,
+// across pauses.
+TEST(EvaluationPoolTest, WorkersAloneRunEveryItemOnce) {
+    struct Counts {
+        std::atomic<int> hits[EvaluationPool::kMaxItems + 1];
+    } counts{};
+    auto item = [](void* c, std::size_t i) { static_cast<Counts*>(c)->hits[i].fetch_add(1); };
+    for (const int threads : {2, 4}) {
+        EvaluationPool pool(threads);
+        for (int job = 0; job < 200; ++job) {
+            const std::size_t n = static_cast<std::size_t>(job * 7) % (EvaluationPool::kMaxItems + 1);
+            for (auto& h : counts.hits) h.store(0);
+            pool.start(n, item, &counts, false);
+            pool.finish();
+            for (std::size_t i = 0; i <= EvaluationPool::kMaxItems; ++i) {
+                ASSERT_EQ(counts.hits[i].load(), i < n ? 1 : 0) << threads << " " << job << " " << i;
+            }
+            if (job % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
     }
 }
 

@@ -149,6 +149,29 @@ TEST_P(SearchAheadTest, MakesTheSameDecisionsAsTheSearchInOrder) {
     }
 }
 
+// On five threads the caller only draws the candidates and the workers
+// evaluate them; the decisions stay those of the search in order.
+TEST_P(SearchAheadTest, MakesTheSameDecisionsWhenTheWorkersEvaluateTheCandidates) {
+    EvaluationPool pool(5);
+    for (std::uint32_t seed = 100; seed < 112; ++seed) {
+        SCOPED_TRACE(seed);
+        const RandomGenerator words = wordsFor(seed);
+        const Outcome inOrder = runFrom(words, OptimizerSearch::kInOrder, nullptr, 0);
+        const Outcome ahead = runFrom(words, OptimizerSearch::kAutomatic, &pool, 0);
+        EXPECT_EQ(ahead.design, inOrder.design);
+        EXPECT_EQ(std::memcmp(ahead.history.saved, inOrder.history.saved, sizeof ahead.history.saved), 0);
+        EXPECT_EQ(std::memcmp(&ahead.results, &inOrder.results, sizeof(CoilResults)), 0);
+        EXPECT_EQ(ahead.run.accepted, inOrder.run.accepted);
+        EXPECT_EQ(ahead.run.evaluations, inOrder.run.evaluations);
+        EXPECT_EQ(ahead.run.trials, inOrder.run.trials);
+        EXPECT_EQ(ahead.generator.s0, inOrder.generator.s0);
+        EXPECT_EQ(ahead.generator.s1, inOrder.generator.s1);
+        EXPECT_EQ(ahead.generator.s2, inOrder.generator.s2);
+        EXPECT_TRUE(test::sameBits(ahead.generator.cachedFactor, inOrder.generator.cachedFactor));
+        EXPECT_GT(ahead.run.batches, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Designs, SearchAheadTest,
     ::testing::Values(AheadCase{"Default", defaultDesign, {kTurns, kCoilLength}},
