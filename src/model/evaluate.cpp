@@ -110,10 +110,12 @@ Complex lossyReactance(double reactance, double lossTangent) {
 // multiply-add), with every kernel inlined so that it takes the copy's
 // instruction set. The copies agree to float32 storage precision (fused
 // multiply-adds round once where the baseline rounds twice); the v3 copy
-// saves about a fifth of the time. GCC builds both; clang, and a build with
+// saves about a fifth of the time. GCC builds both when it optimises; clang,
+// an unoptimised build (which inlines nothing, so the vector lanes would
+// cross calls between the two instruction sets) and a build with
 // VELM_MODEL_BASELINE_ONLY, only the baseline copy.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
-    !defined(VELM_MODEL_BASELINE_ONLY)
+    defined(__OPTIMIZE__) && !defined(VELM_MODEL_BASELINE_ONLY)
 __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
 #endif
 void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& r) {

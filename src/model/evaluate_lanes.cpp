@@ -180,7 +180,7 @@ bool shareLanes(const CoilDesign& a, const CoilDesign& b) {
 // The same two copies as evaluateCoil, picked by the same test. Every
 // kernel is inlined in either: the lanes never cross a call.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
-    !defined(VELM_MODEL_BASELINE_ONLY)
+    defined(__OPTIMIZE__) && !defined(VELM_MODEL_BASELINE_ONLY)
 __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
 #elif defined(__GNUC__)
 __attribute__((flatten))
