@@ -28,17 +28,26 @@ for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
 # 140 x 50 cells of the default 6 x 13 font: 840 x 650 pixels, room for the
-# 800 x 600 picture above the last row.
-xterm -ti vt340 -geometry 140x50+0+0 -e env -u DISPLAY -u WAYLAND_DISPLAY \
-  sh -c "cd '$work' && ./velm; echo \$? > '$work/rc'" 2>/dev/null &
-pids+=($!)
-wid=
-for _ in $(seq 300); do
-  wid=$(xwininfo -root -children 2>/dev/null | awk '/"xterm" "XTerm"/ { print $1; exit }')
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no xterm window"
+# 800 x 600 picture above the last row. An xterm that shows no window within
+# 30 s (seen now and then in a full parallel test run, not reproduced alone)
+# is reported with what it printed and started once more.
+startXterm() {
+  xterm -ti vt340 -geometry 140x50+0+0 -e env -u DISPLAY -u WAYLAND_DISPLAY \
+    sh -c "cd '$work' && ./velm; echo \$? > '$work/rc'" 2>"$work/xterm.err" &
+  pids+=($!)
+  wid=
+  for _ in $(seq 300); do
+    wid=$(xwininfo -root -children 2>/dev/null | awk '/"xterm" "XTerm"/ { print $1; exit }')
+    [ -n "$wid" ] && return 0
+    sleep 0.1
+  done
+  echo "xterm showed no window in 30 s; it printed:"
+  cat "$work/xterm.err"
+  xwininfo -root -children 2>&1 | head -n 20
+  kill "${pids[-1]}" 2>/dev/null
+  return 1
+}
+startXterm || startXterm || fail "no xterm window"
 
 shot() {  # file.png: the xterm window as it is now
   xwd -silent -id "$wid" -out "$work/shot.xwd" && "$xwdpng" "$work/shot.xwd" --png "$1"
