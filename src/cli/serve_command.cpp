@@ -3,6 +3,8 @@
 // answered, and the answers are written out when the server is about to
 // wait for the next piece, so that a caller sending one line gets its
 // answer at once and a bulk run writes once per piece, not once per line.
+// The calc requests of a piece are evaluated together (evaluateCoils), up to
+// kMaxPending at a time; their answers keep their places among the others.
 //
 // Map: the request keys; one request to its answer; the read loop.
 #include <cstring>
@@ -19,6 +21,7 @@ namespace {
 constexpr std::size_t kReadSize = 1 << 16;
 constexpr std::size_t kMaxLine = 1 << 20;     // a longer line is answered as an error and skipped
 constexpr std::size_t kOutputFlush = 1 << 20; // answers written at once when this many have piled up
+constexpr std::size_t kMaxPending = 256;       // calc requests evaluated together at the most
 
 // A request key as a design option: the option's name without its dashes,
 // with dashes or underscores between the words.
@@ -48,10 +51,18 @@ private:
     void answer(std::string_view line);
     void answerError(const std::string& error);
     bool answerRequest(std::string& error);
+    void settle();
     void flush() {
+        settle();
         if (!out_.empty()) run_.environment.output->write(out_);
         out_.clear();
     }
+
+    // A calc request taken and not yet evaluated.
+    struct PendingCalc {
+        std::int64_t line;
+        std::vector<std::string> notes;
+    };
 
     Invocation& run_;
     std::unique_ptr<RequestParser> parser_;
@@ -59,9 +70,34 @@ private:
     std::string out_;
     std::int64_t lineNumber_ = 0;
     Report report_;
+    std::vector<PendingCalc> pending_;
+    std::vector<CoilDesign> pendingDesigns_;
+    std::vector<CoilResults> pendingResults_;
 };
 
+// Evaluates the calc requests taken so far, together, and writes their
+// answers; before any other answer, so that the answers stay in order.
+void Server::settle() {
+    if (pending_.empty()) return;
+    pendingResults_.assign(pending_.size(), CoilResults{});
+    evaluateCoils(pendingDesigns_, run_.context(), pendingResults_);
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        report_.design = pendingDesigns_[i];
+        report_.results = pendingResults_[i];
+        report_.notes = std::move(pending_[i].notes);
+        JsonWriter json(out_);
+        json.beginObject();
+        json.field("line", pending_[i].line);
+        writeJsonFields(json, report_, run_.tables);
+        json.endObject();
+        out_ += '\n';
+    }
+    pending_.clear();
+    pendingDesigns_.clear();
+}
+
 void Server::answerError(const std::string& error) {
+    settle();
     JsonWriter json(out_);
     json.beginObject();
     json.field("line", lineNumber_);
@@ -148,6 +184,7 @@ bool Server::answerRequest(std::string& error) {
         }
     }
 
+    if (solve) settle();  // before this request's notes go into report_
     CoilDesign design = run_.design;
     ParameterBounds bounds = run_.bounds;
     report_.notes.clear();
@@ -156,25 +193,25 @@ bool Server::answerRequest(std::string& error) {
         return false;
     }
 
+    if (!solve) {
+        pending_.push_back({lineNumber_, std::move(report_.notes)});
+        pendingDesigns_.push_back(design);
+        if (pending_.size() >= kMaxPending) settle();
+        return true;
+    }
+    const InductanceSolution s = solveInductance(design, run_.context(), adjusted, target);
+    report_.design = s.design;
+    report_.results = s.results;
     JsonWriter json(out_);
     json.beginObject();
     json.field("line", lineNumber_);
-    if (!solve) {
-        report_.design = design;
-        evaluateCoil(design, run_.context(), report_.results);
-        writeJsonFields(json, report_, run_.tables);
-    } else {
-        const InductanceSolution s = solveInductance(design, run_.context(), adjusted, target);
-        report_.design = s.design;
-        report_.results = s.results;
-        writeJsonFields(json, report_, run_.tables);
-        json.key("solve");
-        json.beginObject();
-        json.field("adjust", adjustWord);
-        json.field("target_inductance_h", target);
-        json.field("reached", s.reached);
-        json.endObject();
-    }
+    writeJsonFields(json, report_, run_.tables);
+    json.key("solve");
+    json.beginObject();
+    json.field("adjust", adjustWord);
+    json.field("target_inductance_h", target);
+    json.field("reached", s.reached);
+    json.endObject();
     json.endObject();
     out_ += '\n';
     return true;

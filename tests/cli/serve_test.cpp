@@ -46,6 +46,35 @@ TEST_F(CliTest, ServeAnswersTenThousandLinesInOrderAndAMalformedOneAlone) {
     EXPECT_EQ(withoutLine(answers[0]), "," + calc.out.substr(1, calc.out.size() - 2));
 }
 
+// The calc requests of a piece are evaluated together: the answers are
+// those of one line at a time, in order among solves and errors, with each
+// request's own notes, however the input is cut and however many threads.
+TEST_F(CliTest, ServeAnswersAPieceTogetherAsItAnswersOneLineAtATime) {
+    const std::string mixed[] = {
+        "{\"turns\": 12}",
+        "{\"turns\": 1}",                                        // the model's error
+        "{\"frequency\": \"0.5kHz\"}",                           // an input note and a validity note
+        "{\"command\": \"solve\", \"inductance\": \"5uH\", \"frequency\": \"24\"}",
+        "{\"turns\": 12,,}",                                     // not JSON
+        "{\"colour\": 3}",                                       // an unknown key
+        "{\"wire\": \"330/46\", \"frequency\": \"1.8MHz\"}",
+    };
+    std::string input;
+    for (int i = 0; i < 600; ++i) {  // more calc requests in a row than are evaluated together
+        input += i % 100 < 7 ? mixed[i % 100] : "{\"turns\": " + std::to_string(3 + i % 40) + "}";
+        input += '\n';
+    }
+    const CliRun oneByOne = run({"serve"}, input, {1});
+    ASSERT_EQ(oneByOne.code, 0) << oneByOne.err;
+    ASSERT_EQ(lines(oneByOne.out).size(), 600u);
+    EXPECT_NE(oneByOne.out.find("\"notes\":[\"--frequency 0.5kHz is below the minimum"), std::string::npos);
+    for (int t : {1, 4}) {
+        threads = t;
+        EXPECT_EQ(run({"serve"}, input).out, oneByOne.out) << t << " threads, one piece";
+        EXPECT_EQ(run({"serve"}, input, {4096}).out, oneByOne.out) << t << " threads, pieces of 4096 bytes";
+    }
+}
+
 TEST_F(CliTest, ServeFlushesWhenItWaitsAndNotAfterEveryLine) {
     const std::string request = "{\"turns\": 12}\n";
     // One line at a time: each answer is out before the next read.
