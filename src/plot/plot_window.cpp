@@ -358,7 +358,10 @@ void PlotWindow::waitEvent() {
     edges.beginWait();  // a button held on entry is not a press
     for (;;) {
         if (auto key = window_.readKey()) {
-            while (window_.readKey()) {
+            // Keys typed ahead are dropped, but never a close request among
+            // them: a window whose display went asks only once.
+            while (auto ahead = window_.readKey()) {
+                if (keyEvent(*ahead).closeRequest) key = std::move(ahead);
             }
             KeyEvent k = keyEvent(*key);
             e.keyText = std::move(k.text);

@@ -183,6 +183,13 @@ TEST_F(PlotWindow, EventWaitReportsOnlyNewPressesAndDropsTypedAheadKeys) {
     EXPECT_EQ(app.settings.plotWindowPosition, packWindowPosition(window.position()));
 }
 
+TEST_F(PlotWindow, ACloseRequestAmongTypedAheadKeysIsKept) {
+    window.pushTypedAhead({"a", std::string(kCloseRequestKey), "b"});
+    ASSERT_TRUE(window.open(640, 480));
+    waitPlotEvent();
+    EXPECT_EQ(app.event.keyCode, -107);
+}
+
 TEST_F(PlotWindow, WithoutADisplayNothingChanges) {
     window.setDisplayAvailable(false);
     app.savedCurveState = SavedCurveState::kRecalled;
