@@ -15,7 +15,14 @@ cleanup() {
   rm -rf "$work" 2>/dev/null || { sleep 0.5; rm -rf "$work"; }
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; tmux -L "$socket" capture-pane -p -t v 2>/dev/null; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  tmux -L "$socket" capture-pane -p -t v 2>/dev/null
+  # Where the program is, for a failure that does not come back when run again.
+  local p; p=$(velmPid 2>/dev/null)
+  [ -n "$p" ] && command -v gdb >/dev/null && gdb -batch -p "$p" -ex "thread apply all bt" 2>/dev/null | grep '^#'
+  exit 1
+}
 cp "$velm" "$work/velm"
 # The server stays when its last session ends, so the next session never
 # meets it on its way out.
