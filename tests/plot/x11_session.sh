@@ -20,7 +20,11 @@ fail() {
   tmux -L "$socket" capture-pane -p -t v 2>/dev/null
   # Where the program is, for a failure that does not come back when run again.
   local p; p=$(velmPid 2>/dev/null)
-  [ -n "$p" ] && command -v gdb >/dev/null && gdb -batch -p "$p" -ex "thread apply all bt" 2>/dev/null | grep '^#'
+  if [ -z "$p" ]; then
+    echo "the program is not running; its exit status: $(cat "$work/${pane:-v}/rc" 2>/dev/null || echo none)"
+  elif command -v gdb >/dev/null; then
+    gdb -batch -p "$p" -ex "thread apply all bt" 2>/dev/null | grep '^#'
+  fi
   exit 1
 }
 cp "$velm" "$work/velm"
