@@ -22,7 +22,6 @@ bool wait(Program& program, WaitFor purpose) {
     event.keyCode = 0;
     event.wheelStep = 0;
     event.middleClick = event.rightClick = event.leftClick = false;
-    state.poll.beginWait();
     ConsoleInput& input = *program.session.input;
     for (;;) {
         std::string text;

@@ -141,7 +141,13 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
     if (window != nullptr || graphics != nullptr) {
         plot = [&program, window, graphics](AppState& s) {
             const auto run = [&program, &s](GraphicsWindow& w) {
-                return runPlot(w, s, [&program] { flushKeys(program); },
+                // Back on the console: keys typed at it meanwhile are dropped,
+                // and the console's mouse starts afresh.
+                const auto backOnConsole = [&program] {
+                    flushKeys(program);
+                    program.state.poll.beginWait();
+                };
+                return runPlot(w, s, backOnConsole,
                                [&program] { handleConsoleNotices(program); }) != PlotOutcome::kNoDisplay;
             };
             if (window != nullptr && run(*window)) return true;

@@ -36,11 +36,16 @@ struct KeyEvent {
 KeyEvent keyEvent(std::string text);
 
 // Presses and wheel steps from successive mouse states. A button counts as
-// pressed only when a reading sees it down after an earlier reading of the
-// same wait saw it up, so a button still held from the last action is not
-// a new press; the wheel steps by the sign of its movement since the
+// pressed only when a reading sees it down after the reading before saw it
+// up (or before any reading), so a button still held from the last action
+// is not a new press; the wheel steps by the sign of its movement since the
 // previous reading, so a quick turn of several notches is one step. The
-// wheel position carries over from one wait to the next.
+// console's readings follow one another from wait to wait: its backends
+// queue every button change, so a click that arrived while the program was
+// busy with the last event is read, press and release, in the next wait.
+// beginWait starts afresh (a button down at the next reading is no press):
+// the plot window's wait does so each time, and the console's after a time
+// in which nobody read it.
 class InputEdges {
 public:
     struct Edges {
@@ -48,7 +53,7 @@ public:
         int wheelStep = 0;     // -1, 0, +1; +1 away from the user
     };
 
-    // A new wait: buttons down at its first reading are no presses.
+    // Buttons down at the next reading are no presses.
     void beginWait() { released_ = 0; }
     // The next reading's wheel position is taken as the start, not a step
     // (a window just opened reports where its wheel stands).
@@ -67,7 +72,7 @@ public:
     int previousWheel() const { return previousWheel_; }
 
 private:
-    unsigned released_ = 0;
+    unsigned released_ = ~0u;  // buttons seen up by the last reading
     int previousWheel_ = 0;
     bool wheelArmed_ = true;
 };

@@ -89,6 +89,35 @@ TEST_F(EventWait, ButtonHeldWhenTheWaitBeginsIsNoClickUntilPressedAgain) {
     EXPECT_EQ(app.event.mouseColumn, 6);
 }
 
+// A click that came while the program was busy with the event before (here
+// in the same arrival as a key) is read in the next wait, press and release;
+// so is one that came before the first wait.
+TEST_F(EventWait, ClickThatArrivedDuringTheLastEventIsReadInTheNextWait) {
+    MouseEvent press{MouseEvent::kPress, kLeftButton, 0, 9, 0};
+    MouseEvent release{MouseEvent::kRelease, kLeftButton, 0, 9, 0};
+    MemoryConsoleInput::Arrival both;
+    both.keys = {"\xFFP"};
+    both.mouse = {press, release};
+    input.script.push_back(both);
+    input.key("x");  // a click lost would end the next wait here
+    EXPECT_TRUE(waitForEvent());
+    EXPECT_EQ(app.event.keyCode, -80);
+    EXPECT_FALSE(waitForEvent());
+    EXPECT_TRUE(app.event.leftClick);
+    EXPECT_EQ(app.event.mouseRow, 0);
+
+    Program fresh;
+    MemoryConsoleInput early;
+    fresh.session.input = &early;
+    MemoryConsoleInput::Arrival click;
+    click.mouse = {press, release};
+    early.script.push_back(click);
+    early.key("x");
+    early.waitForInput(-1);  // delivered before the program's first wait
+    EXPECT_FALSE(velm::waitForEvent(fresh));
+    EXPECT_TRUE(fresh.state.event.leftClick);
+}
+
 TEST_F(EventWait, SeveralWheelNotchesBetweenTwoPollsAreOneStep) {
     input.wheel(3, 30, 12).wheel(-2, 30, 12);
     EXPECT_FALSE(waitForEvent());
