@@ -17,17 +17,19 @@
 // overX(): a broken connection jumps from the I/O-error handler straight
 // back there, the call counts as failed, and that copy of SDL is never
 // called again. What the libraries print on standard error meanwhile goes
-// to /dev/null when standard error is the terminal.
+// to /dev/null when standard error is the terminal, and a write to a closed
+// connection fails instead of raising SIGPIPE.
 //
 // Map: the loaded entry points (SdlApi, XlibApi), the X watch and its
-// handlers, standard error kept quiet, starting and stopping the video
-// subsystem, the key mapping (one switch), the window (SdlWindow:
-// open/close, present, input).
+// handlers, the process while the display is in use (DisplayInUse),
+// starting and stopping the video subsystem, the key mapping (one switch),
+// the window (SdlWindow: open/close, present, input).
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <setjmp.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,31 +174,46 @@ bool overX(Call call) {
     return true;
 }
 
-// While the display is in use, standard error goes to /dev/null when it is
-// the terminal, where the console is on show: the libraries' messages
-// would land in the middle of its screen.
-class QuietStandardError {
+// What the process changes for itself while the display is in use.
+// Standard error goes to /dev/null when it is the terminal, where the
+// console is on show: the libraries' messages would land in the middle of
+// its screen. And SIGPIPE is ignored: SDL's connections are sockets, and a
+// request written after the server closed one (the window killed, the
+// server gone) would end the process at once, where the failed write
+// should come back as the loss of the connection (the I/O-error handler).
+class DisplayInUse {
 public:
     void start() {
-        if (saved_ >= 0 || !::isatty(STDERR_FILENO)) return;
+        if (started_) return;
+        started_ = true;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &pipeAction_);
+        if (!::isatty(STDERR_FILENO)) return;
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (null < 0) return;
-        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-        if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
+        savedError_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (savedError_ >= 0) ::dup2(null, STDERR_FILENO);
         ::close(null);
     }
     void stop() {
-        if (saved_ < 0) return;
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-        saved_ = -1;
+        if (!started_) return;
+        started_ = false;
+        ::sigaction(SIGPIPE, &pipeAction_, nullptr);
+        if (savedError_ < 0) return;
+        ::dup2(savedError_, STDERR_FILENO);
+        ::close(savedError_);
+        savedError_ = -1;
     }
 
 private:
-    int saved_ = -1;
+    bool started_ = false;
+    int savedError_ = -1;
+    struct sigaction pipeAction_ {};
 };
 
-QuietStandardError quietStandardError;
+DisplayInUse displayInUse;
 
 void stopVideo();
 void forgetVideo();
@@ -208,7 +225,7 @@ void forgetVideo();
 bool startVideo() {
     if (!SdlApi::hasDesktopSession()) return false;
     if (!sdl.load()) return false;
-    quietStandardError.start();
+    displayInUse.start();
     // Before SDL opens its connection: SDL keeps the handler it finds and
     // passes errors on to it.
     if (xlib.load()) {
@@ -240,7 +257,7 @@ bool startVideo() {
         }
     }
     if (!started) {
-        quietStandardError.stop();
+        displayInUse.stop();
         return false;
     }
     const char* driver = sdl.SDL_GetCurrentVideoDriver();
@@ -265,7 +282,7 @@ void stopVideo() {
     }
     xwatch.display = nullptr;
     xwatch.window = 0;
-    quietStandardError.stop();
+    displayInUse.stop();
 }
 
 // After the loss of the connection: the library goes, and with it the
@@ -275,7 +292,7 @@ void forgetVideo() {
     if (xlib.loaded) xlib.XSetErrorHandler(onXError);
     xwatch.display = nullptr;
     xwatch.window = 0;
-    quietStandardError.stop();
+    displayInUse.stop();
 }
 
 // Learns SDL's connection and the window's X id.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The plot window's display goes away, and the design does not: the window
-# is destroyed from outside, its connection is killed, the X server ends
-# with the window open, or ends while the window is closed. Each time the
+# is destroyed from outside, its connection is killed (also while the window
+# is being opened), the X server ends with the window open, or ends while
+# the window is closed. Each time the
 # console comes back and takes keys, a click on the top row opens a new
 # window (or shows the notice while there is no display), and Escape ends
 # the program with 0, the edit saved and the terminal restored.
@@ -28,9 +29,26 @@ finish() {  # what
   tm kill-session -t v
 }
 
-for how in windowclose xkill; do
+# SIGPIPE (signal 13) among the signals the program ignores.
+ignoresSigpipe() { (( 0x$(awk '/^SigIgn:/ {print $2}' "/proc/$(velmPid)/status") & 0x1000 )); }
+
+# The window destroyed; its connection killed once the window is on show,
+# and once as soon as it exists (while the program is still opening it: a
+# request written to the killed connection must not end the program).
+for how in windowclose xkill "xkill while opening"; do
   start
-  openPlot "$how"
+  if [ "$how" = "xkill while opening" ]; then
+    click 10 1
+    wid=
+    for _ in $(seq 2000); do
+      wid=$(xdotool search --class '^velm$' 2>/dev/null | head -n 1)
+      [ -n "$wid" ] && break
+    done
+    [ -n "$wid" ] || fail "$how: no plot window"
+  else
+    openPlot "$how"
+    ignoresSigpipe || fail "$how: SIGPIPE is not ignored while the window is open"
+  fi
   if [ "$how" = windowclose ]; then xdotool windowclose "$wid"; else xkill -id "$wid" >/dev/null; fi
   waitPlotGone "$wid" || fail "$how: the window stayed"
   setTurnsTo7 "$how"
@@ -40,6 +58,7 @@ for how in windowclose xkill; do
   xdotool key --window "$wid" Escape 2>/dev/null
   waitPlotGone "$wid" || fail "$how: the window opened again did not close"
   sleep 0.3
+  ignoresSigpipe && fail "$how: SIGPIPE is still ignored with the window closed"
   finish "$how"
 done
 
