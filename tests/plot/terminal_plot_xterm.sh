@@ -21,7 +21,11 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 cp "$velm" "$work/velm"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: a server whose last client leaves resets itself and drops the
+# connections arriving meanwhile; the window polls below come and go while
+# xterm connects, and xterm then ends with "Can't open display" (seen about
+# once in 40 starts on two busy cores).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -29,8 +33,7 @@ export DISPLAY=":$(cat "$work/display")"
 
 # 140 x 50 cells of the default 6 x 13 font: 840 x 650 pixels, room for the
 # 800 x 600 picture above the last row. An xterm that shows no window within
-# 30 s (seen now and then in a full parallel test run, not reproduced alone)
-# is reported with what it printed and started once more.
+# 30 s is reported with what it printed and started once more.
 startXterm() {
   xterm -ti vt340 -geometry 140x50+0+0 -e env -u DISPLAY -u WAYLAND_DISPLAY \
     sh -c "cd '$work' && ./velm; echo \$? > '$work/rc'" 2>"$work/xterm.err" &
@@ -39,9 +42,10 @@ startXterm() {
   for _ in $(seq 300); do
     wid=$(xwininfo -root -children 2>/dev/null | awk '/"xterm" "XTerm"/ { print $1; exit }')
     [ -n "$wid" ] && return 0
+    kill -0 "${pids[-1]}" 2>/dev/null || break  # ended without a window
     sleep 0.1
   done
-  echo "xterm showed no window in 30 s; it printed:"
+  echo "xterm showed no window; it printed:"
   cat "$work/xterm.err"
   xwininfo -root -children 2>&1 | head -n 20
   kill "${pids[-1]}" 2>/dev/null
