@@ -23,6 +23,7 @@ bool wait(Program& program, WaitFor purpose) {
     event.wheelStep = 0;
     event.middleClick = event.rightClick = event.leftClick = false;
     ConsoleInput& input = *program.session.input;
+    state.poll.beginWait(input.heldButtons());
     for (;;) {
         std::string text;
         if (input.readKey(text) && !text.empty()) {

@@ -145,7 +145,7 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
                 // and the console's mouse starts afresh.
                 const auto backOnConsole = [&program] {
                     flushKeys(program);
-                    program.state.poll.beginWait();
+                    program.state.poll.startAfresh();
                 };
                 return runPlot(w, s, backOnConsole,
                                [&program] { handleConsoleNotices(program); }) != PlotOutcome::kNoDisplay;

@@ -44,6 +44,9 @@ public:
     // The mouse as it is now (or the next state not yet read); false when
     // no mouse can be read.
     virtual bool readMouse(MouseReading& reading) = 0;
+    // The buttons down now, after every mouse event that has arrived, read
+    // or not (0 where no mouse can be read).
+    virtual unsigned heldButtons() = 0;
     // Blocks in the operating system until input may have arrived, or until
     // timeoutMs milliseconds have passed (negative: no limit). Returns at
     // once while keys or mouse states are waiting to be read. A caller that

@@ -228,6 +228,11 @@ public:
         return terminalFitsScreen(columns_, rows_);
     }
 
+    unsigned heldButtons() override {
+        pump();
+        return mouse_.heldButtons();
+    }
+
     void waitForInput(int timeoutMs) override {
         if (!open_ || !keys_.empty() || mouse_.pending()) return;
         int limit = timeoutMs;

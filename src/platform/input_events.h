@@ -36,16 +36,18 @@ struct KeyEvent {
 KeyEvent keyEvent(std::string text);
 
 // Presses and wheel steps from successive mouse states. A button counts as
-// pressed only when a reading sees it down after the reading before saw it
-// up (or before any reading), so a button still held from the last action
-// is not a new press; the wheel steps by the sign of its movement since the
-// previous reading, so a quick turn of several notches is one step. The
-// console's readings follow one another from wait to wait: its backends
-// queue every button change, so a click that arrived while the program was
-// busy with the last event is read, press and release, in the next wait.
-// beginWait starts afresh (a button down at the next reading is no press):
-// the plot window's wait does so each time, and the console's after a time
-// in which nobody read it.
+// pressed only when a reading sees it down after an earlier reading saw it
+// up, and it was not held as the wait began, so a button still held from the
+// last action is not a new press; the wheel steps by the sign of its
+// movement since the previous reading, so a quick turn of several notches is
+// one step. The wheel position carries over from one wait to the next.
+//
+// The console's backends queue every button change, so its readings go on
+// from one wait to the next (beginWait): a click that arrived, press and
+// release, while the program was busy with the event before is read in the
+// next wait. The plot window's backend keeps no queue, and its wait starts
+// afresh each time (startAfresh), as the console's does after the plot
+// window, whose time at the console nobody read.
 class InputEdges {
 public:
     struct Edges {
@@ -53,8 +55,11 @@ public:
         int wheelStep = 0;     // -1, 0, +1; +1 away from the user
     };
 
+    // A new wait of the console: the buttons held as it begins (after every
+    // event that has arrived) are no presses until released.
+    void beginWait(unsigned held) { released_ &= ~held; }
     // Buttons down at the next reading are no presses.
-    void beginWait() { released_ = 0; }
+    void startAfresh() { released_ = 0; }
     // The next reading's wheel position is taken as the start, not a step
     // (a window just opened reports where its wheel stands).
     void disarmWheel() { wheelArmed_ = false; }

@@ -65,6 +65,7 @@ public:
 
     bool readKey(std::string& text) override;
     bool readMouse(MouseReading& reading) override;
+    unsigned heldButtons() override { return mouse_.heldButtons(); }
     void waitForInput(int timeoutMs) override;
 
 private:

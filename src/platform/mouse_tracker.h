@@ -19,6 +19,8 @@ public:
     MouseReading next();
     // Readings waiting to be taken.
     bool pending() const { return !queue_.empty(); }
+    // The buttons down after every event added, queued readings or not.
+    unsigned heldButtons() const { return latest_.buttons; }
 
 private:
     struct Entry {

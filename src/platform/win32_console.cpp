@@ -175,6 +175,11 @@ public:
         return true;
     }
 
+    unsigned heldButtons() override {
+        pump();
+        return mouse_.heldButtons();
+    }
+
     void waitForInput(int timeoutMs) override {
         pump();
         if (!keys_.empty() || mouse_.pending() || !open_) return;

@@ -355,7 +355,7 @@ void PlotWindow::waitEvent() {
     e.keyCode = e.wheelStep = 0;
     e.leftClick = e.rightClick = false;
     InputEdges& edges = state_.plot.edges;
-    edges.beginWait();  // a button held on entry is not a press
+    edges.startAfresh();  // a button held on entry is not a press
     for (;;) {
         if (auto key = window_.readKey()) {
             // Keys typed ahead are dropped, but never a close request among

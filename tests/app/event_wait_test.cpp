@@ -91,7 +91,8 @@ TEST_F(EventWait, ButtonHeldWhenTheWaitBeginsIsNoClickUntilPressedAgain) {
 
 // A click that came while the program was busy with the event before (here
 // in the same arrival as a key) is read in the next wait, press and release;
-// so is one that came before the first wait.
+// so is one that came before the first wait. A press that came so and is
+// still held as the wait begins is no click until pressed again.
 TEST_F(EventWait, ClickThatArrivedDuringTheLastEventIsReadInTheNextWait) {
     MouseEvent press{MouseEvent::kPress, kLeftButton, 0, 9, 0};
     MouseEvent release{MouseEvent::kRelease, kLeftButton, 0, 9, 0};
@@ -116,6 +117,17 @@ TEST_F(EventWait, ClickThatArrivedDuringTheLastEventIsReadInTheNextWait) {
     early.waitForInput(-1);  // delivered before the program's first wait
     EXPECT_FALSE(velm::waitForEvent(fresh));
     EXPECT_TRUE(fresh.state.event.leftClick);
+
+    input.script.clear();  // the key that a lost click would have met
+    MemoryConsoleInput::Arrival held;
+    held.keys = {"\xFFP"};
+    held.mouse = {press};
+    input.script.push_back(held);
+    input.release(kLeftButton, 9, 0).press(kLeftButton, 9, 0);
+    EXPECT_TRUE(waitForEvent());
+    EXPECT_FALSE(waitForEvent());  // the release, then the second press
+    EXPECT_TRUE(app.event.leftClick);
+    EXPECT_EQ(input.script.size(), 0u);
 }
 
 TEST_F(EventWait, SeveralWheelNotchesBetweenTwoPollsAreOneStep) {
