@@ -57,8 +57,9 @@ for how in windowclose xkill "xkill while opening"; do
   curveShown "$wid" || fail "$how: no curve in the window opened again"
   xdotool key --window "$wid" Escape 2>/dev/null
   waitPlotGone "$wid" || fail "$how: the window opened again did not close"
-  sleep 0.3
+  for _ in $(seq 100); do ignoresSigpipe || break; sleep 0.05; done  # the closing ends after the window goes
   ignoresSigpipe && fail "$how: SIGPIPE is still ignored with the window closed"
+  sleep 0.3
   finish "$how"
 done
 
