@@ -44,8 +44,8 @@ public:
     // The mouse as it is now (or the next state not yet read); false when
     // no mouse can be read.
     virtual bool readMouse(MouseReading& reading) = 0;
-    // The buttons down now, after every mouse event that has arrived, read
-    // or not (0 where no mouse can be read).
+    // The buttons down now, after every mouse event that has arrived, its
+    // reading taken or not.
     virtual unsigned heldButtons() = 0;
     // Blocks in the operating system until input may have arrived, or until
     // timeoutMs milliseconds have passed (negative: no limit). Returns at
