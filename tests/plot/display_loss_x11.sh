@@ -2,10 +2,10 @@
 # The plot window's display goes away, and the design does not: the window
 # is destroyed from outside, its connection is killed (also while the window
 # is being opened), the X server ends with the window open, or ends while
-# the window is closed. Each time the
-# console comes back and takes keys, a click on the top row opens a new
-# window (or shows the notice while there is no display), and Escape ends
-# the program with 0, the edit saved and the terminal restored.
+# the window is closed. Each time the console comes back and takes keys, a
+# click on the top row opens a new window (or shows the notice while there
+# is no display), and Escape ends the program with 0, the edit saved and the
+# terminal restored.
 # Usage: display_loss_x11.sh VELM XWD_PNG
 set -u
 [ -n "${VELM_TRACE:-}" ] && set -x
