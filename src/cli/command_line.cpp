@@ -209,6 +209,43 @@ void Invocation::message(std::string_view line) {
 
 bool isCommandWord(std::string_view argument) { return findCommand(argument) != nullptr; }
 
+std::optional<std::string_view> nearCommandWord(std::string_view argument) {
+    // One edit in three or four letters, two from five on: "abc" is two
+    // edits from "calc" but shares too little of it to be a slip.
+    if (argument.size() < 3 || argument.find_first_of("/\\") != std::string_view::npos) return std::nullopt;
+    const std::size_t kMostEdits = argument.size() < 5 ? 1 : 2;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::optional<std::string_view> nearest;
+    std::size_t nearestEdits = kMostEdits + 1;
+    for (const CommandSpec& command : commandTable()) {
+        const std::string_view word = command.name;
+        if (argument.size() > word.size() + kMostEdits || word.size() > argument.size() + kMostEdits) continue;
+        // The edit distance with swaps of neighbours (optimal string
+        // alignment), row by row: d[i][j] for the first i letters of the
+        // argument and the first j of the word.
+        const std::size_t n = word.size();
+        std::vector<std::size_t> before(n + 1), previous(n + 1), row(n + 1);
+        for (std::size_t j = 0; j <= n; ++j) previous[j] = j;
+        for (std::size_t i = 1; i <= argument.size(); ++i) {
+            row[0] = i;
+            for (std::size_t j = 1; j <= n; ++j) {
+                const bool same = lower(argument[i - 1]) == lower(word[j - 1]);
+                row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+                if (i > 1 && j > 1 && lower(argument[i - 1]) == lower(word[j - 2]) &&
+                    lower(argument[i - 2]) == lower(word[j - 1]))
+                    row[j] = std::min(row[j], before[j - 2] + 1);
+            }
+            before.swap(previous);
+            previous.swap(row);
+        }
+        if (previous[n] < nearestEdits) {
+            nearestEdits = previous[n];
+            nearest = word;
+        }
+    }
+    return nearest;
+}
+
 int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvironment& environment) {
     Invocation run;
     run.environment = environment;
@@ -266,6 +303,15 @@ std::optional<int> runWithoutConsole(const std::vector<std::string>& arguments, 
         std::printf("velm %s\n", kVersionText);
         return 0;
     }
+    // A mistyped command would otherwise open the interactive program on the
+    // default design. A name that is there opens as it always did.
+    if (arguments.size() == 1 && files.fileAccess(arguments[0]) == FileAccess::kMissing)
+        if (const auto word = nearCommandWord(arguments[0])) {
+            std::string quoted = inQuotes(arguments[0]);
+            quoted.front() = quoted.back() = '\'';
+            standardError().write("velm: no file " + quoted + "; did you mean 'velm " + std::string(*word) + "'?\n");
+            return kExitUsage;
+        }
     return std::nullopt;
 }
 

@@ -26,9 +26,20 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvir
 // processor's seed and every usable processor.
 CommandEnvironment processEnvironment(FileSystem& files);
 
+// The command word that an argument which is none was most likely meant
+// as: within one edit of it for an argument of three or four characters,
+// two for a longer one (an edit: a letter added, dropped or changed, or two
+// neighbours swapped; letters compared without case); never for an argument
+// of fewer than three characters or one with a / or \ in it (a path is no
+// mistyped word). The nearest word; of two as near, the first in the table.
+// nullopt when no word is that near.
+std::optional<std::string_view> nearCommandWord(std::string_view argument);
+
 // What both entry points answer before any console exists: a command word
-// (the command line), --help or -h (usage, then the commands) and --version.
-// The exit code, or nullopt for every other argument list.
+// (the command line), --help or -h (usage, then the commands), --version,
+// and one argument that names no file but is near a command word (a
+// mistyped command: one line on standard error, exit code 64). The exit
+// code, or nullopt for every other argument list.
 std::optional<int> runWithoutConsole(const std::vector<std::string>& arguments, FileSystem& files,
                                      std::string_view usage);
 

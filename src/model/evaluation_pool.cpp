@@ -22,10 +22,14 @@ constexpr int kSpinsPerClockRead = 256;
 // lines away from them.
 constexpr int kSweepsBeforeTakeOver = 64;
 
-constexpr std::uint64_t kWorkersOnly = 0x80000000u;
+constexpr int kGenerationShift = 10;
+constexpr std::uint64_t kWorkersOnly = 1u << 9;
+constexpr std::uint64_t kCountMask = kWorkersOnly - 1;
+static_assert(EvaluationPool::kMaxItems <= kCountMask);
 
-std::uint32_t generationOf(std::uint64_t word) { return static_cast<std::uint32_t>(word >> 32); }
-std::size_t countOf(std::uint64_t word) { return static_cast<std::size_t>(word & 0x7FFFFFFFu); }
+std::uint64_t generationOf(std::uint64_t word) { return word >> kGenerationShift; }
+std::size_t countOf(std::uint64_t word) { return static_cast<std::size_t>(word & kCountMask); }
+std::uint64_t jobWord(std::uint64_t generation) { return generation << kGenerationShift; }
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -37,8 +41,9 @@ void relax() {
 
 }  // namespace
 
-EvaluationPool::EvaluationPool(int threads)
-    : threads_(threads > 1 ? static_cast<std::size_t>(threads) : 1),
+EvaluationPool::EvaluationPool(int threads, std::uint64_t jobsBefore)
+    : generation_(jobsBefore),
+      threads_(threads > 1 ? static_cast<std::size_t>(threads) : 1),
       claimed_(std::make_unique<Stamp[]>(kMaxItems)),
       finished_(std::make_unique<Stamp[]>(kMaxItems)) {
     workers_.reserve(threads_ - 1);
@@ -47,7 +52,7 @@ EvaluationPool::EvaluationPool(int threads)
 
 EvaluationPool::~EvaluationPool() {
     stopping_.store(true);
-    job_.store(static_cast<std::uint64_t>(generation_ + 1) << 32);
+    job_.store(jobWord(generation_ + 1));
     wakeSleepers();
     for (std::thread& t : workers_) t.join();
 }
@@ -72,9 +77,9 @@ void EvaluationPool::wakeSleepers() {
 
 // An item is claimed by moving its stamp up to the job's generation, so a
 // thread still holding an older job can claim nothing of a newer one.
-bool EvaluationPool::claim(std::size_t index, std::uint32_t generation) {
-    std::atomic<std::uint32_t>& stamp = claimed_[index].generation;
-    std::uint32_t seen = stamp.load(std::memory_order_relaxed);
+bool EvaluationPool::claim(std::size_t index, std::uint64_t generation) {
+    std::atomic<std::uint64_t>& stamp = claimed_[index].generation;
+    std::uint64_t seen = stamp.load(std::memory_order_relaxed);
     while (seen < generation) {
         if (stamp.compare_exchange_weak(seen, generation, std::memory_order_acquire, std::memory_order_relaxed)) {
             return true;
@@ -85,7 +90,7 @@ bool EvaluationPool::claim(std::size_t index, std::uint32_t generation) {
 
 // After a successful claim the job cannot end before this item does, so
 // its fields are still the ones it was handed over with.
-void EvaluationPool::runItem(std::size_t index, std::uint32_t generation) {
+void EvaluationPool::runItem(std::size_t index, std::uint64_t generation) {
     const Item item = item_.load(std::memory_order_relaxed);
     item(context_.load(std::memory_order_relaxed), index);
     finished_[index].generation.store(generation, std::memory_order_release);
@@ -93,7 +98,7 @@ void EvaluationPool::runItem(std::size_t index, std::uint32_t generation) {
 
 void EvaluationPool::work(std::size_t self) {
     const std::size_t stride = threads_;
-    std::uint32_t seen = 0;
+    std::uint64_t seen = 0;
     for (;;) {
         int spins = 0;
         auto idleSince = std::chrono::steady_clock::now();
@@ -143,14 +148,13 @@ void EvaluationPool::run(std::size_t count, Item item, void* context) {
 }
 
 void EvaluationPool::start(std::size_t count, Item item, void* context, bool callerShares) {
-    const std::uint32_t generation = ++generation_;
+    const std::uint64_t generation = ++generation_;
     started_ = count;
     callerShares_ = callerShares || threads_ == 1;
     resting_.store(false, std::memory_order_relaxed);
     item_.store(item, std::memory_order_relaxed);
     context_.store(context, std::memory_order_relaxed);
-    job_.store((static_cast<std::uint64_t>(generation) << 32) | (callerShares_ ? 0 : kWorkersOnly) |
-               count);  // against the sleepers count
+    job_.store(jobWord(generation) | (callerShares_ ? 0 : kWorkersOnly) | count);  // against the sleepers count
     if (sleepers_.load() > 0) wakeSleepers();
 }
 
@@ -158,7 +162,7 @@ void EvaluationPool::finish() {
     const std::size_t count = started_;
     started_ = 0;
     if (count == 0) return;
-    const std::uint32_t generation = generation_;
+    const std::uint64_t generation = generation_;
     const std::size_t stride = threads_;
     if (callerShares_) {
         for (std::size_t i = 0; i < count; i += stride) {
@@ -171,7 +175,7 @@ void EvaluationPool::finish() {
 // Sweeps the finished stamps, each sweep reading them all with independent
 // loads, until every item is done; after a grace it runs what a late worker
 // has not claimed.
-void EvaluationPool::awaitItems(std::size_t count, std::uint32_t generation) {
+void EvaluationPool::awaitItems(std::size_t count, std::uint64_t generation) {
     std::size_t from = 0;  // items before it are done
     for (int sweeps = 0;; ++sweeps) {
         bool pending = false;

@@ -24,8 +24,9 @@ public:
     static constexpr std::size_t kMaxItems = 256;
 
     // threads counts the caller: 1 means no workers, and every job runs on
-    // the calling thread alone.
-    explicit EvaluationPool(int threads);
+    // the calling thread alone. jobsBefore: the number of jobs counted as
+    // handed over already, 0 but for tests that take the count past 2^32.
+    explicit EvaluationPool(int threads, std::uint64_t jobsBefore = 0);
     ~EvaluationPool();
     EvaluationPool(const EvaluationPool&) = delete;
     EvaluationPool& operator=(const EvaluationPool&) = delete;
@@ -62,15 +63,18 @@ private:
     // The generation that claimed an item, and the one that finished it,
     // each on a cache line of its own: the thread that owns an item claims
     // it in its own cache, and the caller reads only the finished stamps
-    // unless a worker is late.
+    // unless a worker is late. Generations only grow: they count every job
+    // in 54 bits of the job word, which at ten million jobs a second would
+    // last 57 years, so a claim compares with < and a thread still holding
+    // an older job claims nothing of a newer one.
     struct alignas(64) Stamp {
-        std::atomic<std::uint32_t> generation{0};
+        std::atomic<std::uint64_t> generation{0};
     };
 
     void work(std::size_t self);
-    bool claim(std::size_t index, std::uint32_t generation);
-    void runItem(std::size_t index, std::uint32_t generation);
-    void awaitItems(std::size_t count, std::uint32_t generation);
+    bool claim(std::size_t index, std::uint64_t generation);
+    void runItem(std::size_t index, std::uint64_t generation);
+    void awaitItems(std::size_t count, std::uint64_t generation);
     // A worker's sleep until the job word is no longer word, and the
     // wake-up of every sleeper after the word changed. A mutex and a
     // condition variable rather than the atomic's own wait: the MinGW
@@ -79,8 +83,8 @@ private:
     void sleepWhile(std::uint64_t word);
     void wakeSleepers();
 
-    // The job word: generation (high 32 bits), whether the workers hold
-    // every item (bit 31) and item count.
+    // The job word: generation (high 54 bits), whether the workers hold
+    // every item (bit 9) and item count (bits 0 to 8).
     alignas(64) std::atomic<std::uint64_t> job_{0};
     alignas(64) std::atomic<Item> item_{nullptr};
     std::atomic<void*> context_{nullptr};
@@ -90,7 +94,7 @@ private:
     std::condition_variable wakeUp_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> resting_{false};
-    std::uint32_t generation_ = 0;  // the caller's
+    std::uint64_t generation_;      // the caller's
     std::size_t started_ = 0;       // the items of the job started and not finished
     bool callerShares_ = true;      // whether the caller holds items of it
     const std::size_t threads_;     // the workers read it while more are made

@@ -118,5 +118,30 @@ TEST_F(CliTest, HelpListsEveryOptionWithAnExample) {
     EXPECT_NE(commandListHelp().find("  optimize"), std::string::npos);
 }
 
+TEST(NearCommandWord, OneSlipInAShortArgumentTwoInALongerOneNeverAPath) {
+    const struct {
+        const char* argument;
+        const char* word;  // nullptr: no suggestion
+    } kCases[] = {
+        // One slip: a letter added, changed, dropped, two swapped; any case.
+        {"calcc", "calc"}, {"sweap", "sweep"}, {"solv", "solve"}, {"cacl", "calc"}, {"clc", "calc"},
+        {"plo", "plot"}, {"seve", "serve"}, {"optimise", "optimize"}, {"Calc", "calc"}, {"SWEEP", "sweep"},
+        {"calc\x1b", "calc"},
+        // Two slips in five letters or more.
+        {"xalcc", "calc"}, {"calcxx", "calc"}, {"sovle", "solve"}, {"exprot", "export"},
+        // Too far, too short, or a path.
+        {"abc", nullptr}, {"sol", nullptr}, {"ca", nullptr}, {"", nullptr}, {"calcxyz", nullptr},
+        {"coil.vm", nullptr}, {"last.vm", nullptr}, {"./calc", nullptr}, {"x/calcc", nullptr},
+        {"d\\calc", nullptr},
+    };
+    for (const auto& c : kCases) {
+        const auto word = nearCommandWord(c.argument);
+        if (c.word == nullptr)
+            EXPECT_FALSE(word.has_value()) << c.argument << " -> " << *word;
+        else
+            EXPECT_EQ(word.value_or("(none)"), c.word) << c.argument;
+    }
+}
+
 }  // namespace
 }  // namespace velm::cli::test

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The real program with a command word first, beside the forms it always
-# had: a file named like a command still opens by its path, velm --help
+# had: a file named like a command still opens by its path, a mistyped
+# command that names no file is refused with a suggestion, velm --help
 # lists the commands, exit codes reach the shell, bad input leaves stdout
 # empty, and serve answers a line while its input stays open.
 # Usage: command_words.sh VELM
@@ -15,12 +16,33 @@ check() { if ! eval "$2"; then echo "FAILED: $1"; fail=1; fi; }
 # A 36-byte batch request named "calc": by its path it is answered in batch
 # mode; the word alone is the command, and leaves the file alone.
 printf '\000\000\140\101\000\000\230\101\111\113\006\073\246\033\120\075\070\026\320\075\270\014\320\074\270\014\320\074\000\000\013\004\000\000\004\000' > calc
+cp calc request.bin
 "$velm" calc --format json > out.json
 check "velm calc exits 0" '[ $? -eq 0 ]'
 check "velm calc leaves the file named calc" '[ "$(wc -c < calc)" -eq 36 ]'
 check "velm calc prints the design as JSON" 'grep -q "\"effective_inductance_h\":" out.json'
 "$velm" ./calc > /dev/null 2>&1 < /dev/null
 check "velm ./calc answers the request" '[ $? -eq 0 ] && [ "$(wc -c < calc)" -eq 28 ]'
+
+# A mistyped command word that names no file: one line and 64, no screen.
+# A name that is there opens as a file, whatever its size; a path is a path.
+"$velm" calcc > out.txt 2> err.txt < /dev/null
+check "velm calcc exits 64" '[ $? -eq 64 ]'
+check "velm calcc suggests velm calc" '[ "$(cat err.txt)" = "velm: no file '"'calcc'; did you mean 'velm calc'"'?" ] && [ ! -s out.txt ]'
+for typed in sweap:sweep solv:solve Plot:plot exprot:export; do
+  "$velm" "${typed%%:*}" > /dev/null 2> err.txt < /dev/null
+  check "velm ${typed%%:*} exits 64 naming velm ${typed##*:}" "[ \$? -eq 64 ] && grep -qF \"did you mean 'velm ${typed##*:}'?\" err.txt"
+done
+"$velm" $'calc\e[' > /dev/null 2> err.txt < /dev/null
+check "a control character in the name is escaped" '[ "$(cat err.txt)" = "velm: no file '"'calc\\x1b['; did you mean 'velm calc'"'?" ]'
+cp request.bin sweap
+"$velm" sweap > /dev/null 2> err.txt < /dev/null
+check "a request named sweap is answered" '[ $? -eq 0 ] && [ "$(wc -c < sweap)" -eq 28 ] && [ ! -s err.txt ]'
+printf 'abc' > solv
+"$velm" solv > /dev/null 2> err.txt < /dev/null
+check "a 3-byte file named solv opens as a file" '[ $? -ne 64 ] && ! grep -q "no file" err.txt'
+"$velm" ./calcc > /dev/null 2> err.txt < /dev/null
+check "velm ./calcc is a path, not a mistyped word" '[ $? -ne 64 ] && ! grep -q "no file" err.txt'
 
 "$velm" --help > help.txt
 check "velm --help keeps its usage" 'grep -q "^Usage: velm \[FILE\]" help.txt'

@@ -258,6 +258,27 @@ TEST(EvaluationPoolTest, WorkersAloneRunEveryItemOnce) {
     }
 }
 
+// The job count passes 2^32 as any other number: every item still runs once,
+// shared with the caller or held by the workers alone, on items used before
+// the count passed it and on items first used after.
+TEST(EvaluationPoolTest, JobsPastTwoToTheThirtySecondRunEveryItemOnce) {
+    struct Counts {
+        std::atomic<int> hits[EvaluationPool::kMaxItems + 1];
+    } counts{};
+    auto item = [](void* c, std::size_t i) { static_cast<Counts*>(c)->hits[i].fetch_add(1); };
+    for (const int threads : {2, 5}) {
+        EvaluationPool pool(threads, (std::uint64_t{1} << 32) - 6);
+        for (int job = 0; job < 12; ++job) {
+            const std::size_t n = job < 6 ? 8 : EvaluationPool::kMaxItems;
+            for (auto& h : counts.hits) h.store(0);
+            pool.start(n, item, &counts, job % 2 == 0);
+            pool.finish();
+            for (std::size_t i = 0; i <= EvaluationPool::kMaxItems; ++i)
+                ASSERT_EQ(counts.hits[i].load(), i < n ? 1 : 0) << threads << " " << job << " " << i;
+        }
+    }
+}
+
 TEST(EvaluationPoolTest, OneThreadRunsOnTheCaller) {
     EvaluationPool pool(1);
     EXPECT_EQ(pool.threads(), 1);
