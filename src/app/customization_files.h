@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "design/tables.h"
 #include "model/coil_model.h"
@@ -14,8 +16,11 @@ namespace velm {
 inline constexpr std::size_t kMaxCustomizationBytes = std::size_t{64} << 20;
 
 // Reads "Form.txt", "Wire.txt" and "Cal.txt" from the working directory, in
-// that order, each only if it can be opened, each whole up to limit bytes.
-void readCustomizationFiles(FileSystem& files, Tables& t, Calibration& cal,
-                            std::size_t limit = kMaxCustomizationBytes);
+// that order, each only if it can be opened, each whole up to limit bytes,
+// as UTF-8 or, with a byte-order mark, UTF-16. Returns a line for each
+// record or factor that was not applied: "Form.txt line 3: ..." (the
+// interactive program shows none; the command line prints them as notes).
+std::vector<std::string> readCustomizationFiles(FileSystem& files, Tables& t, Calibration& cal,
+                                                std::size_t limit = kMaxCustomizationBytes);
 
 }  // namespace velm

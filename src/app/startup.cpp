@@ -75,7 +75,9 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
     FileSystem& files = *environment.files;
     AppState& state = program.state;
     buildTables(state.tables);
-    readCustomizationFiles(files, state.tables, state.calibration);
+    // The interactive program and batch mode say nothing of what the files
+    // did not apply: the command line's notes do.
+    (void)readCustomizationFiles(files, state.tables, state.calibration);
     // A request named on the command line: nothing else is looked at.
     if (arguments.size() == 1)
         if (const auto code = answerBatchRequest(files, arguments.front(), state.tables, state.calibration))

@@ -272,7 +272,8 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvir
     if (const auto code = parseOptions(run, options)) return *code;
 
     buildTables(run.tables);
-    readCustomizationFiles(*environment.files, run.tables, run.calibration);
+    for (const std::string& note : readCustomizationFiles(*environment.files, run.tables, run.calibration))
+        run.message("velm: note: " + note);
     padTableNames(run.tables);
     if (const auto code = buildDesign(run)) return *code;
     if (const auto code = readFormat(run)) return *code;

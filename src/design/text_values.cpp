@@ -53,6 +53,67 @@ float toFloat(double value) { return static_cast<float>(value); }
 // Row numbers are whole; anything that is not a row 1..16 is skipped later.
 int toRow(double value) { return value >= 1.0 && value <= 16.0 ? static_cast<int>(value) : 0; }
 
+std::string numberText(double value) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+// A record that the end of a whole file cut short.
+SkippedRecord endedEarly(int line, int values, int of) {
+    return {line, "the record ends with the file after " + std::to_string(values) + " of " + std::to_string(of) +
+                      " values; it is not applied"};
+}
+
+SkippedRecord rowOutside(int line, double row) {
+    return {line, "row " + numberText(row) + " is not a row of the table (1 to 16); the record is not applied"};
+}
+
+// UTF-16 code units from a byte pair.
+char16_t unitAt(std::string_view bytes, std::size_t i, bool bigEndian) {
+    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xc0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xe0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+}
+
+std::string fromUtf16(std::string_view bytes, bool bigEndian) {
+    constexpr char32_t kReplacement = 0xfffd;
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = unitAt(bytes, i, bigEndian);
+        if (unit >= 0xd800 && unit < 0xdc00 && i + 3 < bytes.size()) {
+            const char16_t low = unitAt(bytes, i + 2, bigEndian);
+            if (low >= 0xdc00 && low < 0xe000) {
+                appendUtf8(out, 0x10000 + ((char32_t(unit) - 0xd800) << 10) + (low - 0xdc00));
+                i += 2;
+                continue;
+            }
+        }
+        appendUtf8(out, unit >= 0xd800 && unit < 0xe000 ? kReplacement : char32_t(unit));
+    }
+    if (i < bytes.size()) appendUtf8(out, kReplacement);
+    return out;
+}
+
 // The part of a text cut inside a value that ends with the last whole value:
 // up to and with the last separator.
 std::string_view wholeValues(std::string_view text, bool cut) {
@@ -71,10 +132,20 @@ void TextValueReader::skipSeparator() {
     if (pos_ >= text_.size()) return;
     const char c = text_[pos_++];
     if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    if (isLineEnd(c)) ++line_;
+}
+
+bool TextValueReader::onlyBlanksLeft() const {
+    for (std::size_t i = pos_; i < text_.size(); ++i)
+        if (!isBlank(text_[i]) && !isLineEnd(text_[i])) return false;
+    return true;
 }
 
 std::string_view TextValueReader::nextField() {
-    if (pos_ >= text_.size()) overran_ = true;
+    if (pos_ >= text_.size())
+        overran_ = true;
+    else
+        ++values_;
     skipBlanks();
     const std::size_t start = pos_;
     while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
@@ -91,55 +162,111 @@ std::optional<double> TextValueReader::readNumberIfPresent() {
 }
 
 std::string TextValueReader::readName() {
-    if (pos_ >= text_.size()) overran_ = true;
+    if (pos_ >= text_.size()) {
+        overran_ = true;
+        return {};
+    }
     skipBlanks();
     if (pos_ < text_.size() && text_[pos_] == '"') {
+        ++values_;
         const std::size_t start = ++pos_;
         while (pos_ < text_.size() && text_[pos_] != '"' && !isLineEnd(text_[pos_])) ++pos_;
         std::string name(text_.substr(start, pos_ - start));
-        if (pos_ < text_.size() && text_[pos_] == '"') ++pos_;
-        nextField();  // whatever stands between the closing quote and the separator
+        // Whatever stands between the closing quote and the separator is
+        // part of no value.
+        while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
+        skipSeparator();
         return name;
     }
     return std::string(nextField());
 }
 
-void applyFormFile(Tables& t, std::string_view text, bool cut) {
+std::string textOfFile(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xef\xbb\xbf") return std::string(bytes.substr(3));
+    if (bytes.substr(0, 2) == "\xff\xfe") return fromUtf16(bytes.substr(2), false);
+    if (bytes.substr(0, 2) == "\xfe\xff") return fromUtf16(bytes.substr(2), true);
+    return std::string(bytes);
+}
+
+std::vector<SkippedRecord> applyFormFile(Tables& t, std::string_view text, bool cut) {
+    std::vector<SkippedRecord> skipped;
     TextValueReader in(wholeValues(text, cut));
-    while (!in.atEnd()) {
-        const int row = toRow(in.readNumber());
+    while (!in.atEnd() && !in.onlyBlanksLeft()) {
+        const int line = in.line();
+        const double rowValue = in.readNumber();
+        const int row = toRow(rowValue);
         Dielectric d;
         d.name = in.readName();
         d.permittivity = toFloat(in.readNumber());
         d.lossTangent1 = toFloat(in.readNumber());
         d.lossTangent2 = toFloat(in.readNumber());
         d.frequency2 = toFloat(in.readNumber());
-        if (cut && in.overran()) break;  // the record the cut ran into
-        if (!replaceDielectric(t, row, d)) continue;
+        if (in.overran()) {  // the record the cut ran into, or the end of the file
+            if (!cut) skipped.push_back(endedEarly(line, in.valuesRead(), 6));
+            break;
+        }
+        if (row == 0) {
+            skipped.push_back(rowOutside(line, rowValue));
+            continue;
+        }
+        if (!(d.permittivity > 0.0f)) {
+            skipped.push_back({line, "row " + std::to_string(row) + ": a permittivity of " +
+                                         numberText(d.permittivity) + " is not positive; the row is not replaced"});
+            continue;
+        }
+        replaceDielectric(t, row, d);
         if (d.permittivity < t.dielectric[t.lowestPermittivityIndex].permittivity) t.lowestPermittivityIndex = row;
     }
+    return skipped;
 }
 
-void applyWireFile(Tables& t, std::string_view text, bool cut) {
+std::vector<SkippedRecord> applyWireFile(Tables& t, std::string_view text, bool cut) {
+    std::vector<SkippedRecord> skipped;
     TextValueReader in(wholeValues(text, cut));
-    while (!in.atEnd()) {
-        const int row = toRow(in.readNumber());
+    while (!in.atEnd() && !in.onlyBlanksLeft()) {
+        const int line = in.line();
+        const double rowValue = in.readNumber();
+        const int row = toRow(rowValue);
         Metal m;
         m.name = in.readName();
         m.resistivity = toFloat(in.readNumber());
-        if (cut && in.overran()) break;
+        if (in.overran()) {
+            if (!cut) skipped.push_back(endedEarly(line, in.valuesRead(), 3));
+            break;
+        }
+        if (row == 0) {
+            skipped.push_back(rowOutside(line, rowValue));
+            continue;
+        }
+        if (!(m.resistivity > 0.0f)) {
+            skipped.push_back({line, "row " + std::to_string(row) + ": a resistivity of " +
+                                         numberText(m.resistivity) + " is not positive; the row is not replaced"});
+            continue;
+        }
         replaceMetal(t, row, m);
     }
+    return skipped;
 }
 
-void applyCalibrationFile(Calibration& cal, std::string_view text, bool cut) {
+std::vector<SkippedRecord> applyCalibrationFile(Calibration& cal, std::string_view text, bool cut) {
+    static constexpr const char* kNames[5] = {"proximity", "skin", "Litz DC", "resonance", "polygon"};
     float* const factors[5] = {&cal.proximityCal, &cal.skinResistanceCal, &cal.litzDcCal, &cal.resonanceCal,
                                &cal.polygonCal};
+    std::vector<SkippedRecord> skipped;
     TextValueReader in(wholeValues(text, cut));
-    for (float* factor : factors) {
+    for (int i = 0; i < 5; ++i) {
         if (in.atEnd()) break;
-        if (const auto value = in.readNumberIfPresent()) *factor = toFloat(*value);
+        const int line = in.line();
+        const auto value = in.readNumberIfPresent();
+        if (!value) continue;
+        if (!(toFloat(*value) > 0.0f)) {
+            skipped.push_back({line, "the " + std::string(kNames[i]) + " factor " + numberText(*value) +
+                                         " is not positive; it stays " + numberText(*factors[i])});
+            continue;
+        }
+        *factors[i] = toFloat(*value);
     }
+    return skipped;
 }
 
 }  // namespace velm
