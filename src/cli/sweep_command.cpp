@@ -330,7 +330,7 @@ int runSweep(Invocation& run) {
     if (run.format == Format::kText) {
         appendTextNotes(run.out, run.notes);
     } else {
-        for (const std::string& note : run.notes) run.message("velm: note: " + note);
+        messageNotes(run, run.notes);
     }
     return 0;
 }
