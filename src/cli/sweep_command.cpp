@@ -326,8 +326,13 @@ int runSweep(Invocation& run) {
                 if (s.reached) {
                     previous = getParameter(s.design, adjust);
                 } else {
-                    block[k].failure =
-                        Report::Failure{kExitNotReached, "the inductance cannot be held by the " + std::string(adjustWord)};
+                    // The nearest design the search found, with its results;
+                    // where no value gives one the model can build, why.
+                    std::string why = "the inductance cannot be held by the " + std::string(adjustWord);
+                    if (s.limit == InductanceSolution::Limit::kNoDesign)
+                        why += ": no value within its bounds gives a design that can be built (" +
+                               std::string(errorText(s.limitError)) + ")";
+                    block[k].failure = Report::Failure{kExitNotReached, std::move(why)};
                 }
             }
         } else {

@@ -131,6 +131,33 @@ TEST_F(CliTest, PointsWhereTheInductanceCannotBeHeldAreReportedNotDropped) {
     EXPECT_NE(r.out.find("{\"point\":3,"), std::string::npos);
 }
 
+// Where the inductance cannot be held the row has the nearest design the
+// search found: its adjusted value and its results. At 300 MHz only the
+// fewest turns (2, a strip the search's scan steps over) are still below
+// the self-resonance; at 0.1 inch no turn count fits, and the row says so.
+TEST_F(CliTest, PointsWhereTheInductanceCannotBeHeldHaveTheNearestDesign) {
+    const Csv high(run({"sweep", "--vary", "frequency", "--from", "242MHz", "--to", "300MHz", "--points", "2",
+                        "--hold-inductance"})
+                       .out);
+    ASSERT_EQ(high.rows.size(), 2u);
+    EXPECT_EQ(high.rows[1][high.column("error_code")], "6");
+    EXPECT_EQ(high.number(1, "adjusted"), 2);
+    EXPECT_EQ(high.number(1, "design_turns"), 2);
+    EXPECT_GT(high.number(1, "effective_inductance_h"), 1.9e-5);
+    EXPECT_GT(high.number(1, "q"), 0);
+    EXPECT_NE(high.number(1, "adjusted"), high.number(0, "adjusted"));
+
+    const Csv none(run({"sweep", "--vary", "length", "--from", "0.1in", "--to", "2in", "--points", "2",
+                        "--hold-inductance"})
+                       .out);
+    ASSERT_EQ(none.rows.size(), 2u);
+    EXPECT_EQ(none.rows[0][none.column("error")],
+              "the inductance cannot be held by the turns: no value within its bounds gives a design that can be "
+              "built (turns overlap)");
+    EXPECT_EQ(none.rows[0][none.column("q")], "");
+    EXPECT_EQ(none.rows[1][none.column("error_code")], "0");
+}
+
 TEST_F(CliTest, SweepRangeIsReadInTheParametersUnitsAndSpacedEvenlyOrInRatios) {
     Csv csv(run({"sweep", "--vary", "diameter", "--from", "1in", "--to", "3in", "--points", "3"}).out);
     ASSERT_EQ(csv.rows.size(), 3u);
