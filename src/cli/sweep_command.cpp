@@ -3,8 +3,9 @@
 // plot window's axis and its points; with --hold-inductance every point is
 // brought back to the starting inductance by another parameter.
 //
-// Map: the varied parameter and how its range is read; the points; the
-// evaluation (shared among threads for long sweeps); the output formats.
+// Map: the varied parameter and how its range is read; the points; the text
+// table (its widths measured over every point, then its rows written); the
+// evaluation in blocks and the output formats.
 #include <algorithm>
 #include <cmath>
 #include <memory>
