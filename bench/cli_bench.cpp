@@ -1,7 +1,7 @@
 // The command line's speed goals: serve's throughput on one core with each
 // JSON parser (simdjson and nlohmann-json, the choice of the server's
 // parser rests on it), the parsers alone on the same requests, a
-// 10,000-point sweep with its CSV, and calc without its process.
+// 10,000-point sweep with its CSV and as text, and calc without its process.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -107,6 +107,23 @@ void BM_Sweep10000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Sweep10000)->Unit(benchmark::kMillisecond);
+
+// The same sweep as a text table: its columns measured over every point
+// first, then its rows written as they are computed (the points twice).
+void BM_Sweep10000Text(benchmark::State& state) {
+    velm::MemoryFileSystem files;
+    for (auto _ : state) {
+        velm::MemorySource in("");
+        CountingSink out;
+        velm::MemorySink err;
+        const int code = velm::cli::runCommandLine({"sweep", "--vary", "frequency", "--from", "1MHz", "--to", "30MHz",
+                                                    "--points", "10000", "--format", "text"},
+                                                   environment(files, in, out, err, 1));
+        if (code != 0) state.SkipWithError("sweep failed");
+        benchmark::DoNotOptimize(out.size);
+    }
+}
+BENCHMARK(BM_Sweep10000Text)->Unit(benchmark::kMillisecond);
 
 void BM_CalcInProcess(benchmark::State& state) {
     velm::MemoryFileSystem files;

@@ -15,11 +15,16 @@ void appendReport(Invocation& run, const Report& report) {
         case Format::kCsv:
             appendCsvHeader(run.out);
             appendCsvRow(run.out, report, run.tables);
+            messageNotes(run, report.notes);
             break;
         case Format::kText:
             run.out += textTable(report, run.tables);
             break;
     }
+}
+
+void messageNotes(Invocation& run, const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) run.message("velm: note: " + note);
 }
 
 int runCalc(Invocation& run) {

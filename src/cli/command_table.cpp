@@ -183,8 +183,8 @@ std::vector<CommandSpec> makeTable() {
         "the model computes them. Both write to standard output, or to --output FILE through a temporary "
         "file and a rename.",
         {
-            {"--name", "NAME", "spice: the subcircuit's name, a letter then letters, digits or underscores "
-                               "(velm_coil unless given)",
+            {"--name", "NAME", "spice: the subcircuit's name, a letter then letters, digits or underscores, "
+                               "not gnd (velm_coil unless given)",
              "--name l1_14mhz"},
             {"--from", "A", "touchstone: the first frequency: Hz, kHz, MHz or GHz; a bare number is MHz",
              "--from 1MHz"},

@@ -23,6 +23,10 @@ std::span<const std::string_view> plotGridWords();
 // output: what calc prints, and what solve prints for its result.
 void appendReport(Invocation& run, const Report& report);
 
+// CSV rows have no place for notes: each goes to standard error as a line
+// "velm: note: ...", so that standard output stays CSV alone.
+void messageNotes(Invocation& run, const std::vector<std::string>& notes);
+
 // The words of --adjust and the parameters they name, in the same order.
 inline constexpr std::string_view kAdjustWords[] = {"turns", "length", "diameter"};
 inline constexpr int kAdjustParameters[] = {kTurns, kCoilLength, kCoilDiameter};

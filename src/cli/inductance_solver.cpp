@@ -146,6 +146,17 @@ InductanceSolution Search::run() {
                 found = true;
             }
         }
+        // Values that can be built may lie in a strip against a bound that
+        // is narrower than the scan's steps (the fewest turns, just below a
+        // self-resonance): the bounds themselves.
+        for (const double m : {lo_, hi_}) {
+            if (found) break;
+            const Point p = at(m);
+            if (p.valid) {
+                start = p;
+                found = true;
+            }
+        }
         if (!found) return outcome(at(std::fabs(static_cast<double>(getParameter(design_, k_)))), false,
                                    Limit::kNoDesign, results.errorCode);
         if (close(start)) return outcome(start, true, Limit::kNone);

@@ -145,6 +145,8 @@ int runOptimize(Invocation& run) {
             appendCsvHeader(run.out, {"design", "kept"});
             appendCsvRow(run.out, before, run.tables, {"start", result.accepted ? "true" : "false"});
             appendCsvRow(run.out, after, run.tables, {"result", result.accepted ? "true" : "false"});
+            messageNotes(run, before.notes);
+            messageNotes(run, after.notes);
             break;
     }
     return 0;

@@ -69,7 +69,8 @@ int runSpice(Invocation& run) {
     if (const auto given = run.option("--name")) {
         if (!validSubcircuitName(*given))
             return run.badValue("--name", *given,
-                                "a subcircuit name is a letter, then letters, digits or underscores (64 at most)");
+                                "a subcircuit name is a letter, then letters, digits or underscores (64 at most), "
+                                "and not gnd, which SPICE takes for the ground node 0");
         name = *given;
     }
     CoilResults r;
@@ -124,6 +125,9 @@ int runTouchstone(Invocation& run) {
     const std::string source(run.option("--design").value_or(""));
     const TouchstoneExport e = touchstoneOnePort(run.design, run.context(), mhz, source);
     if (e.text.empty()) return modelError(run, e.errorCode, "no impedance at " + shortNumber(e.failedMHz) + " MHz");
+    if (e.points < mhz.size())
+        run.notes.push_back(std::to_string(mhz.size()) + " points: the model's single-precision frequencies tell " +
+                            std::to_string(e.points) + " apart in this range; each is written once");
     printNotes(run);
     return writeOutput(run, "--output", run.option("--output").value_or("-"), e.text);
 }
@@ -171,7 +175,10 @@ int runPlot(Invocation& run) {
         if (!appendPlotPng(picture, bytes)) return run.usageError("--png: this build writes no PNG files");
         if (const int code = writeOutput(run, "--png", *png, bytes)) return code;
     }
-    if (terminal) appendSixel(picture.width, picture.height, picture.pixels, picture.palette, run.out);
+    if (terminal) {
+        appendSixel(picture.width, picture.height, picture.pixels, picture.palette, run.out);
+        run.out += '\n';  // after the terminator, so that the next prompt starts below the picture
+    }
     return 0;
 }
 

@@ -114,6 +114,7 @@ int runSolve(Invocation& run) {
             appendNumber(targetText, target.value);
             appendCsvHeader(run.out, {"adjust", "target_inductance_h", "reached"});
             appendCsvRow(run.out, report, run.tables, {std::string(word), targetText, s.reached ? "true" : "false"});
+            messageNotes(run, report.notes);
             break;
         }
     }

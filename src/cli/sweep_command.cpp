@@ -3,11 +3,14 @@
 // plot window's axis and its points; with --hold-inductance every point is
 // brought back to the starting inductance by another parameter.
 //
-// Map: the varied parameter and how its range is read; the points; the
-// evaluation (shared among threads for long sweeps); the output formats.
+// Map: the varied parameter and how its range is read; the points; the text
+// table (its widths measured over every point, then its rows written); the
+// evaluation in blocks and the output formats.
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/inductance_solver.h"
@@ -91,6 +94,9 @@ std::optional<int> readRange(Invocation& run, int parameter, Range& range) {
         if (!b.ok()) return run.badValue("--to", *toText, b.error);
         if ((a.value < 0) != (b.value < 0))
             return run.usageError("--from and --to are both turn counts or both turns per length");
+        if (points == 1 && a.value != b.value)
+            return run.usageError("--points 1 is the point at --from alone, so --to would go unused; give --points 2 "
+                                  "or more, or --to the same as --from");
         from = a.value;
         to = b.value;
         fromShown = "--from " + std::string(*fromText);
@@ -154,53 +160,87 @@ float siValue(const CoilDesign& d, int parameter) {
     return v;
 }
 
-void appendText(std::string& out, const std::vector<Report>& reports, int vary, int adjust) {
-    std::vector<std::vector<std::string>> rows;
-    rows.push_back({"point", kVaryWords[vary - 1].data()});
-    if (adjust != 0) rows.back().push_back(kVaryWords[adjust - 1].data());
-    for (const char* h : {"inductance", "Q", "resistance", "SRF", "error"}) rows.back().push_back(h);
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-        const Report& r = reports[i];
-        std::vector<std::string> row = {std::to_string(i), pointValueText(r.design, vary)};
-        if (adjust != 0) row.push_back(pointValueText(r.design, adjust));
-        if (r.results.errorCode == kValid) {
-            const TextLine l = inductanceLine("", r.results.effectiveInductance);
-            const TextLine res = ohmLine("", r.results.inputImpedance.re);
-            row.push_back(l.number + " " + l.unit);
-            row.push_back(shortNumber(std::nearbyint(r.results.qualityFactor)));
-            row.push_back(res.number + " " + res.unit);
-            row.push_back(shortNumber(static_cast<float>(selfResonantFrequency(r.results) * 1e-6)) + " MHz");
-        } else {
-            row.insert(row.end(), 4, "");
-        }
-        row.push_back(r.failure ? r.failure->text : std::string(errorText(r.results.errorCode)));
-        rows.push_back(std::move(row));
+// The text table: a header and one row per point, each column right-aligned
+// to its widest cell but the last (the error, left as it is). The rows are
+// written as they are computed, so the widths are found first, by a pass
+// over the same points that only measures (TextTable::measure), and then
+// hold for every row (TextTable::write): the table is the same as one
+// aligned over rows held in memory, and no row is kept.
+class TextTable {
+public:
+    TextTable(int vary, int adjust) : vary_(vary), adjust_(adjust) {
+        header();
+        width_.assign(cells_.size(), 0);
+        measureCells();
     }
-    std::vector<std::size_t> width(rows.front().size(), 0);
-    auto display = [](const std::string& s) {
+
+    void measure(std::size_t i, const Report& r) {
+        fill(i, r);
+        measureCells();
+    }
+    void writeHeader(std::string& out) {
+        header();
+        writeCells(out);
+    }
+    void write(std::string& out, std::size_t i, const Report& r) {
+        fill(i, r);
+        writeCells(out);
+    }
+
+private:
+    static std::size_t display(const std::string& s) {
         std::size_t n = 0;
         for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
         return n;
-    };
-    for (const auto& row : rows)
-        for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], display(row[c]));
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            const std::size_t pad = width[c] - display(row[c]);
-            if (c + 1 < row.size()) {
-                line.append(pad, ' ');
-                line += row[c];
-                line += "  ";
+    }
+
+    void header() {
+        cells_ = {"point", std::string(kVaryWords[vary_ - 1])};
+        if (adjust_ != 0) cells_.push_back(std::string(kVaryWords[adjust_ - 1]));
+        for (const char* h : {"inductance", "Q", "resistance", "SRF", "error"}) cells_.push_back(h);
+    }
+
+    void fill(std::size_t i, const Report& r) {
+        std::size_t c = 0;
+        cells_[c++] = std::to_string(i);
+        cells_[c++] = pointValueText(r.design, vary_);
+        if (adjust_ != 0) cells_[c++] = pointValueText(r.design, adjust_);
+        if (r.results.errorCode == kValid) {
+            const TextLine l = inductanceLine("", r.results.effectiveInductance);
+            const TextLine res = ohmLine("", r.results.inputImpedance.re);
+            cells_[c++] = l.number + " " + l.unit;
+            cells_[c++] = shortNumber(std::nearbyint(r.results.qualityFactor));
+            cells_[c++] = res.number + " " + res.unit;
+            cells_[c++] = shortNumber(static_cast<float>(selfResonantFrequency(r.results) * 1e-6)) + " MHz";
+        } else {
+            for (int k = 0; k < 4; ++k) cells_[c++].clear();
+        }
+        cells_[c++] = r.failure ? r.failure->text : std::string(errorText(r.results.errorCode));
+    }
+
+    void measureCells() {
+        for (std::size_t c = 0; c < cells_.size(); ++c) width_[c] = std::max(width_[c], display(cells_[c]));
+    }
+
+    void writeCells(std::string& out) const {
+        const std::size_t lineStart = out.size();
+        for (std::size_t c = 0; c < cells_.size(); ++c) {
+            if (c + 1 < cells_.size()) {
+                out.append(width_[c] - std::min(width_[c], display(cells_[c])), ' ');
+                out += cells_[c];
+                out += "  ";
             } else {
-                line += row[c];
+                out += cells_[c];
             }
         }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line;
+        while (out.size() > lineStart && out.back() == ' ') out.pop_back();
         out += '\n';
     }
-}
+
+    int vary_, adjust_;
+    std::vector<std::string> cells_;
+    std::vector<std::size_t> width_;
+};
 
 }  // namespace
 
@@ -221,6 +261,16 @@ int runSweep(Invocation& run) {
     }
     if (const auto given = run.option("--span"); given && !readWholeNumber(*given, 1, 19).ok())
         return run.badValue("--span", *given, readWholeNumber(*given, 1, 19).error);
+    // --span sets the plot's range, which a sweep takes only without one of
+    // its own.
+    if (run.option("--span")) {
+        if (parameter != kFrequency)
+            return run.usageError("--span goes with --vary frequency (the plot's range), not a " +
+                                  std::string(varyText) + " sweep");
+        if (run.option("--from") || run.option("--to"))
+            return run.usageError(std::string("--span and ") + (run.option("--from") ? "--from" : "--to") +
+                                  " both give the range; give --span alone for the plot's range, or --from and --to");
+    }
 
     Range range;
     if (plotPoints(run, parameter)) {
@@ -253,16 +303,16 @@ int runSweep(Invocation& run) {
     std::vector<std::string> extraValues(extra.size());
     if (run.format == Format::kCsv) appendCsvHeader(run.out, extra);
     if (run.format == Format::kJson) run.out += '[';
-    std::vector<Report> textReports;  // text aligns its columns over every row
+    TextTable table(parameter, adjust);
     CsvColumnCache csvCache;
     constexpr std::size_t kBlock = EvaluationPool::kMaxItems;
     CoilDesign designs[kBlock];
     CoilResults results[kBlock];
     Report block[kBlock];
-    float previous = hold ? getParameter(run.design, adjust) : 0.0f;
     const std::size_t total = range.values.size();
-    for (std::size_t first = 0; first < total; first += kBlock) {
-        const std::size_t n = std::min(kBlock, total - first);
+    // The designs and results of the points from first on (n of them) into
+    // block; previous is the adjusted value the last point held at.
+    const auto evaluateBlock = [&](std::size_t first, std::size_t n, float& previous) {
         for (std::size_t k = 0; k < n; ++k) {
             designs[k] = run.design;
             setParameter(designs[k], parameter, range.values[first + k]);
@@ -277,8 +327,13 @@ int runSweep(Invocation& run) {
                 if (s.reached) {
                     previous = getParameter(s.design, adjust);
                 } else {
-                    block[k].failure =
-                        Report::Failure{kExitNotReached, "the inductance cannot be held by the " + std::string(adjustWord)};
+                    // The nearest design the search found, with its results;
+                    // where no value gives one the model can build, why.
+                    std::string why = "the inductance cannot be held by the " + std::string(adjustWord);
+                    if (s.limit == InductanceSolution::Limit::kNoDesign)
+                        why += ": no value within its bounds gives a design that can be built (" +
+                               std::string(errorText(s.limitError)) + ")";
+                    block[k].failure = Report::Failure{kExitNotReached, std::move(why)};
                 }
             }
         } else {
@@ -292,6 +347,23 @@ int runSweep(Invocation& run) {
                 block[k].results = results[k];
             }
         }
+    };
+    const float startValue = hold ? getParameter(run.design, adjust) : 0.0f;
+    if (run.format == Format::kText) {
+        // Text measures its columns over every point first; the pass that
+        // writes computes the same points again, bit for bit.
+        float previous = startValue;
+        for (std::size_t first = 0; first < total; first += kBlock) {
+            const std::size_t n = std::min(kBlock, total - first);
+            evaluateBlock(first, n, previous);
+            for (std::size_t k = 0; k < n; ++k) table.measure(first + k, block[k]);
+        }
+        table.writeHeader(run.out);
+    }
+    float previous = startValue;
+    for (std::size_t first = 0; first < total; first += kBlock) {
+        const std::size_t n = std::min(kBlock, total - first);
+        evaluateBlock(first, n, previous);
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t i = first + k;
             const Report& r = block[k];
@@ -317,20 +389,19 @@ int runSweep(Invocation& run) {
                     json.endObject();
                     break;
                 }
-                case Format::kText: textReports.push_back(r); break;
+                case Format::kText: table.write(run.out, i, r); break;
             }
         }
         run.passOutput(kPassOutput);
     }
     if (run.format == Format::kJson) run.out += "\n]\n";
-    if (run.format == Format::kText) appendText(run.out, textReports, parameter, adjust);
 
     // The rows have no place for notes about the whole sweep: text prints
     // them after the table, CSV and JSON on standard error.
     if (run.format == Format::kText) {
         appendTextNotes(run.out, run.notes);
     } else {
-        for (const std::string& note : run.notes) run.message("velm: note: " + note);
+        messageNotes(run, run.notes);
     }
     return 0;
 }

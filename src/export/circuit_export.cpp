@@ -3,6 +3,7 @@
 #include "export/circuit_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -79,6 +80,31 @@ std::string designLines(const char* marker, const CoilDesign& design, const Tabl
     return out;
 }
 
+// A frequency in MHz as the design stores it, written in Hz: the shortest
+// decimal that reads back to the same single-precision value in MHz, its
+// decimal point moved six places, so that the text is exactly that decimal
+// (no second rounding in Hz). The value is positive and finite.
+std::string hertzText(float mhz) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, mhz, std::chars_format::scientific);
+    const std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));  // d.ddde+XX
+    const std::size_t e = text.find('e');
+    std::string digits(1, text[0]);
+    if (e > 2) digits += text.substr(2, e - 2);
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+    const int point = exponent + 6 + 1;  // digits before the decimal point
+    std::string out;
+    if (point <= 0) {
+        out = "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    } else if (static_cast<std::size_t>(point) >= digits.size()) {
+        out = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+    } else {
+        out = digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+    }
+    return out;
+}
+
 }  // namespace
 
 bool validSubcircuitName(std::string_view name) {
@@ -87,7 +113,8 @@ bool validSubcircuitName(std::string_view name) {
     if (!letter(name[0])) return false;
     for (const char c : name)
         if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
-    return true;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return !(name.size() == 3 && lower(name[0]) == 'g' && lower(name[1]) == 'n' && lower(name[2]) == 'd');
 }
 
 std::string describeDesign(const CoilDesign& design, const Tables& tables) {
@@ -149,13 +176,14 @@ TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext&
     out += "# Hz S RI R 50\n";
     constexpr double z0 = 50.0;
     for (std::size_t i = 0; i < results.size(); ++i) {
+        if (i > 0 && mhz[i] == mhz[i - 1]) continue;  // the same point again
         const CoilResults& r = results[i];
         const double re = r.inputImpedance.re, im = r.inputImpedance.im;
         const bool usable = (r.errorCode == kValid || r.errorCode == kNotInductive) && std::isfinite(re) &&
                             std::isfinite(im);
         if (!usable) {
             e.errorCode = r.errorCode != kValid ? r.errorCode : kNotInductive;
-            e.failedMHz = frequenciesMHz[i];
+            e.failedMHz = mhz[i];
             return e;
         }
         // S = (Z - z0) / (Z + z0)
@@ -163,7 +191,9 @@ TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext&
         const double d = dr * dr + im * im;
         const double sr = (nr * dr + im * im) / d;
         const double si = (im * dr - nr * im) / d;
-        out += format("%.12g %.12g %.12g\n", frequenciesMHz[i] * 1e6, sr, si);
+        out += hertzText(mhz[i]);
+        out += format(" %.12g %.12g\n", sr, si);
+        ++e.points;
     }
     e.text = std::move(out);
     return e;

@@ -20,7 +20,9 @@ namespace velm {
 inline constexpr std::string_view kDefaultSubcircuitName = "velm_coil";
 
 // A name SPICE reads as one word everywhere (ngspice, LTspice): a letter,
-// then letters, digits and underscores, at most 64 characters.
+// then letters, digits and underscores, at most 64 characters; not gnd in
+// any case, which ngspice reads as the ground node 0 (0 itself has no
+// letter first).
 bool validSubcircuitName(std::string_view name);
 
 // The design in one or two lines of words (turns, wire, diameter, length,
@@ -44,18 +46,22 @@ std::vector<double> sweepPoints(double from, double to, int points, bool logarit
 
 struct TouchstoneExport {
     std::string text;            // empty when a point cannot be evaluated
+    std::size_t points = 0;      // the lines of data in text
     std::int32_t errorCode = 0;  // the model's error (1 to 4) at that point
     double failedMHz = 0;        // and its frequency
 };
 
 // # Hz S RI R 50: S11 = (Z - 50) / (Z + 50) of the impedance at the lead
 // ends at each frequency, from evaluateCoil at that frequency. The
-// frequencies are in MHz, as the design stores them (each evaluated at its
-// single-precision value), and are written in Hz. Points past
-// the self-resonance (error 5, not inductive) keep their impedance, so the
-// resonance shows as the model computes it; a design that cannot be built
-// at a frequency (errors 1 to 4), or whose impedance is not finite, gives
-// no text and names the point.
+// frequencies are in MHz, as the design stores them: each is evaluated at
+// its single-precision value, and that value is the one written, in Hz, as
+// the shortest decimal that reads back to it. Points closer together than
+// single precision tells apart fall on the same value: it is written once,
+// so that the frequencies rise from line to line (points says how many
+// remain). Points past the self-resonance (error 5, not inductive) keep
+// their impedance, so the resonance shows as the model computes it; a
+// design that cannot be built at a frequency (errors 1 to 4), or whose
+// impedance is not finite, gives no text and names the point.
 TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext& context,
                                    std::span<const double> frequenciesMHz, std::string_view source = {});
 

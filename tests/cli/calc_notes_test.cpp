@@ -1,5 +1,6 @@
 // The validity notes of velm calc: one line each after the results in text,
 // the same lines in the JSON "notes" array, after any note on the input.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,21 @@ TEST_F(CliTest, CalcNotesEachRegionTheValidationPageMarksAndNotTheDefault) {
         }
         EXPECT_NE(json.out.find("\"notes\":[" + array + "]"), std::string::npos) << json.out;
     }
+}
+
+// CSV has no place for notes: they go to standard error, one line each, and
+// standard output stays a header and one row, in calc and in solve.
+TEST_F(CliTest, CsvNotesGoToStandardError) {
+    const CliRun calc = run({"calc", "--format", "csv", "--turns", "1"});
+    EXPECT_EQ(calc.code, 0);
+    EXPECT_EQ(calc.err, "velm: note: --turns 1 is below the minimum; 2 turns used\n");
+    EXPECT_EQ(std::count(calc.out.begin(), calc.out.end(), '\n'), 2) << calc.out;
+    EXPECT_EQ(calc.out.find("Note"), std::string::npos);
+    const CliRun solve = run({"solve", "--inductance", "5uH", "--format", "csv", "--frequency", "0.5kHz"});
+    EXPECT_EQ(solve.code, 0) << solve.err;
+    EXPECT_EQ(solve.err.rfind("velm: note: --frequency 0.5kHz is below the minimum", 0), 0u) << solve.err;
+    EXPECT_NE(solve.err.find("\nvelm: note: turns solved for 5"), std::string::npos) << solve.err;
+    EXPECT_EQ(std::count(solve.out.begin(), solve.out.end(), '\n'), 2) << solve.out;
 }
 
 // A design the model cannot build has its error and no validity note.

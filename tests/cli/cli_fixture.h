@@ -27,6 +27,7 @@ struct CliRun {
     int code = -1;
     std::string out;
     std::string err;
+    std::size_t outWrites = 0;  // the writes standard output received
 };
 
 class CliTest : public ::testing::Test {
@@ -49,6 +50,7 @@ protected:
         CliRun r;
         r.code = runCommandLine(arguments, e);
         r.out = out.text;
+        r.outWrites = out.writes.size();
         r.err = err.text;
         return r;
     }

@@ -43,7 +43,15 @@ TEST_F(CliTest, ExportTouchstoneHasTheSweepsFrequencies) {
     const CliRun clamped = run({"export", "touchstone", "--from", "0", "--to", "2MHz", "--points", "2"});
     EXPECT_EQ(clamped.code, 0);
     EXPECT_EQ(clamped.err, "velm: note: --from 0 is beyond the bounds; 0.001 used\n");
-    EXPECT_NE(clamped.out.find("\n1000.0000475 "), std::string::npos);  // 0.001 MHz in single precision
+    EXPECT_NE(clamped.out.find("\n1000 "), std::string::npos);  // the 0.001 MHz it was evaluated at
+    // More points than single precision tells apart: each frequency once, and a note.
+    const CliRun dense = run({"export", "touchstone", "--from", "1MHz", "--to", "1.00001MHz", "--points", "100000"});
+    EXPECT_EQ(dense.code, 0);
+    EXPECT_EQ(dense.out.find("\n1000000 "), dense.out.rfind("\n1000000 "));
+    EXPECT_NE(dense.out.find("\n1000000.1 "), std::string::npos);
+    EXPECT_EQ(dense.err,
+              "velm: note: 100000 points: the model's single-precision frequencies tell 85 apart in this range; each "
+              "is written once\n");
 }
 
 TEST_F(CliTest, ExportOfADesignThatCannotBeBuiltSaysWhyAndExitsWithItsError) {
@@ -76,6 +84,9 @@ TEST_F(CliTest, PlotAndExportBadInputIsOneLineAndNoOutputAndNoFile) {
         {"export", "--name", "x", "spice"},
         {"export", "spice", "--name", "1st"},
         {"export", "spice", "--name", "l1 .end"},
+        {"export", "spice", "--name", "gnd"},
+        {"export", "spice", "--name", "GND"},
+        {"export", "spice", "--name", "0"},
         {"export", "spice", "--from", "1MHz"},
         {"export", "touchstone", "--from", "1MHz"},
         {"export", "touchstone", "--from", "1MHz", "--to", "1MHz", "--points", "3"},

@@ -91,7 +91,8 @@ TEST_F(CliTest, PlotTerminalIsOneSixelImageOfTheSamePage) {
     const CliRun r = run({"plot", "--terminal", "--kind", "model-resistance", "--size", "512x384"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.rfind("\x1bP", 0), 0u);
-    EXPECT_EQ(r.out.substr(r.out.size() - 2), "\x1b\\");
+    // The terminator, then a line end: the next prompt starts below the picture.
+    EXPECT_EQ(r.out.substr(r.out.size() - 3), "\x1b\\\n");
     const velm::test::DecodedSixel d = velm::test::decodeSixel(r.out);
     ASSERT_EQ(d.width, 512);
     ASSERT_EQ(d.height, 384);

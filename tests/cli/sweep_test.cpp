@@ -131,6 +131,33 @@ TEST_F(CliTest, PointsWhereTheInductanceCannotBeHeldAreReportedNotDropped) {
     EXPECT_NE(r.out.find("{\"point\":3,"), std::string::npos);
 }
 
+// Where the inductance cannot be held the row has the nearest design the
+// search found: its adjusted value and its results. At 300 MHz only the
+// fewest turns (2, a strip the search's scan steps over) are still below
+// the self-resonance; at 0.1 inch no turn count fits, and the row says so.
+TEST_F(CliTest, PointsWhereTheInductanceCannotBeHeldHaveTheNearestDesign) {
+    const Csv high(run({"sweep", "--vary", "frequency", "--from", "242MHz", "--to", "300MHz", "--points", "2",
+                        "--hold-inductance"})
+                       .out);
+    ASSERT_EQ(high.rows.size(), 2u);
+    EXPECT_EQ(high.rows[1][high.column("error_code")], "6");
+    EXPECT_EQ(high.number(1, "adjusted"), 2);
+    EXPECT_EQ(high.number(1, "design_turns"), 2);
+    EXPECT_GT(high.number(1, "effective_inductance_h"), 1.9e-5);
+    EXPECT_GT(high.number(1, "q"), 0);
+    EXPECT_NE(high.number(1, "adjusted"), high.number(0, "adjusted"));
+
+    const Csv none(run({"sweep", "--vary", "length", "--from", "0.1in", "--to", "2in", "--points", "2",
+                        "--hold-inductance"})
+                       .out);
+    ASSERT_EQ(none.rows.size(), 2u);
+    EXPECT_EQ(none.rows[0][none.column("error")],
+              "the inductance cannot be held by the turns: no value within its bounds gives a design that can be "
+              "built (turns overlap)");
+    EXPECT_EQ(none.rows[0][none.column("q")], "");
+    EXPECT_EQ(none.rows[1][none.column("error_code")], "0");
+}
+
 TEST_F(CliTest, SweepRangeIsReadInTheParametersUnitsAndSpacedEvenlyOrInRatios) {
     Csv csv(run({"sweep", "--vary", "diameter", "--from", "1in", "--to", "3in", "--points", "3"}).out);
     ASSERT_EQ(csv.rows.size(), 3u);
@@ -168,6 +195,69 @@ TEST_F(CliTest, SweepOptionsThatDoNotFitAreBadInput) {
         EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+// Options that would each give the range, where one of them would go
+// unused: refused, the message naming both.
+TEST_F(CliTest, SweepRefusesARangeGivenTwiceOrAnEndWithNoPoint) {
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> named;
+    } cases[] = {
+        {{"--vary", "frequency", "--span", "3", "--from", "1MHz", "--to", "30MHz"}, {"--span", "--from"}},
+        {{"--vary", "frequency", "--span", "3", "--to", "30MHz"}, {"--span", "--to"}},
+        {{"--vary", "length", "--span", "3", "--from", "2in", "--to", "3in"}, {"--span", "length"}},
+        {{"--vary", "length", "--from", "2in", "--to", "3in", "--points", "1"}, {"--points 1", "--to"}},
+        {{"--vary", "frequency", "--from", "1MHz", "--to", "30MHz", "--points", "1", "--format", "text"},
+         {"--points 1", "--to"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"sweep"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun r = run(arguments);
+        EXPECT_EQ(r.code, 64) << r.err;
+        EXPECT_EQ(r.out, "");
+        for (const std::string& name : c.named) EXPECT_NE(r.err.find(name), std::string::npos) << name << ": " << r.err;
+    }
+    // What stays: --span alone, and one point where both ends agree (in any unit).
+    EXPECT_EQ(run({"sweep", "--vary", "frequency", "--span", "3"}).code, 0);
+    const CliRun one = run({"sweep", "--vary", "length", "--from", "1in", "--to", "25.4mm", "--points", "1"});
+    EXPECT_EQ(one.code, 0) << one.err;
+    EXPECT_EQ(Csv(one.out).rows.size(), 1u);
+}
+
+// Text rows go out as they are computed, each aligned to the widest cell of
+// its column over the whole sweep (Q has one digit at 1 kHz and three
+// later); the table is the one CSV's rows give, row for row.
+TEST_F(CliTest, SweepTextIsWrittenAsItGoesAndAlignedOverEveryRow) {
+    const std::vector<std::string> range = {"sweep", "--vary", "frequency", "--from", "1kHz", "--to", "30MHz",
+                                            "--points", "20000"};
+    std::vector<std::string> arguments = range;
+    arguments.insert(arguments.end(), {"--format", "text"});
+    const CliRun text = run(arguments);
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_GT(text.outWrites, 10u);
+    const Csv csv(run(range).out);
+    std::istringstream lines(text.out);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_NE(header.find(" frequency  inductance    Q  resistance          SRF  error"), std::string::npos) << header;
+    const auto width = [](const std::string& s) {
+        return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    };
+    std::size_t row = 0;
+    for (std::string line; std::getline(lines, line); ++row) {
+        // Every valid row ends where the SRF column ends, before "  error",
+        // and begins with its point number, right-aligned under "point".
+        EXPECT_EQ(width(line), width(header) - 7) << line;
+        EXPECT_EQ(std::stoul(line.substr(0, 5)), row) << line;
+        ASSERT_LT(row, csv.rows.size());
+        const std::string q = std::to_string(static_cast<long>(std::nearbyint(csv.number(row, "q"))));
+        EXPECT_NE(line.find("  " + q + "  "), std::string::npos) << line << " Q " << q;
+    }
+    EXPECT_EQ(row, csv.rows.size());
 }
 
 }  // namespace

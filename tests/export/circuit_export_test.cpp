@@ -53,8 +53,10 @@ TEST(SpiceSubcircuit, TheRlcModelBetweenTheLeadEndsAfterItsComments) {
 }
 
 TEST(SpiceSubcircuit, NamesAreOneWordForEverySimulator) {
-    for (const char* good : {"velm_coil", "L1", "a", "Coil_14MHz_v2"}) EXPECT_TRUE(validSubcircuitName(good)) << good;
-    for (const char* bad : {"", "1coil", "_x", "my coil", "coil\n.end", "coil;", "x.y", "c-1", "\xC2\xB5H"})
+    for (const char* good : {"velm_coil", "L1", "a", "Coil_14MHz_v2", "gnd1", "gn"}) EXPECT_TRUE(validSubcircuitName(good)) << good;
+    // gnd in any case is ngspice's ground node, as 0 is.
+    for (const char* bad : {"", "1coil", "_x", "my coil", "coil\n.end", "coil;", "x.y", "c-1", "\xC2\xB5H", "gnd",
+                            "GND", "Gnd", "0"})
         EXPECT_FALSE(validSubcircuitName(bad)) << bad;
     EXPECT_TRUE(validSubcircuitName(std::string(64, 'c')));
     EXPECT_FALSE(validSubcircuitName(std::string(65, 'c')));
@@ -98,7 +100,7 @@ TEST(Touchstone, OnePortOfTheFullEvaluationAtEveryPoint) {
     for (std::size_t k = 0; k < mhz.size(); ++k) {
         double f = 0;
         const std::complex<double> z = impedanceOf(lines[i + 1 + k], f);
-        EXPECT_REL(f, mhz[k] * 1e6, 1e-12);
+        EXPECT_TRUE(sameBits(static_cast<float>(f / 1e6), static_cast<float>(mhz[k]))) << lines[i + 1 + k];
         CoilDesign at = d;
         at.frequency = static_cast<float>(mhz[k]);
         const CoilResults r = evaluated(at);
@@ -107,6 +109,42 @@ TEST(Touchstone, OnePortOfTheFullEvaluationAtEveryPoint) {
         capacitive = capacitive || (r.errorCode == kNotInductive && z.imag() < 0);
     }
     EXPECT_TRUE(capacitive);
+}
+
+// Each line's frequency is the one its impedance was evaluated at: the
+// design's single-precision megahertz, as its shortest decimal in Hz.
+// Points closer than single precision resolves fall on one value, written
+// once, so the frequencies still rise.
+TEST(Touchstone, EachLineShowsTheFrequencyItWasEvaluatedAt) {
+    const CoilDesign d = defaultDesign();
+    const std::vector<double> mhz = sweepPoints(1, 1.00001, 1000, false);
+    const TouchstoneExport e = touchstoneOnePort(d, kContext, mhz);
+    ASSERT_EQ(e.errorCode, 0);
+    std::vector<std::string> data;
+    for (const std::string& line : linesOf(e.text))
+        if (line[0] != '!' && line[0] != '#') data.push_back(line);
+    ASSERT_EQ(data.size(), e.points);
+    EXPECT_EQ(data.front().substr(0, 8), "1000000 ");
+    EXPECT_EQ(data[1].substr(0, 10), "1000000.1 ");  // the next float above 1 MHz, 1.00000012
+    EXPECT_EQ(data.back().substr(0, 8), "1000010 ");
+    std::vector<float> distinct;
+    for (double m : mhz)
+        if (distinct.empty() || distinct.back() != static_cast<float>(m)) distinct.push_back(static_cast<float>(m));
+    ASSERT_EQ(e.points, distinct.size());
+    ASSERT_LT(e.points, mhz.size());
+    for (std::size_t k = 0; k < data.size(); ++k) {
+        double f = 0;
+        const std::complex<double> z = impedanceOf(data[k], f);
+        EXPECT_TRUE(sameBits(static_cast<float>(f / 1e6), distinct[k])) << data[k];
+        CoilDesign at = d;
+        at.frequency = distinct[k];
+        const CoilResults r = evaluated(at);
+        EXPECT_LT(std::abs(z - std::complex<double>(r.inputImpedance.re, r.inputImpedance.im)), 1e-9 * std::abs(z))
+            << data[k];
+    }
+    // The ends of the bounds read as the bounds' values, not their binary expansion.
+    const TouchstoneExport ends = touchstoneOnePort(d, kContext, std::vector<double>{0.001f, 999.999f});
+    EXPECT_NE(ends.text.find("\n1000 "), std::string::npos) << ends.text;
 }
 
 TEST(Touchstone, APointWhereTheCoilCannotBeBuiltGivesNoFile) {

@@ -60,6 +60,11 @@ def requested(start, stop, points, log):
     return [start + (stop - start) * i / (points - 1) for i in range(points)]
 
 
+def single(hz):
+    """The frequency as a point is evaluated at it: megahertz in single precision."""
+    return numpy.float32(hz / 1e6)
+
+
 cases = [
     ("even", ["--from", "1MHz", "--to", "30MHz", "--points", "59"], (1e6, 30e6, 59, False)),
     ("logarithmic", ["--from", "100kHz", "--to", "30MHz", "--points", "41", "--log"], (1e5, 30e6, 41, True)),
@@ -71,8 +76,13 @@ for what, args, (start, stop, points, log) in cases:
     want = requested(start, stop, points, log)
     if len(n.f) != points:
         fail(f"{what}: {len(n.f)} points, not {points}")
+    # Each line has the frequency its point was evaluated at: the requested
+    # one in single precision.
+    moved = [f for f, w in zip(n.f, want) if single(f) != single(w)]
+    if moved:
+        fail(f"{what}: {moved[0]} Hz is not the single-precision value of the requested frequency")
     worst_f = max(abs(f - w) / w for f, w in zip(n.f, want))
-    if worst_f > 1e-9:
+    if worst_f > 1e-7:
         fail(f"{what}: frequencies differ from the requested ones by {worst_f:.1e}")
     rows = sweep(args)
     if len(rows) != points:
@@ -86,6 +96,13 @@ for what, args, (start, stop, points, log) in cases:
     print(f"{what}: {points} points, Z within {worst:.1e} of velm sweep")
     if worst > 1e-6:
         fail(f"{what}: the impedance differs from velm sweep's by more than 1e-6")
+
+# Points closer together than single precision tells apart: each evaluated
+# frequency once, rising.
+n = network("dense", ["--from", "1MHz", "--to", "1.00001MHz", "--points", "100000"])
+if not (len(n.f) > 50 and all(b > a for a, b in zip(n.f, n.f[1:]))):
+    fail(f"the dense file's {len(n.f)} frequencies do not rise from line to line")
+print(f"dense: 100000 points asked, {len(n.f)} distinct evaluated frequencies")
 
 # Across the self-resonance (about 34.5 MHz for the default design): every
 # point stays, inductive below it and capacitive above.
