@@ -11,35 +11,13 @@
 #include "app/customization_files.h"
 #include "design/settings_block.h"
 #include "cli/commands.h"
+#include "cli/message_text.h"
 #include "platform/process.h"
 #include "platform/random_seed.h"
 
 namespace velm::cli {
 
 namespace {
-
-// A value in a message, quoted, with control characters escaped so that the
-// message stays on one line.
-std::string inQuotes(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-    return out;
-}
 
 // The options a command takes, in the order of its help: its own, the
 // format, then the design options (with --save where the command saves).
@@ -50,6 +28,17 @@ std::vector<OptionSpec> allOptions(const CommandSpec& command) {
         for (const OptionSpec& option : designOptionSpecs())
             if (option.name != "--save" || command.saves) options.push_back(option);
     return options;
+}
+
+// Whether text holds the option's whole name: "--turns" is not found in
+// "--turns-per-length".
+bool namesOption(std::string_view text, std::string_view name) {
+    auto partOfName = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
+    for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if ((at == 0 || !partOfName(text[at - 1])) && (end == text.size() || !partOfName(text[end]))) return true;
+    }
+    return false;
 }
 
 bool isHelp(std::string_view a) { return a == "--help" || a == "-h"; }
@@ -79,7 +68,7 @@ std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>&
         // A value missing after the last option, or an option given a value
         // it cannot take.
         for (std::size_t i = 0; i < options.size(); ++i)
-            if (std::string_view(e.what()).find(options[i].name) != std::string_view::npos)
+            if (namesOption(e.what(), options[i].name))
                 return run.usageError(std::string(options[i].name) + " needs a value, such as " +
                                       std::string(options[i].example));
         return run.usageError(e.what());
