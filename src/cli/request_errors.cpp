@@ -21,15 +21,13 @@ public:
         blanks();
         if (at_ == text_.size()) return "not valid JSON: the line is empty";
         const bool object = text_[at_] == '{';
-        if (!value(0)) return tooLarge_ ? "not valid JSON: a number does not fit a double" : "not valid JSON";
+        if (!value()) return tooLarge_ ? "not valid JSON: a number does not fit a double" : "not valid JSON";
         blanks();
         if (at_ != text_.size()) return "not valid JSON: text after the value";
         return object ? std::string() : "a request is a JSON object";
     }
 
 private:
-    static constexpr int kMaxDepth = 256;
-
     bool more() const { return at_ < text_.size(); }
     char peek() const { return more() ? text_[at_] : '\0'; }
     void blanks() {
@@ -42,46 +40,57 @@ private:
     }
     static bool digit(char c) { return c >= '0' && c <= '9'; }
 
-    bool value(int depth) {
-        if (depth > kMaxDepth) return false;
+    // One value, nested to any depth (as nlohmann-json reads it), with the
+    // open objects and arrays on a stack of their own.
+    bool value() {
+        std::string open;  // '{' or '[' for each container entered
+        for (;;) {
+            blanks();
+            const char c = peek();
+            if (c == '{' || c == '[') {
+                ++at_;
+                blanks();
+                if (peek() == (c == '{' ? '}' : ']')) {
+                    ++at_;
+                } else {
+                    open += c;
+                    if (c == '{' && !key()) return false;
+                    continue;
+                }
+            } else if (!scalar()) {
+                return false;
+            }
+            // After a value: the containers it ends, or the next member.
+            for (;;) {
+                if (open.empty()) return true;
+                blanks();
+                if (peek() == (open.back() == '{' ? '}' : ']')) {
+                    ++at_;
+                    open.pop_back();
+                    continue;
+                }
+                if (peek() != ',') return false;
+                ++at_;
+                if (open.back() == '{' && !key()) return false;
+                break;
+            }
+        }
+    }
+    bool key() {
         blanks();
+        if (peek() != '"' || !string()) return false;
+        blanks();
+        if (peek() != ':') return false;
+        ++at_;
+        return true;
+    }
+    bool scalar() {
         switch (peek()) {
-            case '{': return members(depth);
-            case '[': return elements(depth);
             case '"': return string();
             case 't': return literal("true");
             case 'f': return literal("false");
             case 'n': return literal("null");
             default: return number();
-        }
-    }
-    bool members(int depth) {
-        ++at_;
-        blanks();
-        if (peek() == '}') return ++at_, true;
-        for (;;) {
-            blanks();
-            if (peek() != '"' || !string()) return false;
-            blanks();
-            if (peek() != ':') return false;
-            ++at_;
-            if (!value(depth + 1)) return false;
-            blanks();
-            if (peek() == '}') return ++at_, true;
-            if (peek() != ',') return false;
-            ++at_;
-        }
-    }
-    bool elements(int depth) {
-        ++at_;
-        blanks();
-        if (peek() == ']') return ++at_, true;
-        for (;;) {
-            if (!value(depth + 1)) return false;
-            blanks();
-            if (peek() == ']') return ++at_, true;
-            if (peek() != ',') return false;
-            ++at_;
         }
     }
     bool string() {
@@ -94,8 +103,8 @@ private:
                 ++at_;
                 const char e = peek();
                 if (e == 'u') {
-                    for (int i = 1; i <= 4; ++i) {
-                        const char h = at_ + static_cast<std::size_t>(i) < text_.size() ? text_[at_ + static_cast<std::size_t>(i)] : '\0';
+                    for (std::size_t i = at_ + 1; i <= at_ + 4; ++i) {
+                        const char h = i < text_.size() ? text_[i] : '\0';
                         if (!digit(h) && !((h | 0x20) >= 'a' && (h | 0x20) <= 'f')) return false;
                     }
                     at_ += 5;

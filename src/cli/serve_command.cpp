@@ -130,7 +130,8 @@ bool Server::answerRequest(std::string& error) {
             if (option == kDesignFile)
                 error = inQuotes(m.key) + " is not taken by serve; give --design on its command line";
             if (option == kSaveFile)
-                error = inQuotes(m.key) + " is not taken by serve: its answers are lines of JSON, it writes no design file";
+                error = inQuotes(m.key) +
+                        " is not taken by serve: its answers are lines of JSON, it writes no design file";
             return false;
         } else if (v.kind == RequestValue::kOther) {
             error = std::string(m.key) + ": a text or a number";

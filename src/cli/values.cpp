@@ -188,7 +188,8 @@ Parsed<WireValue> readWireSize(std::string_view text) {
     }
     if (!findUnit(kGaugeSuffixes, q.unit)) return rejected<WireValue>(kWireForms);
     if (minusSign(text))
-        return rejected<WireValue>("a gauge cannot be negative; the gauges below 0 are written 00 to 0000 (2/0 to 4/0)");
+        return rejected<WireValue>(
+            "a gauge cannot be negative; the gauges below 0 are written 00 to 0000 (2/0 to 4/0)");
     w.diameter = gaugeToDiameter(q.value);
     return accepted(w);
 }

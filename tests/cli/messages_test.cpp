@@ -59,7 +59,8 @@ const Refusal kRefusals[] = {
     {{"sweep", "--vary", "turns", "--from", "5", "--to", "2/in"},
      "sweep: --from \"5\" and --to \"2/in\": both turn counts or both turns per length"},
     {{"sweep", "--vary", "turns"}, "sweep: --from is required for a turns sweep, such as --from 5 --to 40"},
-    {{"sweep", "--vary", "wire", "--from", "12"}, "sweep: --to is required for a wire sweep, such as --from 10 --to 20"},
+    {{"sweep", "--vary", "wire", "--from", "12"},
+     "sweep: --to is required for a wire sweep, such as --from 10 --to 20"},
     {{"sweep", "--vary", "frequency", "--to", "30MHz"},
      "sweep: --from is required for a frequency sweep, such as --from 1MHz --to 30MHz"},
     {{"sweep", "--vary", "lead-length"},
@@ -71,7 +72,8 @@ const Refusal kRefusals[] = {
      "--turns \"1\\x1b[31m\": a number of turns, such as 19 or 12.5 (a number is decimal, with an optional "
      "exponent (19, 2.5, 1e-3))"},
     {{"calc", "--design", "a\x1b[31m\n.vm"}, "--design \"a\\x1b[31m\\n.vm\": cannot be opened", 66},
-    {{"calc", "--shape", "round\xc2\x9b" "31m"}, "--shape \"round\\xc2\\x9b31m\": one of round, octagon, hexagon or square"},
+    {{"calc", "--shape", "round\xc2\x9b" "31m"},
+     "--shape \"round\\xc2\\x9b31m\": one of round, octagon, hexagon or square"},
     {{"calc", "--\x07"}, "calc: unknown option \"--\\x07\"; velm calc --help lists the options"},
 };
 
@@ -171,14 +173,18 @@ const std::pair<const char*, const char*> kRefusedRequests[] = {
 TEST_F(CliTest, ServeRefusesLinesInTheSameWordsWithEitherParser) {
     std::string input;
     for (const auto& [line, error] : kRefusedRequests) input += std::string(line) + "\n";
+    // Nested deeper than simdjson goes: valid JSON all the same.
+    input += "{\"turns\": " + std::string(2000, '[') + std::string(2000, ']') + "}\n";
     for (auto parser : {&makeSimdjsonRequestParser, &makeNlohmannRequestParser}) {
         if (!parser()) continue;  // a build without simdjson
         requestParser = parser;
         const CliRun r = run({"serve"}, input);
         ASSERT_EQ(r.code, 0);
         const std::vector<std::string> answers = lines(r.out);
-        ASSERT_EQ(answers.size(), std::size(kRefusedRequests));
-        for (std::size_t i = 0; i < answers.size(); ++i)
+        ASSERT_EQ(answers.size(), std::size(kRefusedRequests) + 1);
+        EXPECT_EQ(answers.back(),
+                  "{\"line\":" + std::to_string(answers.size()) + ",\"error\":\"turns: a text or a number\"}");
+        for (std::size_t i = 0; i < std::size(kRefusedRequests); ++i)
             EXPECT_EQ(answers[i], "{\"line\":" + std::to_string(i + 1) + ",\"error\":\"" +
                                       kRefusedRequests[i].second + "\"}")
                 << kRefusedRequests[i].first;
