@@ -71,7 +71,16 @@ std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>&
             if (namesOption(e.what(), options[i].name))
                 return run.usageError(std::string(options[i].name) + " needs a value, such as " +
                                       std::string(options[i].example));
-        return run.usageError(e.what());
+        return run.usageError(escapedText(e.what()));
+    }
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        // An option right after one that needs a value: the value is missing
+        // (and what follows the option taken for it is left over, not unexpected).
+        const bool optionAsValue = std::any_of(options.begin(), options.end(),
+                                               [&](const OptionSpec& o) { return texts[i] == o.name; });
+        if (!options[i].isFlag() && parsed[i]->count() > 0 && optionAsValue)
+            return run.usageError(std::string(options[i].name) + " needs a value, such as " +
+                                  std::string(options[i].example));
     }
     const std::vector<std::string> extras = app.remaining();
     if (!extras.empty()) {
@@ -80,14 +89,6 @@ std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>&
             return run.usageError("unknown option " + inQuotes(first) + "; velm " + std::string(command.name) +
                                   " --help lists the options");
         return run.usageError("unexpected argument " + inQuotes(first) + "; options take the form --name VALUE");
-    }
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        // An option right after one that needs a value: the value is missing.
-        const bool optionAsValue = std::any_of(options.begin(), options.end(),
-                                               [&](const OptionSpec& o) { return texts[i] == o.name; });
-        if (!options[i].isFlag() && parsed[i]->count() > 0 && optionAsValue)
-            return run.usageError(std::string(options[i].name) + " needs a value, such as " +
-                                  std::string(options[i].example));
     }
     for (std::size_t i = 0; i < options.size(); ++i) {
         const OptionSpec& option = options[i];

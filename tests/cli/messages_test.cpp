@@ -67,6 +67,7 @@ const Refusal kRefusals[] = {
      "sweep: --from is required for a lead-length sweep, such as --from 0in --to 2in"},
     {{"calc", "--turns-per-length"}, "calc: --turns-per-length needs a value, such as --turns-per-length 10/in"},
     {{"calc", "--turns"}, "calc: --turns needs a value, such as --turns 19"},
+    {{"calc", "--length", "--turns", "3"}, "calc: --length needs a value, such as --length 4in"},
     // Values and paths with control characters, escaped.
     {{"calc", "--turns", "1\x1b[31m"},
      "--turns \"1\\x1b[31m\": a number of turns, such as 19 or 12.5 (a number is decimal, with an optional "
