@@ -11,35 +11,13 @@
 #include "app/customization_files.h"
 #include "design/settings_block.h"
 #include "cli/commands.h"
+#include "cli/message_text.h"
 #include "platform/process.h"
 #include "platform/random_seed.h"
 
 namespace velm::cli {
 
 namespace {
-
-// A value in a message, quoted, with control characters escaped so that the
-// message stays on one line.
-std::string inQuotes(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-    return out;
-}
 
 // The options a command takes, in the order of its help: its own, the
 // format, then the design options (with --save where the command saves).
@@ -50,6 +28,17 @@ std::vector<OptionSpec> allOptions(const CommandSpec& command) {
         for (const OptionSpec& option : designOptionSpecs())
             if (option.name != "--save" || command.saves) options.push_back(option);
     return options;
+}
+
+// Whether text holds the option's whole name: "--turns" is not found in
+// "--turns-per-length".
+bool namesOption(std::string_view text, std::string_view name) {
+    auto partOfName = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
+    for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if ((at == 0 || !partOfName(text[at - 1])) && (end == text.size() || !partOfName(text[end]))) return true;
+    }
+    return false;
 }
 
 bool isHelp(std::string_view a) { return a == "--help" || a == "-h"; }
@@ -79,10 +68,19 @@ std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>&
         // A value missing after the last option, or an option given a value
         // it cannot take.
         for (std::size_t i = 0; i < options.size(); ++i)
-            if (std::string_view(e.what()).find(options[i].name) != std::string_view::npos)
+            if (namesOption(e.what(), options[i].name))
                 return run.usageError(std::string(options[i].name) + " needs a value, such as " +
                                       std::string(options[i].example));
-        return run.usageError(e.what());
+        return run.usageError(escapedText(e.what()));
+    }
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        // An option right after one that needs a value: the value is missing
+        // (and what follows the option taken for it is left over, not unexpected).
+        const bool optionAsValue = std::any_of(options.begin(), options.end(),
+                                               [&](const OptionSpec& o) { return texts[i] == o.name; });
+        if (!options[i].isFlag() && parsed[i]->count() > 0 && optionAsValue)
+            return run.usageError(std::string(options[i].name) + " needs a value, such as " +
+                                  std::string(options[i].example));
     }
     const std::vector<std::string> extras = app.remaining();
     if (!extras.empty()) {
@@ -91,14 +89,6 @@ std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>&
             return run.usageError("unknown option " + inQuotes(first) + "; velm " + std::string(command.name) +
                                   " --help lists the options");
         return run.usageError("unexpected argument " + inQuotes(first) + "; options take the form --name VALUE");
-    }
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        // An option right after one that needs a value: the value is missing.
-        const bool optionAsValue = std::any_of(options.begin(), options.end(),
-                                               [&](const OptionSpec& o) { return texts[i] == o.name; });
-        if (!options[i].isFlag() && parsed[i]->count() > 0 && optionAsValue)
-            return run.usageError(std::string(options[i].name) + " needs a value, such as " +
-                                  std::string(options[i].example));
     }
     for (std::size_t i = 0; i < options.size(); ++i) {
         const OptionSpec& option = options[i];

@@ -68,35 +68,45 @@ struct Reader {
 
 bool wholeNumber(double n) { return std::isfinite(n) && n == std::floor(n); }
 
+// A serve request's number: -0 is refused with the negative numbers, as a
+// typed "-0" is.
+bool negative(double number) { return std::signbit(number); }
+
 Parsed<double> readFrequencyValue(const OptionValue& v) {
     if (!v.isNumber) return readFrequency(v.text);
     if (!std::isfinite(v.number)) return rejected<double>("a frequency is a number of hertz");
+    if (negative(v.number)) return rejected<double>("a frequency cannot be negative");
     return accepted(v.number * 1e-6);
 }
 
 Parsed<double> readLengthValue(const OptionValue& v, bool metricUnits) {
     if (!v.isNumber) return readLength(v.text, metricUnits);
-    if (!std::isfinite(v.number) || v.number < 0) return rejected<double>("a length is a number of metres, not negative");
+    if (!std::isfinite(v.number)) return rejected<double>("a length is a number of metres");
+    if (negative(v.number)) return rejected<double>("a length cannot be negative");
     return accepted(v.number);
 }
 
 Parsed<double> readTurnsValue(const OptionValue& v) {
     Parsed<double> n = v.isNumber ? accepted(v.number) : readNumber(v.text);
-    if (n.ok() && !(n.value >= 0)) return rejected<double>("a number of turns is not negative");
+    if (n.ok() && negative(n.value)) return rejected<double>("a number of turns cannot be negative");
+    if (n.ok() && !std::isfinite(n.value)) return rejected<double>("a number of turns, such as 19 or 12.5");
     if (!n.ok()) n.error = "a number of turns, such as 19 or 12.5 (" + n.error + ")";
     return n;
 }
 
 Parsed<double> readPerLengthValue(const OptionValue& v) {
     if (!v.isNumber) return readTurnsPerLength(v.text);
-    if (!std::isfinite(v.number) || v.number < 0) return rejected<double>("turns per length are a number per metre");
+    if (!std::isfinite(v.number)) return rejected<double>("turns per length are a number per metre");
+    if (negative(v.number)) return rejected<double>("turns per length cannot be negative");
     return accepted(v.number);
 }
 
 Parsed<WireValue> readWireValue(const OptionValue& v) {
     if (!v.isNumber) return readWire(v.text);
-    if (!std::isfinite(v.number) || !(v.number > 0))
-        return rejected<WireValue>("a wire diameter is a number of metres above 0, or a text such as \"12\"");
+    if (!std::isfinite(v.number))
+        return rejected<WireValue>("a wire diameter is a number of metres, or a text such as \"12\"");
+    if (negative(v.number)) return rejected<WireValue>("a wire diameter cannot be negative");
+    if (!(v.number > 0)) return rejected<WireValue>("a wire diameter must be above 0");
     WireValue w;
     w.diameter = v.number;
     w.byDiameter = true;
@@ -175,7 +185,7 @@ struct Applier {
         for (DesignOption o : options) {
             if (!given(o)) continue;
             if (first != nullptr) {
-                failure = OptionError{std::string(kDesignOptions[o].key()), std::string((*this)[o].text),
+                failure = OptionError{std::string(kDesignOptions[o].key()), valueText(o),
                                       "sets the same value as --" + std::string(first->key()) + "; give one of them"};
                 return false;
             }

@@ -1,5 +1,7 @@
 #include "cli/json_writer.h"
 
+#include "cli/message_text.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -38,14 +40,22 @@ void appendNumber(std::string& out, double value) {
 
 void appendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    auto plain = [](unsigned char c) { return c >= 0x20 && c != '"' && c != '\\'; };
     out += '"';
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t from = 0;  // the start of the text not yet copied
+    for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (plain(c)) continue;
+        const bool plain = c >= 0x20 && c != '"' && c != '\\';
+        if (plain && c < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = plain ? utf8SequenceLength(text, i) : 1;
+        if (length > 0 && plain) {  // a valid multi-byte sequence, copied as it is
+            i += length;
+            continue;
+        }
         out.append(text.data() + from, i - from);
-        from = i + 1;
+        from = ++i;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -53,9 +63,13 @@ void appendJsonString(std::string& out, std::string_view text) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
+                if (c >= 0x80) {
+                    out += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not UTF-8
+                } else {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                }
         }
     }
     out.append(text.data() + from, text.size() - from);

@@ -18,7 +18,10 @@ namespace velm::cli {
 void appendNumber(std::string& out, float value);
 void appendNumber(std::string& out, double value);
 
-// Appends text as a JSON string, quotes and escapes included.
+// Appends text as a JSON string, quotes and escapes included. The string is
+// always valid UTF-8: a byte of the text that belongs to no valid UTF-8
+// sequence (a material name from a customisation file may hold any bytes)
+// is written as U+FFFD.
 void appendJsonString(std::string& out, std::string_view text);
 
 class JsonWriter {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "cli/commands.h"
+#include "cli/message_text.h"
 #include "cli/plot_png.h"
 #include "cli/values.h"
 #include "export/circuit_export.h"
@@ -17,8 +18,6 @@
 namespace velm::cli {
 
 namespace {
-
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The bytes for standard output ("-") or for a file, written whole through
 // a temporary file and a rename: a file that cannot be written is left as

@@ -12,6 +12,7 @@
 
 #include "app/batch.h"
 #include "cli/design_options.h"
+#include "cli/message_text.h"
 #include "cli/values.h"
 #include "console/display_mask.h"
 #include "design/units.h"
@@ -221,7 +222,12 @@ struct CsvDesignVisit {
     void text(std::string_view v) {
         ++column;
         out += ',';
-        appendCsvField(out, v);
+        // A material name may hold control characters or bytes that are not UTF-8.
+        const bool printable = std::all_of(v.begin(), v.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+        if (printable)
+            appendCsvField(out, v);
+        else
+            appendCsvField(out, escapedText(v));
     }
     void null() {
         ++column;
@@ -270,7 +276,7 @@ std::string wireText(const CoilDesign& d, const Tables& t) {
         text += ", magnet wire build " + std::to_string(validMagnetBuild(d.strands));
     }
     text += ", ";
-    text += trimmedName(t.metal[validMetalRow(d.metalIndex)].name);
+    text += escapedText(trimmedName(t.metal[validMetalRow(d.metalIndex)].name));
     return text;
 }
 
@@ -546,7 +552,7 @@ std::vector<TextLine> designLines(const Report& report, const Tables& t) {
     lines.push_back(lengthLine(type == 0 ? std::string(kFormLabels[0]) : std::to_string(rods) + " " + kFormLabels[type],
                                d, d.formWall));
     lines.push_back(line("Form", {},
-                         std::string(trimmedName(t.dielectric[validDielectricRow(d.dielectricIndex)].name)) + ", " +
+                         escapedText(trimmedName(t.dielectric[validDielectricRow(d.dielectricIndex)].name)) + ", " +
                              kShapeNames[validFormShape(d.formShape)] + ", " + kFormNames[type]));
     lines.push_back(line("Radiation", {}, kRadiationNames[d.radiationMode & 3]));
     return lines;

@@ -37,6 +37,14 @@ public:
 // Bytes a parser may read past the end of a line.
 inline constexpr std::size_t kRequestPadding = 64;
 
+// The words for a line a parser refused, the same whatever the parser:
+// "not valid JSON" (with what is wrong where a parser may not say it the
+// same way: an empty line, a number that does not fit a double, text after
+// the value), or "a request is a JSON object" for JSON that is no object.
+std::string requestLineError(std::string_view line);
+// Whether the line is one JSON object by the grammar.
+bool validRequestObject(std::string_view line);
+
 // The server's parser.
 std::unique_ptr<RequestParser> makeRequestParser();
 // Each parser by name; nullptr where the build has not got it.

@@ -12,12 +12,8 @@ public:
     bool parse(std::string_view line, std::vector<RequestMember>& members, std::string& error) override {
         members.clear();
         document_ = nlohmann::json::parse(line, nullptr, false);
-        if (document_.is_discarded()) {
-            error = "not valid JSON";
-            return false;
-        }
-        if (!document_.is_object()) {
-            error = "a request is a JSON object";
+        if (document_.is_discarded() || !document_.is_object()) {
+            error = requestLineError(line);
             return false;
         }
         for (const auto& [key, value] : document_.items()) {
@@ -29,6 +25,7 @@ public:
             } else if (value.is_number()) {
                 m.value.kind = RequestValue::kNumber;
                 m.value.number = value.get<double>();
+                if (value.is_number_integer() && m.value.number == 0 && minusZero(line, key)) m.value.number = -0.0;
             }
             members.push_back(m);
         }
@@ -36,6 +33,24 @@ public:
     }
 
 private:
+    // Whether the key's value is written -0, which nlohmann-json reads as the
+    // integer 0 without its sign. The keys served are plain words, found as
+    // written.
+    static bool minusZero(std::string_view line, std::string_view key) {
+        const std::string quoted = "\"" + std::string(key) + "\"";
+        for (std::size_t at = line.find(quoted); at != std::string_view::npos; at = line.find(quoted, at + 1)) {
+            std::size_t i = at + quoted.size();
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+            if (i >= line.size() || line[i] != ':') continue;
+            ++i;
+            while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+            if (line.substr(i, 2) == "-0" &&
+                (i + 2 == line.size() || std::string_view(".eE0123456789").find(line[i + 2]) == std::string_view::npos))
+                return true;
+        }
+        return false;
+    }
+
     // Keys and texts stay in the document until the next parse.
     nlohmann::json document_;
 };

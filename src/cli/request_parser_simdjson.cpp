@@ -15,51 +15,54 @@ public:
     bool parse(std::string_view line, std::vector<RequestMember>& members, std::string& error) override {
         members.clear();
         simdjson::ondemand::document doc;
-        if (const auto e = parser_.iterate(line.data(), line.size(), line.size() + kRequestPadding).get(doc))
-            return fail(error, e);
+        if (parser_.iterate(line.data(), line.size(), line.size() + kRequestPadding).get(doc))
+            return fail(line, members, error);
         simdjson::ondemand::object object;
-        if (const auto e = doc.get_object().get(object)) return fail(error, e, line);
+        if (doc.get_object().get(object)) return fail(line, members, error);
+        bool other = false;
         for (auto field : object) {
             RequestMember m;
-            if (const auto e = field.unescaped_key().get(m.key)) return fail(error, e);
+            if (field.unescaped_key().get(m.key)) return fail(line, members, error);
             simdjson::ondemand::value v;
-            if (const auto e = field.value().get(v)) return fail(error, e);
+            if (field.value().get(v)) return fail(line, members, error);
             simdjson::ondemand::json_type type;
-            if (const auto e = v.type().get(type)) return fail(error, e);
+            if (v.type().get(type)) return fail(line, members, error);
             if (type == simdjson::ondemand::json_type::string) {
                 m.value.kind = RequestValue::kString;
-                if (const auto e = v.get_string().get(m.value.text)) return fail(error, e);
+                if (v.get_string().get(m.value.text)) return fail(line, members, error);
             } else if (type == simdjson::ondemand::json_type::number) {
                 m.value.kind = RequestValue::kNumber;
-                if (const auto e = v.get_double().get(m.value.number)) return fail(error, e);
+                if (v.get_double().get(m.value.number)) return fail(line, members, error);
             } else {
                 m.value.kind = RequestValue::kOther;  // refused by the caller, whatever it holds
+                other = true;
             }
             members.push_back(m);
         }
         // Past the object the document must end: a location there is more text.
-        if (!doc.current_location().error()) {
-            error = "not valid JSON: text after the object";
-            return false;
-        }
+        if (!doc.current_location().error()) return fail(line, members, error);
+        // The values skipped over are not checked on demand: the whole line is,
+        // so that a line this parser takes is one the other takes too.
+        if (other && !validRequestObject(line)) return fail(line, members, error);
         return true;
     }
 
 private:
-    // A document that is no object: some other JSON value, or no JSON at all.
-    static bool fail(std::string& error, simdjson::error_code e, std::string_view line = {}) {
-        const std::size_t first = line.find_first_not_of(" \t");
-        const bool otherValue = first != std::string_view::npos &&
-                                std::string_view("[\"-0123456789tfn").find(line[first]) != std::string_view::npos;
-        if (e == simdjson::INCORRECT_TYPE && otherValue)
-            error = "a request is a JSON object";
-        else if (e == simdjson::INCORRECT_TYPE)
-            error = "not valid JSON";
-        else
-            error = std::string("not valid JSON: ") + simdjson::error_message(e);
+    // A line this parser cannot take. The words come from the grammar, and a
+    // line the grammar takes as an object that this parser still refuses
+    // (nested deeper than simdjson's limit) is read by the other parser, so
+    // that a line is answered the same by both.
+    bool fail(std::string_view line, std::vector<RequestMember>& members, std::string& error) {
+        members.clear();
+        if (validRequestObject(line)) {
+            if (!other_) other_ = makeNlohmannRequestParser();
+            return other_->parse(line, members, error);
+        }
+        error = requestLineError(line);
         return false;
     }
 
+    std::unique_ptr<RequestParser> other_;
     simdjson::ondemand::parser parser_;
 };
 

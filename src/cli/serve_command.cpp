@@ -7,10 +7,12 @@
 // kMaxPending at a time; their answers keep their places among the others.
 //
 // Map: the request keys; one request to its answer; the read loop.
+#include <cmath>
 #include <cstring>
 
 #include "cli/commands.h"
 #include "cli/inductance_solver.h"
+#include "cli/message_text.h"
 #include "cli/request_parser.h"
 #include "cli/values.h"
 
@@ -123,10 +125,13 @@ bool Server::answerRequest(std::string& error) {
         } else if (m.key == "adjust") {
             adjust = &v;
         } else if (option < 0 || option == kDesignFile || option == kSaveFile) {
-            error = "unknown key \"" + std::string(m.key) +
-                    "\"; the keys are the design options without their dashes, command, inductance and adjust";
-            if (option == kDesignFile || option == kSaveFile)
-                error = "\"" + std::string(m.key) + "\" is not taken by serve; give --design on its command line";
+            error = "unknown key " + inQuotes(m.key) +
+                    "; the keys are the design options without their dashes, command, inductance and adjust";
+            if (option == kDesignFile)
+                error = inQuotes(m.key) + " is not taken by serve; give --design on its command line";
+            if (option == kSaveFile)
+                error = inQuotes(m.key) +
+                        " is not taken by serve: its answers are lines of JSON, it writes no design file";
             return false;
         } else if (v.kind == RequestValue::kOther) {
             error = std::string(m.key) + ": a text or a number";
@@ -161,14 +166,17 @@ bool Server::answerRequest(std::string& error) {
         }
         if (inductance->kind == RequestValue::kNumber) {
             target = inductance->number;
-            if (!(target > 0) || target - target != 0) {
-                error = "inductance: a number of henries above 0, or a text such as \"10uH\"";
+            if (target - target != 0 || std::signbit(target) || !(target > 0)) {
+                error = "inductance " + inQuotes(shortNumber(target)) + ": " +
+                        (target - target != 0 ? "a number of henries, or a text such as \"10uH\""
+                         : std::signbit(target) ? "an inductance cannot be negative"
+                                                : "an inductance must be above 0");
                 return false;
             }
         } else {
             const Parsed<double> l = readInductance(inductance->kind == RequestValue::kString ? inductance->text : "");
             if (!l.ok()) {
-                error = "inductance \"" + std::string(inductance->text) + "\": " + l.error;
+                error = "inductance " + inQuotes(inductance->text) + ": " + l.error;
                 return false;
             }
             target = l.value;
@@ -189,7 +197,7 @@ bool Server::answerRequest(std::string& error) {
     ParameterBounds bounds = run_.bounds;
     report_.notes.clear();
     if (const auto e = applyDesignValues(values, run_.tables, run_.calibration, design, bounds, report_.notes)) {
-        error = e->key + " \"" + e->value + "\": " + e->reason;
+        error = e->key + " " + inQuotes(e->value) + ": " + e->reason;
         return false;
     }
 

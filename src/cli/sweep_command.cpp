@@ -14,6 +14,7 @@
 
 #include "cli/commands.h"
 #include "cli/inductance_solver.h"
+#include "cli/message_text.h"
 #include "cli/values.h"
 #include "model/evaluation_pool.h"  // kMaxItems: the block of points
 #include "model/sweep.h"
@@ -26,6 +27,11 @@ namespace {
 
 constexpr std::string_view kVaryWords[] = {"frequency", "turns", "wire", "diameter", "length", "lead-length",
                                            "form-wall"};
+// A range of each, in the order of kVaryWords, for the message that asks for one.
+constexpr std::string_view kRangeExamples[] = {"--from 1MHz --to 30MHz", "--from 5 --to 40",
+                                               "--from 10 --to 20",      "--from 1in --to 3in",
+                                               "--from 2in --to 6in",    "--from 0in --to 2in",
+                                               "--from 1mm --to 5mm"};
 constexpr std::size_t kMaxPoints = 1000000;
 constexpr std::size_t kPassOutput = 1 << 16;  // output passed on in pieces of about this size
 
@@ -46,7 +52,7 @@ Parsed<double> readEnd(int parameter, std::string_view text, const CoilDesign& d
                 return perLength;
             } else {
                 Parsed<double> n = readNumber(text);
-                if (n.ok() && n.value < 0) return rejected<double>("a number of turns, not negative, or N/in");
+                if (n.ok() && std::signbit(n.value)) return rejected<double>("a number of turns cannot be negative");
                 return n;
             }
         case kWireDiameter: {
@@ -87,13 +93,16 @@ std::optional<int> readRange(Invocation& run, int parameter, Range& range) {
     } else {
         if (!fromText || !toText)
             return run.usageError(std::string(!fromText ? "--from" : "--to") + " is required for a " +
-                                  std::string(kVaryWords[parameter - 1]) + " sweep, such as --from 2in --to 6in");
+                                  std::string(kVaryWords[parameter - 1]) + " sweep, such as " +
+                                  std::string(kRangeExamples[parameter - 1]));
         const Parsed<double> a = readEnd(parameter, *fromText, d);
         if (!a.ok()) return run.badValue("--from", *fromText, a.error);
         const Parsed<double> b = readEnd(parameter, *toText, d);
         if (!b.ok()) return run.badValue("--to", *toText, b.error);
-        if ((a.value < 0) != (b.value < 0))
-            return run.usageError("--from and --to are both turn counts or both turns per length");
+        // Turns per length are stored negative: both ends count turns, or both are per length.
+        if (parameter == kTurns && (a.value < 0) != (b.value < 0))
+            return run.usageError("--from " + inQuotes(*fromText) + " and --to " + inQuotes(*toText) +
+                                  ": both turn counts or both turns per length");
         if (points == 1 && a.value != b.value)
             return run.usageError("--points 1 is the point at --from alone, so --to would go unused; give --points 2 "
                                   "or more, or --to the same as --from");

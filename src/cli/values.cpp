@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/message_text.h"
+
 namespace velm::cli {
 
 namespace {
@@ -59,6 +61,10 @@ NumberRead convert(std::string_view text, std::size_t pos, std::size_t end, doub
 }
 
 constexpr const char* kTooLarge = "the number does not fit a double; ";
+
+// Whether the text starts with a number that has a minus sign, -0 included:
+// none of the quantities here is negative, and a minus is never dropped.
+bool minusSign(std::string_view text) { return !text.empty() && text[0] == '-' && decimalEnd(text, 0, true) > 0; }
 
 // A number at the start of text, possibly a fraction or a mixed number
 // (3/4, 1-3/4) when fractions are allowed; the rest of the text, without
@@ -142,7 +148,7 @@ constexpr Unit kGaugeSuffixes[] = {{"", 1}, {"awg", 1}, {"ga", 1}, {"gauge", 1}}
 constexpr const char* kFrequencyForms =
     "a frequency is a number with Hz, kHz, MHz or GHz (14MHz, 7.1e6Hz); a bare number is in MHz";
 constexpr const char* kLengthForms =
-    "a length is a number, not negative, with m, cm, mm, um, in (or \"), mil or ft (2in, 50.8mm, 1-3/4in)";
+    "a length is a number with m, cm, mm, um, in (or \"), mil or ft (2in, 50.8mm, 1-3/4in)";
 constexpr const char* kPerLengthForms = "turns per length take a unit: 10/in, 4/cm, 4/mm or 400/m";
 constexpr const char* kInductanceForms = "an inductance takes a unit: H, mH, uH (or \xC2\xB5H), nH or pH (8.75uH)";
 constexpr const char* kWireForms =
@@ -174,13 +180,16 @@ Parsed<WireValue> readWireSize(std::string_view text) {
     if (q.read == NumberRead::kTooLarge) return rejected<WireValue>(kTooLarge + std::string(kWireForms));
     if (q.read != NumberRead::kOk) return rejected<WireValue>(kWireForms);
     if (const Unit* u = findUnit(kLengthUnits, q.unit)) {
-        if (!(q.value > 0)) return rejected<WireValue>("a wire diameter is above 0; " + std::string(kWireForms));
+        if (minusSign(text)) return rejected<WireValue>("a wire diameter cannot be negative");
+        if (!(q.value > 0)) return rejected<WireValue>("a wire diameter must be above 0");
         w.diameter = u->of(q.value);
         w.byDiameter = true;
         return accepted(w);
     }
     if (!findUnit(kGaugeSuffixes, q.unit)) return rejected<WireValue>(kWireForms);
-    if (q.value < 0) return rejected<WireValue>("a gauge below 0 is written 00 to 0000 (2/0 to 4/0)");
+    if (minusSign(text))
+        return rejected<WireValue>(
+            "a gauge cannot be negative; the gauges below 0 are written 00 to 0000 (2/0 to 4/0)");
     w.diameter = gaugeToDiameter(q.value);
     return accepted(w);
 }
@@ -200,6 +209,7 @@ Parsed<double> readNumber(std::string_view text) {
 }
 
 Parsed<double> readFrequency(std::string_view text) {
+    if (minusSign(text)) return rejected<double>("a frequency cannot be negative");
     const Quantity q = readQuantity(text, false);
     if (q.read == NumberRead::kTooLarge) return rejected<double>(kTooLarge + std::string(kFrequencyForms));
     if (q.read != NumberRead::kOk) return rejected<double>(kFrequencyForms);
@@ -210,6 +220,7 @@ Parsed<double> readFrequency(std::string_view text) {
 }
 
 Parsed<double> readLength(std::string_view text, bool metricUnits) {
+    if (minusSign(text)) return rejected<double>("a length cannot be negative");
     const Quantity q = readQuantity(text, true);
     if (q.read == NumberRead::kTooLarge) return rejected<double>(kTooLarge + lengthForms(metricUnits));
     if (q.read != NumberRead::kOk || q.value < 0) return rejected<double>(lengthForms(metricUnits));
@@ -220,6 +231,7 @@ Parsed<double> readLength(std::string_view text, bool metricUnits) {
 }
 
 Parsed<double> readTurnsPerLength(std::string_view text) {
+    if (minusSign(text)) return rejected<double>("turns per length cannot be negative");
     const Quantity q = readQuantity(text, false);
     if (q.read == NumberRead::kTooLarge) return rejected<double>(kTooLarge + std::string(kPerLengthForms));
     if (q.read != NumberRead::kOk || q.value < 0) return rejected<double>(kPerLengthForms);
@@ -229,11 +241,13 @@ Parsed<double> readTurnsPerLength(std::string_view text) {
 }
 
 Parsed<double> readInductance(std::string_view text) {
+    if (minusSign(text)) return rejected<double>("an inductance cannot be negative");
     const Quantity q = readQuantity(text, false);
     if (q.read == NumberRead::kTooLarge) return rejected<double>(kTooLarge + std::string(kInductanceForms));
-    if (q.read != NumberRead::kOk || !(q.value > 0)) return rejected<double>(kInductanceForms);
+    if (q.read != NumberRead::kOk) return rejected<double>(kInductanceForms);
     const Unit* u = findUnit(kInductanceUnits, q.unit);
     if (u == nullptr) return rejected<double>(kInductanceForms);
+    if (!(q.value > 0)) return rejected<double>("an inductance must be above 0");
     return accepted(u->of(q.value));
 }
 
@@ -245,6 +259,9 @@ Parsed<WireValue> readWire(std::string_view text) {
     if (before.empty() && after.empty()) return rejected<WireValue>(kWireForms);
     WireValue w;
     if (!before.empty()) {
+        if (minusSign(before))
+            return rejected<WireValue>(after == "0" ? "a gauge cannot be negative; the thick gauges are 1/0 to 4/0"
+                                                    : "a strand count cannot be negative");
         const Quantity n = readQuantity(before, false);
         if (n.read != NumberRead::kOk || !n.unit.empty() || n.value < 0 || n.value != std::floor(n.value))
             return rejected<WireValue>(after == "0" ? kThickGaugeForms : kStrandForms);
@@ -319,7 +336,7 @@ Parsed<int> readRow(const Row (&rows)[17], std::string_view text, const char* wh
     std::string forms = std::string("not a ") + what + "; the names are ";
     for (int row = 1; row <= 16; ++row) {
         if (row > 1) forms += ", ";
-        forms += trimmedName(rows[row].name);
+        forms += escapedText(trimmedName(rows[row].name));
     }
     forms += ", or a row 1 to 16";
     return rejected<int>(forms);

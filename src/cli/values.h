@@ -5,7 +5,9 @@
 // units (MHz, metres, minus turns per metre, henries) or the reason it
 // cannot, worded as the accepted forms; the caller puts the option and the
 // value in front of it. A number is decimal, with an optional exponent; one
-// that does not fit a double, nan and inf are malformed.
+// that does not fit a double, nan and inf are malformed. None of these
+// quantities is negative: a number with a minus sign, -0 included, is
+// refused with a reason that says so.
 #pragma once
 
 #include <optional>
@@ -43,7 +45,7 @@ Parsed<double> readFrequency(std::string_view text);
 
 // m, cm, mm, um or µm, in or ", mil, ft; a bare number is in inches, or in
 // millimetres when metricUnits is set. Fractions and mixed numbers as the
-// interactive entry takes them (3/4in, 1-3/4). Not negative. In metres.
+// interactive entry takes them (3/4in, 1-3/4). In metres.
 Parsed<double> readLength(std::string_view text, bool metricUnits);
 
 // N/in (or N/"), N/cm, N/mm, N/m: a unit is required. In turns per metre.

@@ -33,7 +33,8 @@ std::string trimmed(const std::string& name) {
 
 double mm(float metres) { return static_cast<double>(metres) * 1000.0; }
 
-// Text from a design file or the command line goes into comment lines:
+// Text from a design file, the command line or a material name of Form.txt
+// or Wire.txt goes into comment lines:
 // no line break or control character may end the comment early.
 std::string commentSafe(std::string_view text) {
     std::string out;
@@ -46,7 +47,7 @@ constexpr const char* kShapes[] = {"round", "octagonal", "hexagonal", "square"};
 std::string formText(const CoilDesign& d, const Tables& t) {
     const char* shape = d.formShape < 4 ? kShapes[d.formShape] : "round";
     const int row = d.dielectricIndex >= 1 && d.dielectricIndex <= 16 ? d.dielectricIndex : 1;
-    const std::string material = trimmed(t.dielectric[row].name);
+    const std::string material = commentSafe(trimmed(t.dielectric[row].name));
     const double size = mm(d.formWall);
     switch (d.formType) {
     case 1: return format("on %d %s rods of %.4g mm outside the winding", d.rodCount, material.c_str(), size);
@@ -59,7 +60,7 @@ std::string formText(const CoilDesign& d, const Tables& t) {
 
 std::string wireText(const CoilDesign& d, const Tables& t) {
     const int row = d.metalIndex >= 1 && d.metalIndex <= 16 ? d.metalIndex : 1;
-    const std::string metal = trimmed(t.metal[row].name);
+    const std::string metal = commentSafe(trimmed(t.metal[row].name));
     if (d.strands > 0)
         return format("Litz wire of %d strands of %.4g mm %s", d.strands, mm(d.wireDiameter), metal.c_str());
     if (d.strands < 0)

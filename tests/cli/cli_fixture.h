@@ -35,6 +35,7 @@ protected:
     MemoryFileSystem files;
     FixedSeedSource seed{0x1234567890abcdefull, false};
     int threads = 1;  // evaluation threads the commands may use
+    std::unique_ptr<RequestParser> (*requestParser)() = nullptr;  // serve's parser; none: the build's choice
 
     CliRun run(const std::vector<std::string>& arguments, const std::string& input = {},
                std::vector<std::size_t> pieces = {}) {
@@ -47,6 +48,7 @@ protected:
         e.errors = &err;
         e.seed = &seed;
         e.threads = threads;
+        e.makeRequestParser = requestParser;
         CliRun r;
         r.code = runCommandLine(arguments, e);
         r.out = out.text;

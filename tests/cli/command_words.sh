@@ -56,6 +56,20 @@ check "the model's error code is the exit code" '[ $? -eq 2 ]'
 check "bad input exits 64" '[ $? -eq 64 ]'
 check "bad input prints nothing on stdout" '[ ! -s out.txt ]'
 check "bad input is one line on stderr" '[ "$(cat err.txt)" = "velm: --wire \"13/0\": a thick gauge is 0, 00, 000 or 0000 (1/0 to 4/0)" ]'
+# A minus sign is refused, -0 too: never the largest coil.
+for value in -5MHz -0Hz -0; do
+  "$velm" calc --frequency "$value" > out.txt 2> err.txt
+  check "calc --frequency $value exits 64 with nothing on stdout" '[ $? -eq 64 ] && [ ! -s out.txt ]'
+  check "calc --frequency $value says why" '[ "$(cat err.txt)" = "velm: --frequency \"$value\": a frequency cannot be negative" ]'
+done
+printf '%s\n' '{"turns": -0}' '' 'not json' | "$velm" serve > out.txt
+check "serve refuses -0 and names the line that is not JSON" \
+  '[ "$(sed -n 1p out.txt)" = "{\"line\":1,\"error\":\"turns \\\"-0\\\": a number of turns cannot be negative\"}" ] &&
+   [ "$(sed -n 2p out.txt)" = "{\"line\":2,\"error\":\"not valid JSON: the line is empty\"}" ] &&
+   [ "$(sed -n 3p out.txt)" = "{\"line\":3,\"error\":\"not valid JSON\"}" ]'
+# A path's control characters reach the terminal escaped.
+"$velm" export spice --output "$work/no/such/dir/a"$'\e[31m'"red.cir" > /dev/null 2> err.txt
+check "export prints an escape in a path as \\x1b" '[ $? -eq 73 ] && ! grep -q $'"'"'\e'"'"' err.txt && grep -q "a\\\\x1b\[31mred.cir" err.txt'
 "$velm" calc --design missing.vm --save saved.vm > /dev/null 2>&1
 check "an unreadable design file exits 66 and saves nothing" '[ $? -eq 66 ] && [ ! -e saved.vm ]'
 "$velm" solve --inductance 1nH > /dev/null 2> err.txt

@@ -87,6 +87,13 @@ TEST_F(CliTest, APngThatCannotBeWrittenLeavesTheOldFileAndNothingBesideIt) {
     EXPECT_EQ(files.files["q.png"], (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
+TEST_F(CliTest, APathThatCannotBeWrittenIsShownWithItsControlCharactersEscaped) {
+    files.failReplaceAfter = 0;
+    const CliRun r = run({"plot", "--png", "/x/a\x1b[31mred\n.png"});
+    EXPECT_EQ(r.code, 73);
+    EXPECT_EQ(r.err, "velm: --png \"/x/a\\x1b[31mred\\n.png\": cannot be written\n");
+}
+
 TEST_F(CliTest, PlotTerminalIsOneSixelImageOfTheSamePage) {
     const CliRun r = run({"plot", "--terminal", "--kind", "model-resistance", "--size", "512x384"});
     ASSERT_EQ(r.code, 0) << r.err;
