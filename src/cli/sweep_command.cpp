@@ -320,7 +320,7 @@ int runSweep(Invocation& run) {
                 case Format::kText: textReports.push_back(r); break;
             }
         }
-        run.passOutput(kPassOutput);
+        if (!run.passOutput(kPassOutput)) return kExitIoError;  // standard output failed: stop computing
     }
     if (run.format == Format::kJson) run.out += "\n]\n";
     if (run.format == Format::kText) appendText(run.out, textReports, parameter, adjust);
