@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/batch.h"
 #include "app/customization_files.h"
 #include "design/settings_block.h"
 #include "cli/commands.h"
@@ -218,6 +219,10 @@ void Invocation::message(std::string_view line) {
 }
 
 bool isCommandWord(std::string_view argument) { return findCommand(argument) != nullptr; }
+
+// Batch mode and the command line give the same code for output they could
+// not write.
+static_assert(kExitIoError == kBatchReplyNotWritten);
 
 namespace {
 
