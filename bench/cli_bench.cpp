@@ -45,6 +45,7 @@ public:
         size += bytes.size();
         return true;
     }
+    std::string failure() const override { return {}; }
     std::size_t size = 0;
 };
 

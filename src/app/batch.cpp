@@ -32,9 +32,11 @@ int runBatch(FileSystem& files, const std::string& path, const std::uint8_t* req
     evaluateCoil(design, ModelContext{&t, &cal, false}, results);
     const BatchReply reply = batchReply(results);
     // The reply goes where the request really is (through a link) and the
-    // way the file allows; a request that cannot be written is left as it
-    // is, and the exit code still gives the result.
-    saveFile(files, path, reply);
+    // way the file allows. A reply that could not be written (a full disk,
+    // a size limit, a request the caller may not write) leaves the request
+    // whole, and the exit code says so: the caller must not read the
+    // request's floats as an answer.
+    if (!saveFile(files, path, reply)) return kBatchReplyNotWritten;
     return results.errorCode;
 }
 

@@ -20,9 +20,14 @@ using BatchReply = std::array<std::uint8_t, kReplyBytes>;
 // strand-per-bundle limit (infinite for anything but valid Litz wire).
 BatchReply batchReply(const CoilResults& results);
 
+// Exit code of a request whose reply could not be written (EX_IOERR, as on
+// the command line).
+inline constexpr int kBatchReplyNotWritten = 74;
+
 // Evaluates the request and writes the reply over path by saveFile (through
-// a temporary file where the directory allows it); returns the exit code,
-// the evaluation's error code.
+// a temporary file where the directory allows it); returns the exit code:
+// the evaluation's error code, or kBatchReplyNotWritten when the reply could
+// not be written (the request is then left whole).
 int runBatch(FileSystem& files, const std::string& path, const std::uint8_t* request, const Tables& t,
              const Calibration& cal);
 

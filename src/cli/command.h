@@ -35,6 +35,7 @@ inline constexpr int kExitNotReached = 6;   // solve: no value within the bounds
 inline constexpr int kExitUsage = 64;       // bad input
 inline constexpr int kExitNoInput = 66;     // a design file that cannot be read
 inline constexpr int kExitCannotCreate = 73; // a file that cannot be saved
+inline constexpr int kExitIoError = 74;      // standard output that cannot be written
 
 enum class Format { kText, kJson, kCsv };
 
@@ -80,14 +81,21 @@ struct Invocation {
     int badValue(std::string_view option, std::string_view value, std::string_view why);
     int usageError(std::string_view message);  // "velm: COMMAND: MESSAGE"
     void message(std::string_view line);        // a line on standard error
+    // Writes bytes to standard output. The first write that fails is
+    // recorded (outputFailure_) and nothing is written after it; the runner
+    // then reports it and exits with kExitIoError.
+    [[nodiscard]] bool send(std::string_view bytes);
+    bool outputFailed() const { return outputFailure_.has_value(); }
     // Writes the output so far once it holds at least bytes; for long output
-    // whose input has all been checked.
-    void passOutput(std::size_t bytes);
+    // whose input has all been checked. False once standard output has
+    // failed: the command stops there.
+    [[nodiscard]] bool passOutput(std::size_t bytes);
 
     // Owned by the command line runner.
     std::vector<std::pair<std::string_view, std::string>> values_;
     std::vector<std::string_view> flags_;
     bool dropOutput_ = false;
+    std::optional<std::string> outputFailure_;  // why standard output failed, once it has
 };
 
 using CommandRun = int (*)(Invocation&);

@@ -6,8 +6,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cstdio>
 
+#include "app/batch.h"
 #include "app/customization_files.h"
 #include "design/settings_block.h"
 #include "cli/commands.h"
@@ -184,17 +184,28 @@ int Invocation::usageError(std::string_view text) {
     return kExitUsage;
 }
 
-void Invocation::passOutput(std::size_t bytes) {
-    if (out.size() < bytes || environment.output == nullptr) return;
-    environment.output->write(out);
+bool Invocation::send(std::string_view bytes) {
+    if (outputFailed()) return false;
+    if (bytes.empty() || environment.output == nullptr) return true;
+    if (environment.output->write(bytes)) return true;
+    outputFailure_ = environment.output->failure();
+    return false;
+}
+
+bool Invocation::passOutput(std::size_t bytes) {
+    if (out.size() < bytes) return !outputFailed();
+    const bool sent = send(out);
     out.clear();
+    return sent;
 }
 
 void Invocation::message(std::string_view line) {
     if (environment.errors == nullptr) return;
     std::string text(line);
     text += '\n';
-    environment.errors->write(text);
+    // A message that cannot be written has nowhere else to go; the exit
+    // code still tells the caller what happened.
+    static_cast<void>(environment.errors->write(text));
 }
 
 bool isCommandWord(std::string_view argument) { return findCommand(argument) != nullptr; }
@@ -236,14 +247,41 @@ std::optional<std::string_view> nearCommandWord(std::string_view argument) {
     return nearest;
 }
 
+// Batch mode and the command line give the same code for output they could
+// not write.
+static_assert(kExitIoError == kBatchReplyNotWritten);
+
+namespace {
+
+// Standard output failed: one line naming the command (with its form word)
+// and the system's reason, and exit code 74.
+int outputError(Invocation& run) {
+    std::string words(run.command->name);
+    if (!run.form.empty()) words += " " + std::string(run.form);
+    run.message("velm: " + words + ": cannot write the output: " + run.outputFailure_.value_or(""));
+    return kExitIoError;
+}
+
+// The same for the words answered before any command runs (--help,
+// --version): their output written whole, as bytes, so that every build
+// ends its lines the same way.
+int writeWithoutCommand(std::string_view word, std::string_view text) {
+    ByteSink& output = standardOutput();
+    if (output.write(text)) return 0;
+    const std::string line = "velm: " + std::string(word) + ": cannot write the output: " + output.failure() + "\n";
+    static_cast<void>(standardError().write(line));  // nowhere else to report it
+    return kExitIoError;
+}
+
+}  // namespace
+
 int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvironment& environment) {
     Invocation run;
     run.environment = environment;
     run.command = arguments.empty() ? nullptr : findCommand(arguments.front());
     if (run.command == nullptr) return run.usageError("no such command; velm --help lists them");
     if (std::any_of(arguments.begin() + 1, arguments.end(), [](const std::string& a) { return isHelp(a); })) {
-        const std::string help = commandHelp(*run.command);
-        environment.output->write(help);
+        if (!run.send(commandHelp(*run.command))) return outputError(run);
         return 0;
     }
     std::vector<std::string> options = arguments;
@@ -269,6 +307,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvir
     if (const auto code = readFormat(run)) return *code;
 
     const int code = run.command->run(run);
+    if (run.outputFailed()) return outputError(run);
     if (run.dropOutput_) return code;
     if (const auto path = run.option("--save"); path && run.command->saves && code != kExitNotReached) {
         const DesignBytes bytes = designToBytes(run.design);
@@ -277,7 +316,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvir
             return kExitCannotCreate;
         }
     }
-    if (!run.out.empty()) environment.output->write(run.out);
+    if (!run.send(run.out)) return outputError(run);
     return code;
 }
 
@@ -285,22 +324,18 @@ std::optional<int> runWithoutConsole(const std::vector<std::string>& arguments, 
                                      std::string_view usage) {
     if (!arguments.empty() && isCommandWord(arguments[0]))
         return runCommandLine(arguments, processEnvironment(files));
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::fwrite(usage.data(), 1, usage.size(), stdout);
-        std::fputs(commandListHelp().c_str(), stdout);
-        return 0;
-    }
-    if (arguments.size() == 1 && arguments[0] == "--version") {
-        std::printf("velm %s\n", kVersionText);
-        return 0;
-    }
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h"))
+        return writeWithoutCommand(arguments[0], std::string(usage) + commandListHelp());
+    if (arguments.size() == 1 && arguments[0] == "--version")
+        return writeWithoutCommand(arguments[0], "velm " + std::string(kVersionText) + "\n");
     // A mistyped command would otherwise open the interactive program on the
     // default design. A name that is there opens as it always did.
     if (arguments.size() == 1 && files.fileAccess(arguments[0]) == FileAccess::kMissing)
         if (const auto word = nearCommandWord(arguments[0])) {
             std::string quoted = inQuotes(arguments[0]);
             quoted.front() = quoted.back() = '\'';
-            standardError().write("velm: no file " + quoted + "; did you mean 'velm " + std::string(*word) + "'?\n");
+            const std::string line = "velm: no file " + quoted + "; did you mean 'velm " + std::string(*word) + "'?\n";
+            static_cast<void>(standardError().write(line));  // nowhere else to report it
             return kExitUsage;
         }
     return std::nullopt;

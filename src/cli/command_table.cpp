@@ -125,7 +125,7 @@ std::vector<CommandSpec> makeTable() {
         "\"adjust\". Each request starts from the design the command line's design options give. A line "
         "that is not valid JSON, or names an unknown key or a bad value, is answered by "
         "{\"line\": N, \"error\": \"...\"}. Output is flushed whenever the server waits for input; the end "
-        "of the input ends it with exit code 0.",
+        "of the input ends it with exit code 0, an answer that cannot be written at once with exit code 74.",
         {},
         {},
         true,

@@ -183,7 +183,8 @@ std::string manPage(std::string_view version) {
            "Without arguments, or with a 39\\-byte design file, velm runs the interactive program in the "
            "terminal: the design, its results and the material lists, driven by keyboard and mouse. "
            "A 36\\-byte batch request named as the one argument is answered in place with seven results, "
-           "and the exit code is the design's error code.\n.PP\n"
+           "and the exit code is the design's error code, or 74 when the reply could not be written (the "
+           "request is then left whole).\n.PP\n"
            "A first argument that is a command word runs that command instead: it evaluates designs given "
            "by options in the units people type, and prints text, JSON or CSV. To open a file named like "
            "a command, write its path (\\fB./calc\\fR).\n";
@@ -206,7 +207,9 @@ std::string manPage(std::string_view version) {
            ".TP\n.B 6\nsolve: no value within the bounds reaches the inductance\n"
            ".TP\n.B 64\nbad input: an unknown option, a malformed value or an unknown name\n"
            ".TP\n.B 66\na design file that cannot be read or is not 39 bytes long\n"
-           ".TP\n.B 73\na file that cannot be saved\n";
+           ".TP\n.B 73\na file that cannot be saved\n"
+           ".TP\n.B 74\nstandard output that cannot be written (a full disk, a file\\-size limit, a closed pipe "
+           "with SIGPIPE ignored), or a batch reply that cannot be written\n";
     out += ".SH FILES\n"
            ".TP\n.B last.vm, velm.ini\nthe last design and the settings of the interactive program\n"
            ".TP\n.B Form.txt, Wire.txt, Cal.txt\nin the working directory: rows of the material lists and the "

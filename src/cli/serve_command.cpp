@@ -54,10 +54,13 @@ private:
     void answerError(const std::string& error);
     bool answerRequest(std::string& error);
     void settle();
-    void flush() {
+    // Writes the answers so far; false once standard output has failed,
+    // and then the server stops reading and computing.
+    bool flush() {
         settle();
-        if (!out_.empty()) run_.environment.output->write(out_);
+        const bool sent = run_.send(out_);
         out_.clear();
+        return sent;
     }
 
     // A calc request taken and not yet evaluated.
@@ -230,7 +233,7 @@ void Server::answer(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string error;
     if (!parser_->parse(line, members_, error) || !answerRequest(error)) answerError(error);
-    if (out_.size() >= kOutputFlush) flush();
+    if (out_.size() >= kOutputFlush) static_cast<void>(flush());  // a failure stops the read loop
 }
 
 int Server::serve() {
@@ -247,6 +250,7 @@ int Server::serve() {
             if (found == nullptr) break;
             const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
             if (!skipping) answer(std::string_view(buffer.data() + begin, newline - begin));
+            if (run_.outputFailed()) return kExitIoError;
             skipping = false;
             begin = newline + 1;
         }
@@ -267,14 +271,13 @@ int Server::serve() {
             }
         }
         // About to wait for input: the answers so far go out first.
-        flush();
+        if (!flush()) return kExitIoError;
         const std::size_t n = input.read(buffer.data() + end, buffer.size() - kRequestPadding - end);
         if (n == 0) break;
         end += n;
     }
     if (end > 0 && !skipping) answer(std::string_view(buffer.data(), end));  // a last line without its line end
-    flush();
-    return 0;
+    return flush() ? 0 : kExitIoError;
 }
 
 }  // namespace

@@ -401,7 +401,7 @@ int runSweep(Invocation& run) {
                 case Format::kText: table.write(run.out, i, r); break;
             }
         }
-        run.passOutput(kPassOutput);
+        if (!run.passOutput(kPassOutput)) return kExitIoError;  // standard output failed: stop computing
     }
     if (run.format == Format::kJson) run.out += "\n]\n";
 

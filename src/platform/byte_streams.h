@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,12 @@ public:
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
-    // Writes all of bytes; false when they could not all be written.
-    virtual bool write(std::string_view bytes) = 0;
+    // Writes all of bytes, unchanged (no line ends translated); false when
+    // they could not all be written, and then failure() says why.
+    [[nodiscard]] virtual bool write(std::string_view bytes) = 0;
+    // Why the last write that returned false failed, in the system's words
+    // ("No space left on device", "Broken pipe").
+    virtual std::string failure() const = 0;
 };
 
 // The process's standard input, output and error. Each lives for the whole
@@ -57,11 +62,15 @@ public:
     bool write(std::string_view bytes) override {
         text.append(bytes);
         writes.emplace_back(bytes);
-        return !failWrites;
+        const bool fails = failWrites || (failAfter && writes.size() > *failAfter);
+        return !fails;
     }
+    std::string failure() const override { return failureReason; }
     std::string text;                 // everything written
     std::vector<std::string> writes;  // each write
     bool failWrites = false;          // report failure (the bytes are still recorded)
+    std::optional<std::size_t> failAfter;  // or fail every write after this many
+    std::string failureReason = "No space left on device";
 };
 
 }  // namespace velm

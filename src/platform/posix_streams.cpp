@@ -1,6 +1,7 @@
 // The standard streams on POSIX: file descriptors 0, 1 and 2, read and
 // written directly (no stdio buffer between them and the caller).
 #include <errno.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "platform/byte_streams.h"
@@ -31,14 +32,23 @@ public:
         while (!bytes.empty()) {
             const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n < 0) {
+                failure_ = ::strerror(errno);
+                return false;
+            }
+            if (n == 0) {
+                failure_ = "nothing could be written";
+                return false;
+            }
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
         return true;
     }
+    std::string failure() const override { return failure_; }
 
 private:
     int fd_;
+    std::string failure_;
 };
 
 }  // namespace

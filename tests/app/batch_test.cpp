@@ -123,7 +123,7 @@ TEST_F(BatchTest, CustomizationFilesApplyToTheRequest) {
     EXPECT_LT(replyValues(files.files["r"])[1], plainQ * 0.6f);
 }
 
-TEST_F(BatchTest, ReplyGoesWhereTheRequestReallyIsAndTheExitCodeAlwaysGivesTheResult) {
+TEST_F(BatchTest, ReplyGoesWhereTheRequestReallyIsAndAReplyNotWrittenExits74) {
     CoilDesign d = defaultDesign();
     d.turns = 1;  // error code 2
     const struct {
@@ -132,29 +132,33 @@ TEST_F(BatchTest, ReplyGoesWhereTheRequestReallyIsAndTheExitCodeAlwaysGivesTheRe
         const char* file;  // where the reply or the kept request is looked for
         std::size_t bytes;
         bool inPlace;
+        int exitCode;  // the error code when the reply was written, 74 when not
     } cases[] = {
         {"a link: the target answered, the link kept",
-         [](MemoryFileSystem& f) { f.links["/w/r"] = "keep/request"; }, "/w/keep/request", kReplyBytes, false},
+         [](MemoryFileSystem& f) { f.links["/w/r"] = "keep/request"; }, "/w/keep/request", kReplyBytes, false, 2},
         {"a request the caller may not write: left whole",
-         [](MemoryFileSystem& f) { f.readOnlyFiles.insert("/w/r"); }, "/w/r", kRequestBytes, false},
+         [](MemoryFileSystem& f) { f.readOnlyFiles.insert("/w/r"); }, "/w/r", kRequestBytes, false, 74},
         {"a directory that cannot be written: answered in place",
-         [](MemoryFileSystem& f) { f.readOnlyDirectories.insert("/w"); }, "/w/r", kReplyBytes, true},
+         [](MemoryFileSystem& f) { f.readOnlyDirectories.insert("/w"); }, "/w/r", kReplyBytes, true, 2},
         {"neither: left whole",
          [](MemoryFileSystem& f) {
              f.readOnlyDirectories.insert("/w");
              f.readOnlyFiles.insert("/w/r");
          },
-         "/w/r", kRequestBytes, false},
+         "/w/r", kRequestBytes, false, 74},
         {"a replace that fails (a full disk): left whole",
-         [](MemoryFileSystem& f) { f.failReplaceAfter = 0; }, "/w/r", kRequestBytes, false},
+         [](MemoryFileSystem& f) { f.failReplaceAfter = 0; }, "/w/r", kRequestBytes, false, 74},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         files = MemoryFileSystem{};
         c.arrange(files);
         files.files[files.resolveLinks("/w/r")] = requestFor(d);
-        EXPECT_EQ(run({"/w/r"}), 2);
+        EXPECT_EQ(run({"/w/r"}), c.exitCode);
         EXPECT_EQ(files.files[c.file].size(), c.bytes);
+        if (c.bytes == kRequestBytes) {
+            EXPECT_EQ(files.files[c.file], requestFor(d));  // whole, not a part of the reply
+        }
         EXPECT_EQ(files.writtenInPlace.size(), c.inPlace ? 1u : 0u);
         if (files.resolveLinks("/w/r") != "/w/r") {
             EXPECT_EQ(files.files.count("/w/r"), 0u);  // still a link

@@ -3,8 +3,9 @@
 # limit, whose signal the program ignores), a directory that cannot be
 # written, and the process killed at random points of the batch reply and of
 # the save at exit. Afterwards the old file or the new one is there whole,
-# never a truncated or empty one, and the exit code is the one the program
-# gives without the fault.
+# never a truncated or empty one; the exit code is the one the program gives
+# without the fault, except for a batch reply that could not be written,
+# which exits 74.
 # Usage: save_faults.sh VELM
 set -u
 [ -n "${VELM_TRACE:-}" ] && set -x
@@ -31,19 +32,20 @@ cp "$work/r" "$work/reply"
 [ "$(stat -c %s "$work/reply")" = 28 ] || fail "the reply is not 28 bytes"
 onlyFile() { [ "$(ls -A "$1" | wc -l)" = 1 ] || fail "$2: files left beside it: $(ls -A "$1")"; }
 
-# 1. Batch reply on a full disk: the request stays whole, the exit code stays.
+# 1. Batch reply on a full disk: the request stays whole, and the exit code
+#    is 74, so that no caller reads the request's floats as an answer.
 mkdir "$work/full" && cp "$work/request" "$work/full/r"
 (ulimit -f 0; eval "$xfsz"; exec "$velm" "$work/full/r" </dev/null)
 rc=$?
-[ $rc = 0 ] || fail "batch on a full disk ended with $rc, not the error code 0"
+[ $rc = 74 ] || fail "batch on a full disk ended with $rc, not 74"
 cmp -s "$work/full/r" "$work/request" || fail "batch on a full disk damaged the request"
 onlyFile "$work/full" "batch on a full disk"
-say "batch reply, disk full: request kept whole (36 bytes), exit code 0, no temporary file"
+say "batch reply, disk full: request kept whole (36 bytes), exit code 74, no temporary file"
 
 # 2. Batch reply in a directory that cannot be written (as another user when
 #    run as root, since root writes anywhere): a request the caller may write
-#    is answered in place; one it may not write is left whole. The exit code
-#    gives the result either way.
+#    is answered in place with the result as the exit code; one it may not
+#    write is left whole, and the exit code is 74.
 runAsOther=()
 if [ "$(id -u)" = 0 ]; then
   command -v setpriv >/dev/null || { echo "skipped: setpriv is missing"; exit 77; }
@@ -60,10 +62,10 @@ rc=$?
 cmp -s "$work/ro/r" "$work/reply" || fail "batch in a read-only directory did not answer in place"
 "${runAsOther[@]}" "$work/velm-for-others" "$work/ro/kept" </dev/null
 rc=$?
-[ $rc = 0 ] || fail "batch on a read-only request ended with $rc"
+[ $rc = 74 ] || fail "batch on a read-only request ended with $rc, not 74"
 cmp -s "$work/ro/kept" "$work/request" || fail "batch changed a read-only request"
 chmod 755 "$work/ro"
-say "batch reply, directory not writable: a writable request answered in place, a read-only one left whole, exit code 0"
+say "batch reply, directory not writable: a writable request answered in place, exit code 0; a read-only one left whole, exit code 74"
 
 # 3. Batch killed at random points: the file is the request or the reply, whole.
 requests=0 replies=0
