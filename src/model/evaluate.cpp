@@ -333,11 +333,15 @@ Complex lossyReactance(double reactance, double lossTangent) {
 // instruction set. The model is compiled with -ffp-contract=off, so neither
 // copy fuses a multiplication and an addition that the source writes apart:
 // every operation rounds as written, and the two copies give the same bits
-// for every design, in range or not (the model tests run both in one process
-// and compare). The v3 copy gains from the wider registers and instructions
-// of its set, the vector lanes most. GCC builds both when it optimises;
-// clang, an unoptimised build (which inlines nothing, so the vector lanes
-// would cross calls between the two instruction sets) and a build with
+// for every design, in range or not (tests/app calls both in one process and
+// compares). Fused, they differed wherever a difference cancels, as the
+// leads' end correction of a very long coil does, and there even in the
+// error code. Unfused, the single pass takes about the same time in either
+// copy; what the v3 copy keeps is AVX2 for the vector lanes
+// (evaluate_lanes.cpp, in two copies too), about a third of the baseline's
+// time per design there. GCC builds both when it optimises; clang, an
+// unoptimised build (which inlines nothing, so the vector lanes would cross
+// calls between the two instruction sets) and a build with
 // VELM_MODEL_BASELINE_ONLY, only the baseline copy.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
     defined(__OPTIMIZE__) && !defined(VELM_MODEL_BASELINE_ONLY)
