@@ -348,8 +348,14 @@ Complex lossyReactance(double reactance, double lossTangent) {
 #define VELM_MODEL_TWO_COPIES 1
 #endif
 
-__attribute__((flatten)) void evaluateBaseline(const CoilDesign& design, const ModelContext& context,
-                                               CoilResults& r) {
+#if defined(VELM_MODEL_TWO_COPIES)
+#define VELM_MODEL_COPY_ATTRIBUTES __attribute__((flatten))
+#else
+#define VELM_MODEL_COPY_ATTRIBUTES
+#endif
+
+VELM_MODEL_COPY_ATTRIBUTES void evaluateBaseline(const CoilDesign& design, const ModelContext& context,
+                                                 CoilResults& r) {
     evaluatePass(design, context, r);
 }
 

@@ -97,7 +97,7 @@ std::vector<Request> hostileRequests(std::size_t count, unsigned seed) {
 
 class ModelPassesTest : public ::testing::Test {
 protected:
-    const Calibration cal;
+    const Calibration cal{};
     const ModelContext context{&test::builtInTables(), &cal, false};
     const ModelCopies copies = modelCopies();
 
