@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -18,8 +19,14 @@ BatchReply batchReply(const CoilResults& r) {
         r.modelResistance,
         static_cast<float>(4.0L / static_cast<long double>(r.strandSkinRatioSquared)),
     };
+    // A NaN's sign and payload depend on the instruction that made it (x86
+    // gives 0xffc00000, WebAssembly 0x7fc00000): every NaN is written as
+    // x86's, so that each build gives the same bytes.
     BatchReply reply;
-    std::memcpy(reply.data(), values, sizeof values);
+    for (std::size_t i = 0; i < 7; ++i) {
+        const std::uint32_t bits = std::isnan(values[i]) ? kReplyNaN : std::bit_cast<std::uint32_t>(values[i]);
+        std::memcpy(reply.data() + 4 * i, &bits, sizeof bits);
+    }
     return reply;
 }
 

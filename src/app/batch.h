@@ -18,7 +18,9 @@ using BatchReply = std::array<std::uint8_t, kReplyBytes>;
 // The seven values of the reply from the results of one evaluation:
 // inductance, Q, frequency / self-resonance, model L, C and R, and the
 // strand-per-bundle limit (infinite for anything but valid Litz wire).
+// A value that is not a number is written as the one NaN kReplyNaN.
 BatchReply batchReply(const CoilResults& results);
+inline constexpr std::uint32_t kReplyNaN = 0xffc00000u;
 
 // Exit code of a request whose reply could not be written (EX_IOERR, as on
 // the command line).

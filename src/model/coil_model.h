@@ -91,6 +91,18 @@ struct ModelContext {
 
 void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& results);
 
+// The copies of evaluateCoil for each instruction set, each callable by
+// itself, for tests that compare them in one process: the baseline copy
+// always; the x86-64-v3 copy where the build has one and the processor runs
+// it, else null. evaluateCoil is the one of them picked when the program
+// loads.
+using EvaluateCoilFunction = void(const CoilDesign& design, const ModelContext& context, CoilResults& results);
+struct ModelCopies {
+    EvaluateCoilFunction* baseline;
+    EvaluateCoilFunction* x86_64_v3;
+};
+ModelCopies modelCopies();
+
 // The error code of the first four stages alone (errors 1 to 4), or 0 when
 // they pass; a design that passes may still end in error 5. Several times
 // cheaper than the whole pass, for guessing an outcome before evaluating.

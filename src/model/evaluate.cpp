@@ -103,22 +103,9 @@ Complex lossyReactance(double reactance, double lossTangent) {
     return {static_cast<float>(-lossTangent * reactance), static_cast<float>(reactance)};
 }
 
-}  // namespace
-
-// Two copies of the whole pass, picked once when the program loads: one for
-// the baseline instruction set and one for x86-64-v3 (AVX2 and fused
-// multiply-add), with every kernel inlined so that it takes the copy's
-// instruction set. The copies agree to float32 storage precision (fused
-// multiply-adds round once where the baseline rounds twice); the v3 copy
-// saves about a fifth of the time. GCC builds both when it optimises; clang,
-// an unoptimised build (which inlines nothing, so the vector lanes would
-// cross calls between the two instruction sets) and a build with
-// VELM_MODEL_BASELINE_ONLY, only the baseline copy.
-#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
-    defined(__OPTIMIZE__) && !defined(VELM_MODEL_BASELINE_ONLY)
-__attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
-#endif
-void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& r) {
+// The whole pass, compiled into each copy below.
+[[gnu::always_inline]] inline void evaluatePass(const CoilDesign& design, const ModelContext& context,
+                                                CoilResults& r) {
     FirstStages first;
     if (!firstStages(design, context, r, first)) return;
     const Tables& t = *context.tables;
@@ -338,6 +325,78 @@ void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilRes
         r.optimizerMerit = r.qualityFactor;
     }
     r.errorCode = kValid;
+}
+
+// Two copies of the whole pass, one picked once when the program loads: one
+// for the baseline instruction set and one for x86-64-v3 (AVX2 and fused
+// multiply-add), with every kernel inlined so that it takes the copy's
+// instruction set. The model is compiled with -ffp-contract=off, so neither
+// copy fuses a multiplication and an addition that the source writes apart:
+// every operation rounds as written, and the two copies give the same bits
+// for every design, in range or not (tests/app calls both in one process and
+// compares). Fused, they differed wherever a difference cancels, as the
+// leads' end correction of a very long coil does, and there even in the
+// error code. Unfused, the single pass takes about the same time in either
+// copy; what the v3 copy keeps is AVX2 for the vector lanes
+// (evaluate_lanes.cpp, in two copies too), about a third of the baseline's
+// time per design there. GCC builds both when it optimises; clang, an
+// unoptimised build (which inlines nothing, so the vector lanes would cross
+// calls between the two instruction sets) and a build with
+// VELM_MODEL_BASELINE_ONLY, only the baseline copy.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
+    defined(__OPTIMIZE__) && !defined(VELM_MODEL_BASELINE_ONLY)
+#define VELM_MODEL_TWO_COPIES 1
+#endif
+
+#if defined(VELM_MODEL_TWO_COPIES)
+#define VELM_MODEL_COPY_ATTRIBUTES __attribute__((flatten))
+#else
+#define VELM_MODEL_COPY_ATTRIBUTES
+#endif
+
+VELM_MODEL_COPY_ATTRIBUTES void evaluateBaseline(const CoilDesign& design, const ModelContext& context,
+                                                 CoilResults& r) {
+    evaluatePass(design, context, r);
+}
+
+#if defined(VELM_MODEL_TWO_COPIES)
+__attribute__((target("arch=x86-64-v3"), flatten)) void evaluateX86_64_v3(const CoilDesign& design,
+                                                                           const ModelContext& context,
+                                                                           CoilResults& r) {
+    evaluatePass(design, context, r);
+}
+
+bool runsX86_64_v3() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("x86-64-v3");
+}
+
+// The load-time choice (an ELF indirect function): it runs before the
+// program's constructors, so it initialises the processor model itself.
+extern "C" {
+static EvaluateCoilFunction* velmChooseEvaluateCoil() {
+    return runsX86_64_v3() ? evaluateX86_64_v3 : evaluateBaseline;
+}
+}
+#endif
+
+}  // namespace
+
+#if defined(VELM_MODEL_TWO_COPIES)
+void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& r)
+    __attribute__((ifunc("velmChooseEvaluateCoil")));
+#else
+void evaluateCoil(const CoilDesign& design, const ModelContext& context, CoilResults& r) {
+    evaluateBaseline(design, context, r);
+}
+#endif
+
+ModelCopies modelCopies() {
+#if defined(VELM_MODEL_TWO_COPIES)
+    return {evaluateBaseline, runsX86_64_v3() ? evaluateX86_64_v3 : nullptr};
+#else
+    return {evaluateBaseline, nullptr};
+#endif
 }
 
 std::int32_t earlyErrorCode(const CoilDesign& design, const ModelContext& context) {

@@ -2,9 +2,9 @@
 // per vector lane. Stages 1 to 4 run design by design (evaluate_stages.h,
 // the very code of evaluateCoil); stages 5 to 9 run on the lanes, each
 // formula written as evaluate.cpp writes it, in the same order and with the
-// same roundings to float32, so that the compiler forms every fused
-// multiply-add where it forms it for one design and each lane ends with the
-// bits evaluateCoil gives. Where evaluate.cpp branches on a lane's value,
+// same roundings to float32 (and, as there, no multiplication fused with an
+// addition: the model is compiled with -ffp-contract=off), so that each lane
+// ends with the bits evaluateCoil gives. Where evaluate.cpp branches on a lane's value,
 // both sides are formed (only the sides some lane needs) and each lane
 // takes its own; the choices of the record (wire kind, form, leads,
 // radiation) are the same in every lane and branch as there. The model
@@ -169,8 +169,10 @@ bool shareLanes(const CoilDesign& a, const CoilDesign& b) {
                        sizeof(CoilDesign) - kVaried) == 0;
 }
 
-// The same two copies as evaluateCoil, picked by the same test. Every
-// kernel is inlined in either: the lanes never cross a call.
+// The same two copies as evaluateCoil, picked by the same test of the
+// processor (GCC's choice for arch=x86-64-v3 reads the feature bit that
+// __builtin_cpu_supports("x86-64-v3") reads). Every kernel is inlined in
+// either: the lanes never cross a call.
 #if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__) && !defined(__clang__) && \
     defined(__OPTIMIZE__) && !defined(VELM_MODEL_BASELINE_ONLY)
 __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))

@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -183,6 +184,35 @@ TEST_F(BatchTest, HostileRequestsGetADefinedAnswer) {
             EXPECT_LE(code, 5);
             EXPECT_EQ(files.files["r"].size(), kReplyBytes);
         }
+    }
+}
+
+TEST(BatchReplyTest, EveryNaNIsWrittenAsTheOneReplyNaN) {
+    // NaNs of either sign and any payload, as other instruction sets make
+    // them, in each of the seven values; the numbers beside them unchanged.
+    for (const std::uint32_t bits : {0x7fc00000u, 0xffc00000u, 0x7f800001u, 0xffffffffu}) {
+        const float nan = std::bit_cast<float>(bits);
+        CoilResults r{};
+        r.angularFrequency = 1.0f;
+        r.effectiveInductance = nan;
+        r.qualityFactor = 2.5f;
+        r.modelInductance = nan;
+        r.modelCapacitance = nan;
+        r.modelResistance = -0.0f;
+        r.strandSkinRatioSquared = nan;
+        const BatchReply reply = batchReply(r);
+        std::uint32_t words[7];
+        std::memcpy(words, reply.data(), sizeof words);
+        EXPECT_EQ(words[0], kReplyNaN);
+        EXPECT_EQ(words[1], std::bit_cast<std::uint32_t>(2.5f));
+        EXPECT_EQ(words[2], kReplyNaN);  // from the NaN inductance and capacitance
+        EXPECT_EQ(words[3], kReplyNaN);
+        EXPECT_EQ(words[4], kReplyNaN);
+        EXPECT_EQ(words[5], 0x80000000u);  // a negative zero is a number
+        EXPECT_EQ(words[6], kReplyNaN);
+        EXPECT_EQ(reply[0], 0x00);  // little-endian: 00 00 c0 ff
+        EXPECT_EQ(reply[2], 0xc0);
+        EXPECT_EQ(reply[3], 0xff);
     }
 }
 
