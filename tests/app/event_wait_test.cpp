@@ -16,15 +16,19 @@
 namespace velm {
 namespace {
 
+// A wait that ends the program (a close request, or the script run out)
+// fails the test instead of ending the test program with 0.
+void failOnEnd(Program& program) {
+    program.session.endProcess = [](int code) {
+        throw std::runtime_error("the program ended with " + std::to_string(code));
+    };
+}
+
 class EventWait : public ::testing::Test {
 protected:
     void SetUp() override {
         program.session.input = &input;
-        // A wait that ends the program (a close request, or the script run
-        // out) fails the test instead of ending the test program with 0.
-        program.session.endProcess = [](int code) {
-            throw std::runtime_error("the program ended with " + std::to_string(code));
-        };
+        failOnEnd(program);
         takeStateLock();  // the main thread holds it outside the wait
     }
     void TearDown() override { giveUpStateLock(); }
@@ -120,6 +124,7 @@ TEST_F(EventWait, ClickThatArrivedDuringTheLastEventIsReadInTheNextWait) {
     Program fresh;
     MemoryConsoleInput early;
     fresh.session.input = &early;
+    failOnEnd(fresh);
     MemoryConsoleInput::Arrival click;
     click.mouse = {press, release};
     early.script.push_back(click);
