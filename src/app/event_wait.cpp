@@ -1,6 +1,8 @@
 #include "app/event_wait.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "app/session.h"
 #include "platform/input_events.h"
@@ -16,6 +18,45 @@ enum class WaitFor { kMainScreen, kHelpPage };
     endProgram(program, 0);
 }
 
+// The keys whose backlog counts once: held down, they repeat, and repeats
+// that piled up while the program was busy (or that a slow link delivered
+// together) must not run on after the key is released.
+bool repeatsCollapse(std::int32_t code) {
+    switch (code) {
+    case -71: case -72: case -73:  // Home, Up, Page Up
+    case -79: case -80: case -81:  // End, Down, Page Down
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The next key to act on, without waiting; false when none is pending.
+// Keys come in the order they arrived, however many arrived together, so
+// that characters typed quickly over a slow link or pasted are all typed
+// into the field, Enter included. Only a run of one navigation key counts
+// once: the repeats behind it are read and dropped, and the first other
+// key behind them is kept for the next wait.
+bool nextKey(Program& program, KeyEvent& key) {
+    std::string text;
+    if (!program.state.keyAhead.empty()) {
+        text = std::exchange(program.state.keyAhead, {});
+    } else if (!program.session.input->readKey(text) || text.empty()) {
+        return false;
+    }
+    key = keyEvent(std::move(text));
+    if (!repeatsCollapse(key.code)) return true;
+    std::string ahead;
+    while (program.session.input->readKey(ahead)) {
+        if (ahead.empty()) continue;
+        if (keyEvent(ahead).code != key.code) {
+            program.state.keyAhead = std::move(ahead);
+            break;
+        }
+    }
+    return true;
+}
+
 bool wait(Program& program, WaitFor purpose) {
     AppState& state = program.state;
     InputEvent& event = state.event;
@@ -25,10 +66,8 @@ bool wait(Program& program, WaitFor purpose) {
     ConsoleInput& input = *program.session.input;
     state.poll.beginWait(input.heldButtons());
     for (;;) {
-        std::string text;
-        if (input.readKey(text) && !text.empty()) {
-            flushKeys(program);
-            KeyEvent key = keyEvent(std::move(text));
+        KeyEvent key;
+        if (nextKey(program, key)) {
             if (key.closeRequest) closeRequested(program);
             event.keyText = std::move(key.text);
             event.keyCode = key.code;
@@ -66,7 +105,8 @@ bool waitForEvent(Program& program) { return wait(program, WaitFor::kMainScreen)
 bool waitForHelpEvent(Program& program) { return wait(program, WaitFor::kHelpPage); }
 
 void flushKeys(Program& program) {
-    std::string text;
+    std::string text = std::exchange(program.state.keyAhead, {});
+    if (text == kCloseRequestText) closeRequested(program);
     while (program.session.input->readKey(text)) {
         // A close request is not a key typed ahead: it still ends the program.
         if (text == kCloseRequestText) closeRequested(program);

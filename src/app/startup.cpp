@@ -111,6 +111,7 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
     if (environment.panels != nullptr) environment.panels->prepare();
     state.loop = LoopState{};
     state.poll = InputEdges{};
+    state.keyAhead.clear();
     state.event = InputEvent{};
     evaluateState(state);
     updateParameterBounds(state.bounds, state.design);

@@ -6,11 +6,13 @@
 // End 79, Page Up 73, Page Down 81), and a request to close the window as
 // 255 followed by "k".
 //
-// Pasted text comes as keys too, one character after another (Enter for a
-// line end), but a pasted key is not a key typed ahead: after a read that
-// gave a key, the next read gives no pasted key, so that reading until no
-// key is left drops typed-ahead keys and leaves the rest of a paste for
-// the next wait.
+// Keys come in the order they arrived; what arrived together stays queued
+// until read. Pasted text comes as keys too, one character after another
+// (Enter for a line end), but a pasted key is not a key typed ahead: after
+// a read that gave a key, the next read gives no pasted key, so that a wait
+// that drops the keys typed ahead by reading until no key is left (the
+// plot window's, the console's after the plot window) leaves the rest of a
+// paste for the next wait.
 //
 // The mouse is read as a state: the cell under it (0-based), a cumulative
 // wheel position (+1 per notch away from the user) and the buttons held.

@@ -148,6 +148,9 @@ struct AppState {
     InputEvent event;
     LoopState loop;
     InputEdges poll;  // the console mouse's presses and wheel
+    // A console key read past a run of one navigation key (event_wait.cpp):
+    // the next wait's key.
+    std::string keyAhead;
     History history;
     RandomGenerator random;
     // The threads that share a batch of evaluations (the optimizer's search

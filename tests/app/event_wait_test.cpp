@@ -1,6 +1,11 @@
 // The console's event wait: key codes, clicks that count, the wheel, keys
-// typed ahead, and the swallowing of mouse events during a value entry.
+// that arrive together, and the swallowing of mouse events during a value
+// entry.
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/event_wait.h"
 #include "app/session.h"
@@ -11,10 +16,19 @@
 namespace velm {
 namespace {
 
+// A wait that ends the program (a close request, or the script run out)
+// fails the test instead of ending the test program with 0.
+void failOnEnd(Program& program) {
+    program.session.endProcess = [](int code) {
+        throw std::runtime_error("the program ended with " + std::to_string(code));
+    };
+}
+
 class EventWait : public ::testing::Test {
 protected:
     void SetUp() override {
         program.session.input = &input;
+        failOnEnd(program);
         takeStateLock();  // the main thread holds it outside the wait
     }
     void TearDown() override { giveUpStateLock(); }
@@ -110,6 +124,7 @@ TEST_F(EventWait, ClickThatArrivedDuringTheLastEventIsReadInTheNextWait) {
     Program fresh;
     MemoryConsoleInput early;
     fresh.session.input = &early;
+    failOnEnd(fresh);
     MemoryConsoleInput::Arrival click;
     click.mouse = {press, release};
     early.script.push_back(click);
@@ -150,12 +165,58 @@ TEST_F(EventWait, DisarmedWheelIgnoresItsFirstReading) {
     EXPECT_EQ(edges.read(0, 2).wheelStep, 1);  // armed again
 }
 
-TEST_F(EventWait, KeysTypedAheadAreDropped) {
-    input.keys({"1", "2", "3"}).key("4");
-    EXPECT_TRUE(waitForEvent());
-    EXPECT_EQ(app.event.keyCode, '1');
-    EXPECT_TRUE(waitForEvent());
-    EXPECT_EQ(app.event.keyCode, '4');
+// Keys that arrive together (typed over a slow link, pasted without the
+// paste marks, typed while the program was busy) are each read by a wait
+// of their own, in order; only a run of one navigation key counts once,
+// so that a backlog of auto-repeat does not run on. Each arrival is
+// followed by an "x" of its own, which must come next: nothing of the
+// arrival is left behind for it, and nothing is read ahead of it.
+TEST_F(EventWait, KeysThatArriveTogetherAreReadInOrderAndARunOfOneNavigationKeyOnce) {
+    const std::string up = ext('H'), down = ext('P'), home = ext('G'), end = ext('O'), pageUp = ext('I'),
+                      pageDown = ext('Q');
+    struct Case {
+        const char* name;
+        std::vector<std::string> arrival;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"digits and Enter", {"2", "1", "\r"}, {'2', '1', 13}},
+        {"a Litz wire with a slip mended", {"3", "3", "0", "/", "4", "\b", "4", "6", "\r"},
+         {'3', '3', '0', '/', '4', 8, '4', '6', 13}},
+        {"repeated characters, Backspace and Enter all count", {"1", "1", "\b", "\b", "\r", "\r"},
+         {'1', '1', 8, 8, 13, 13}},
+        {"characters and Enter, then a run of Down", {"1", "4", "\r", down, down, down}, {'1', '4', 13, -80}},
+        {"five Down", {down, down, down, down, down}, {-80}},
+        {"a run of each navigation key", {up, up, home, home, home, end, end, pageUp, pageUp, pageDown, pageDown},
+         {-72, -71, -79, -73, -81}},
+        {"a run is one key whatever its case", {up, ext('h'), up}, {-72}},
+        {"a run broken by a character", {down, down, "1", down, down}, {-80, '1', -80}},
+        {"keys that alternate are no run", {down, up, down, up}, {-80, -72, -80, -72}},
+        {"Escape behind a run and behind characters", {"5", "\r", down, down, "\x1b"}, {'5', 13, -80, 27}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.keys(c.arrival).key("x");
+        for (const int code : c.codes) {
+            EXPECT_TRUE(waitForEvent());
+            EXPECT_EQ(app.event.keyCode, code);
+        }
+        EXPECT_TRUE(waitForEvent());
+        EXPECT_EQ(app.event.keyCode, 'X');
+        EXPECT_TRUE(input.script.empty());
+    }
+}
+
+// The help page's wait reads keys by the same rule: the key that ends the
+// page is the first, and the keys behind it reach the main screen.
+TEST_F(EventWait, KeysBehindTheOneThatEndsAHelpPageAreReadNext) {
+    input.keys({ext('P'), ext('P'), "7", "\r"});
+    EXPECT_TRUE(waitForHelpEvent());
+    EXPECT_EQ(app.event.keyCode, -80);
+    for (const int code : {int{'7'}, 13}) {
+        EXPECT_TRUE(waitForEvent());
+        EXPECT_EQ(app.event.keyCode, code);
+    }
 }
 
 TEST_F(EventWait, MouseIsSwallowedWhileAValueIsEntered) {

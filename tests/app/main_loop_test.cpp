@@ -96,12 +96,32 @@ TEST(MainLoop, CloseRequestOnAHelpPageSavesAndEnds) {
     EXPECT_EQ(s.input.script.size(), 1u);  // the Escape was never read
 }
 
-TEST(MainLoop, CloseRequestBehindATypedKeyStillEnds) {
+TEST(MainLoop, CloseRequestBehindTypedKeysStillEnds) {
+    const std::string down = "\xFFP";
+    for (const std::vector<std::string>& arrival :
+         {std::vector<std::string>{"5", kCloseRequest}, std::vector<std::string>{down, down, kCloseRequest}}) {
+        Scenario s;
+        s.input.keys(arrival).key("\x1b");
+        EXPECT_EQ(s.run(), 0);
+        EXPECT_EQ(s.input.script.size(), 1u);
+        EXPECT_EQ(s.files.files.count(s.settingsPath()), 1u);
+    }
+}
+
+// Keys that arrive together go through the key handling one by one, as if
+// typed slowly, except that the run of Down moves the marker once; the
+// Escape behind a committed entry ends the program, which saves the design
+// as the keys left it.
+TEST(MainLoop, KeysThatArriveTogetherAreHandledInOrder) {
+    const std::string down = "\xFFP";
     Scenario s;
-    s.input.keys({"5", kCloseRequest}).key("\x1b");
+    s.input.keys({"1", "4", ".", "5", "\r", down, down, down}).keys({"2", "1", "\r", "\x1b"}).key("x");
     EXPECT_EQ(s.run(), 0);
-    EXPECT_EQ(s.input.script.size(), 1u);
-    EXPECT_EQ(s.files.files.count(s.settingsPath()), 1u);
+    EXPECT_EQ(s.input.script.size(), 1u);  // the "x" behind the Escape was never read
+    EXPECT_EQ(s.state.loop.currentField, kTurns);
+    EXPECT_TRUE(s.state.loop.entryText.empty());
+    EXPECT_FLOAT_EQ(s.savedDesign().frequency, 14.5f);
+    EXPECT_FLOAT_EQ(s.savedDesign().turns, 21);
 }
 
 TEST(MainLoop, EveryControlEventSavesAndEndsWithZero) {

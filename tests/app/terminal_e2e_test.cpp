@@ -309,7 +309,7 @@ TEST_F(Terminal, DesignEditedWithKeysAndMouseIsShownAndSaved) {
 
     click(35, 14);  // the value of Coil Length takes the input
     ASSERT_TRUE(waitForText(" Coil Length   >  4.000 \"   ")) << screen();
-    // One key at a time: keys typed ahead of the program are dropped.
+    // One key at a time, each echoed before the next is typed.
     std::string typed;
     for (const char c : std::string("3-1/2")) {
         sendLiteral(std::string(1, c));
@@ -476,6 +476,46 @@ TEST_F(Terminal, PastedTextIsTypedIntoTheField) {
     sendKey("Escape");
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_TRUE(terminalRestored());
+}
+
+// Keys that reach the program in one write, as an SSH connection delivers
+// what was typed while a packet was under way, or as a terminal pastes
+// without the paste marks: every character, Backspace and Enter is typed,
+// in order; five Down keys (a backlog of auto-repeat) move the marker once;
+// an Escape behind a committed entry ends the program and saves.
+TEST_F(Terminal, KeysThatArriveTogetherAreAllTyped) {
+    start(69, 18);
+    ASSERT_TRUE(waitForText(kMainScreenText)) << screen();
+
+    sendLiteral("21\r");
+    ASSERT_TRUE(waitForText(" Frequency     > 21.000 MHz ")) << screen();
+
+    sendKey("Down Down Down Down Down");  // one command, one write
+    ASSERT_TRUE(waitForText(" Turns         >  19.00 ")) << screen();
+    sendLiteral("7");  // comes after the Downs: they have all been read when it shows
+    ASSERT_TRUE(waitForText(" Turns         >7_ ")) << screen();
+    sendKey("BSpace");
+    ASSERT_TRUE(waitForText(" Turns         >  19.00 ")) << screen();
+
+    sendKey("Down");
+    ASSERT_TRUE(waitForText(" Wire Gauge    >     12 ")) << screen();
+    run(tmux("set-buffer -- " + quoted("330/46\n")));
+    run(tmux("paste-buffer -t velm"));  // no -p: no paste marks; the line end becomes Enter
+    ASSERT_TRUE(waitForText(" Strands/Gauge > 330/46 ")) << screen();
+
+    sendKey("Up Up");  // one write: once
+    ASSERT_TRUE(waitForText(" Turns         >  19.00 ")) << screen();
+    sendKey("Up");
+    ASSERT_TRUE(waitForText(" Frequency     > 21.000 MHz ")) << screen();
+    sendLiteral("3.5\r\x1b");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(terminalRestored());
+    const auto saved = fileBytes(dir_ / "last.vm");
+    ASSERT_EQ(saved.size(), kDesignBytes);
+    const CoilDesign design = designFromBytes(saved.data(), saved.size());
+    EXPECT_FLOAT_EQ(design.frequency, 3.5f);
+    EXPECT_FLOAT_EQ(design.turns, 19);
+    EXPECT_EQ(design.strands, 330);
 }
 
 // The options a Linux user tries first; no terminal needed.
