@@ -4,7 +4,9 @@
 # each ends the program with exit code 0, a terminal given back, and a saved
 # design that is whole: the typed value not yet committed, the varied digit
 # as the screen showed it, the optimized pair of dimensions that still holds
-# the inductance. Usage: signal_states.sh VELM
+# the inductance. Then a table of every other signal that would end the
+# process (Ctrl+\ typed, the rest sent) over the idle, entry, help, plot and
+# optimizer states, below. Usage: signal_states.sh VELM
 set -u
 [ -n "${VELM_TRACE:-}" ] && set -x
 velm=$1
@@ -169,7 +171,8 @@ for state in $states; do
       alive "$pid" || fail "SIGPIPE with the plot window open ended the program"
       [ -s "$work/last.vm" ] && fail "SIGPIPE with the plot window open saved"
       window=$(plotWindows | head -1)
-      DISPLAY=$display xdotool key --window "$window" Escape
+      # (The window is gone before the key is released: xdotool may complain.)
+      DISPLAY=$display xdotool key --window "$window" Escape 2>/dev/null
       for _ in $(seq 250); do [ -z "$(plotWindows)" ] && break; sleep 0.02; done
       [ -z "$(plotWindows)" ] || fail "the plot window did not close on Escape"
       kill -s PIPE "$pid"
