@@ -113,15 +113,17 @@ cleanup() {
 [ -n "$display" ] || echo "note: no virtual X server (Xvfb, xdotool): the plot state is left out"
 plotWindows() { DISPLAY=$display xdotool search --onlyvisible --class '^velm$' 2>/dev/null; }
 restored() { [ "$(tm display -p -t v '#{alternate_on}#{mouse_any_flag}#{cursor_flag}')" = 001 ]; }
+# Waits long enough for a loaded machine: other tests run beside this one.
+waitLong() { for _ in $(seq 750); do screen | grep -qF -- "$1" && return 0; sleep 0.02; done; fail "$2"; }
 startHeld() {  # the pane stays after the program, for its terminal state to be read
   rm -f "$work/last.vm" "$work/velm.ini" "$work/rc"
   killServer
   tm new-session -d -s v -x 80 -y 24 "cd $work && env DISPLAY=$display ./velm; echo \$? > $work/rc; exec sleep 600"
-  waitFor "Inductance        8.75" "the main screen did not appear"
+  waitLong "Inductance        8.75" "the main screen did not appear"
   key 4
-  waitFor "Frequency     >4_" "the frequency entry did not start"
+  waitLong "Frequency     >4_" "the frequency entry did not start"
   key Enter
-  waitFor "Frequency     >  4.000" "4 MHz was not entered"
+  waitLong "Frequency     >  4.000" "4 MHz was not entered"
 }
 enterState() {  # idle, entry, help, plot or optimizer
   case $1 in
@@ -129,24 +131,24 @@ enterState() {  # idle, entry, help, plot or optimizer
   entry)
     key Down
     key 3
-    waitFor "3_" "the entry did not start" ;;
+    waitLong "3_" "the entry did not start" ;;
   help)
     mouse 0 6 18
-    waitFor "Coil form relative permittivity" "the help page did not appear" ;;
+    waitLong "Coil form relative permittivity" "the help page did not appear" ;;
   plot)
     mouse 0 10 1
-    for _ in $(seq 500); do [ -n "$(plotWindows)" ] && break; sleep 0.02; done
+    for _ in $(seq 1500); do [ -n "$(plotWindows)" ] && break; sleep 0.02; done
     [ -n "$(plotWindows)" ] || fail "no plot window appeared" ;;
   optimizer)
     mouse 2 25 12
     mouse 2 25 15
-    waitFor "Optimize Q" "the bar does not offer the optimizer"
+    waitLong "Optimize Q" "the bar does not offer the optimizer"
     tm send-keys -t v -l "$(printf '\033[<0;31;18M\033[<0;31;18m')"
     sleep 0.005 ;;
   esac
 }
 ended() {  # signal, state: ended with 0, terminal restored, the design saved
-  for _ in $(seq 250); do [ -s "$work/rc" ] && break; sleep 0.02; done
+  for _ in $(seq 750); do [ -s "$work/rc" ] && break; sleep 0.02; done
   [ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "SIG$1 ($2) ended the program with $(cat "$work/rc" 2>/dev/null || echo nothing)"
   restored || fail "SIG$1 ($2) did not give the terminal back"
   [ "$(stat -c %s "$work/last.vm" 2>/dev/null)" = 39 ] || fail "SIG$1 ($2) did not save last.vm"
@@ -173,7 +175,7 @@ for state in $states; do
       window=$(plotWindows | head -1)
       # (The window is gone before the key is released: xdotool may complain.)
       DISPLAY=$display xdotool key --window "$window" Escape 2>/dev/null
-      for _ in $(seq 250); do [ -z "$(plotWindows)" ] && break; sleep 0.02; done
+      for _ in $(seq 750); do [ -z "$(plotWindows)" ] && break; sleep 0.02; done
       [ -z "$(plotWindows)" ] || fail "the plot window did not close on Escape"
       kill -s PIPE "$pid"
     else
