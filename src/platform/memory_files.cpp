@@ -68,6 +68,9 @@ FileAccess MemoryFileSystem::fileAccess(const std::string& path) {
 }
 
 bool MemoryFileSystem::makeDirectories(const std::string& directory) {
+    // A file where the directory or one of its parents would be.
+    for (std::string part = directory; part != "/" && part != "."; part = parentDirectory(part))
+        if (files.count(part) != 0) return false;
     if (readOnlyDirectories.count(parentDirectory(directory)) != 0 && directories.count(directory) == 0) return false;
     directories.insert(directory);
     return true;

@@ -30,7 +30,8 @@ public:
     std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes) override;
     bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
     bool directoryWritable(const std::string& directory) override;
-    bool makeDirectories(const std::string& directory) override;  // recorded; fails under a read-only one
+    // Recorded; fails under a read-only one, and where a file stands in the way.
+    bool makeDirectories(const std::string& directory) override;
     std::string resolveLinks(const std::string& path) override;
     FileAccess fileAccess(const std::string& path) override;
     bool overwriteFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
