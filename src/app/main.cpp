@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
         terminal = console.get();
         if (!terminal->open()) {
             if (const auto limit = velm::descriptorShortage())
-                c.failure = "velm: the interactive program needs more open files than the limit of " +
-                            std::to_string(*limit) + " allows (ulimit -n)\n";
+                c.failure = "velm: too few file descriptors for the interactive program (ulimit -n is " +
+                            std::to_string(*limit) + ")\n";
             return false;
         }
         // The optimizer's evaluation threads, made once, after the signals
