@@ -89,8 +89,8 @@ for sig in INT TERM HUP; do
   echo "SIG$sig: entry discarded, variation saved as shown, optimizer result whole ($inductance H)"
 done
 
-# Every other signal that would end the process, in five states of the
-# program: after 4 MHz was entered (idle), during an entry, on a help page,
+# Every other signal that would end the process, with SIGINT and SIGTERM
+# beside them, in five states of the program: after 4 MHz was entered (idle), during an entry, on a help page,
 # with the plot window open (on a virtual X server, when there is one) and
 # during an optimizer run. Ctrl+\ is typed at the terminal; the rest are
 # sent. Each saves the design and ends with 0, the terminal given back
@@ -156,7 +156,7 @@ ended() {  # signal, state: ended with 0, terminal restored, the design saved
   [ "$(float "$work/last.vm" 0)" = 4 ] || fail "SIG$1 ($2) saved $(float "$work/last.vm" 0) MHz, not 4"
   [ "$2" != entry ] || [ "$(float "$work/last.vm" 4)" = 19 ] || fail "SIG$1 during an entry saved turns $(float "$work/last.vm" 4)"
 }
-signals="QUIT USR1 USR2 ALRM PIPE VTALRM PROF XCPU XFSZ IO STKFLT PWR RTMIN RTMAX"
+signals="INT TERM QUIT USR1 USR2 ALRM PIPE VTALRM PROF XCPU XFSZ IO STKFLT PWR RTMIN RTMAX"
 states="idle entry help optimizer"
 [ -n "$display" ] && states="idle entry help plot optimizer"
 for state in $states; do
