@@ -35,9 +35,15 @@ velm::Program* runningProgram = nullptr;
 
 void saveAndEnd() { velm::saveAndEnd(*runningProgram); }
 
-void endProcess(int exitCode) {
+void endProcess(int exitCode, const std::string& message) {
     if (terminal != nullptr) terminal->close();
     std::fflush(nullptr);
+    // After the terminal is given back, so that the lines stay on its
+    // normal screen.
+    if (!message.empty()) {
+        std::fputs(message.c_str(), stderr);
+        std::fflush(stderr);
+    }
     ::_exit(exitCode);
 }
 
@@ -112,7 +118,12 @@ int main(int argc, char** argv) {
         velm::blockControlSignals();
         console = velm::makeCursesTerminal();
         terminal = console.get();
-        if (!terminal->open()) return false;
+        if (!terminal->open()) {
+            if (const auto limit = velm::descriptorShortage())
+                c.failure = "velm: too few file descriptors for the interactive program (ulimit -n is " +
+                            std::to_string(*limit) + ")\n";
+            return false;
+        }
         // The optimizer's evaluation threads, made once, after the signals
         // are blocked so that they inherit the mask.
         evaluationPool =

@@ -28,9 +28,14 @@ struct Session {
     ConsoleInput* input = nullptr;
     ConsoleWindow* window = nullptr;
     ScreenPanels* panels = nullptr;
-    // Restores the console and ends the process with the code; must not
-    // return. (The scenario tests unwind instead.)
-    std::function<void(int exitCode)> endProcess;
+    // Restores the console, writes the message (lines, possibly none) on
+    // standard error and ends the process with the code; must not return.
+    // (The scenario tests unwind instead.)
+    std::function<void(int exitCode, const std::string& message)> endProcess;
+    // What the last saveState could not save: one line for each file, its
+    // path and the reason, for the end of the process to show once the
+    // console is given back.
+    std::string unsavedFiles;
     // Called on the control thread with the events the console handles
     // itself: a change of size, the suspend key.
     std::function<void(ControlEvent event)> consoleNotice;

@@ -17,15 +17,20 @@ void saveState(Program& program) {
     Session& session = program.session;
     AppState& state = program.state;
     if (session.files == nullptr) return;
+    session.unsavedFiles.clear();
+    const auto save = [&session](const std::string& path, std::span<const std::uint8_t> bytes) {
+        const SaveResult result = saveFile(*session.files, path, bytes);
+        if (!result) session.unsavedFiles += "velm: cannot save \"" + path + "\": " + result.reason + "\n";
+    };
     const DesignBytes design = designToBytes(state.design);
-    saveFile(*session.files, session.lastDesignPath, design);
+    save(session.lastDesignPath, design);
     state.settings.consolePosition = consoleWindowPosition(program);
     const auto settings = settingsFileBytes(state.settings, state.savedCurveImage.data());
-    saveFile(*session.files, session.settingsPath, settings);
+    save(session.settingsPath, settings);
 }
 
 void endProgram(Program& program, int exitCode) {
-    if (program.session.endProcess != nullptr) program.session.endProcess(exitCode);
+    if (program.session.endProcess != nullptr) program.session.endProcess(exitCode, program.session.unsavedFiles);
     std::_Exit(exitCode);
 }
 

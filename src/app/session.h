@@ -11,16 +11,20 @@
 namespace velm {
 
 // Writes the design to lastDesignPath and the settings block with the
-// saved picture to settingsPath, each by saveFile. Failures are ignored: a
-// file that cannot be saved is skipped and the other is still written. The
-// caller holds the state lock.
+// saved picture to settingsPath, each by saveFile. A file that cannot be
+// saved is skipped and the other is still written; Session::unsavedFiles
+// then names it with the reason, for the end of the program to show once
+// the console is given back (the exit code stays). The caller holds the
+// state lock.
 void saveState(Program& program);
 
 // The console window's position as last known, packed; the saved position
 // when the window cannot tell.
 std::int32_t consoleWindowPosition(Program& program);
 
-// Ends the program with the exit code; the state lock is held.
+// Ends the program with the exit code, the console given back and then the
+// files the last save could not write named on standard error; the state
+// lock is held.
 [[noreturn]] void endProgram(Program& program, int exitCode);
 
 // Saves and ends with exit code 0 from wherever the program must stop (a

@@ -119,7 +119,9 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
 
     Console console;
     if (environment.panels == nullptr || !environment.openConsole || !environment.openConsole(console)) {
-        std::fputs("velm: the interactive program needs a terminal (a 36-byte request file runs without one)\n",
+        std::fputs(!console.failure.empty()
+                       ? console.failure.c_str()
+                       : "velm: the interactive program needs a terminal (a 36-byte request file runs without one)\n",
                    stderr);
         return 1;
     }

@@ -38,8 +38,12 @@ struct Console {
     // The terminal's picture side, where the plot is drawn when no
     // graphics display can be opened; nullptr: none.
     TerminalGraphics* graphics = nullptr;
-    std::function<void(int exitCode)> endProcess;  // restores the console, ends the process
+    // Restores the console, writes the message on standard error, ends the process.
+    std::function<void(int exitCode, const std::string& message)> endProcess;
     std::function<void(ControlEvent event)> consoleNotice;  // resize and suspend, from the control thread
+    // Why the console could not be opened, when it is not for want of a
+    // terminal: a line for standard error.
+    std::string failure;
 };
 
 struct StartUpEnvironment {
@@ -49,7 +53,8 @@ struct StartUpEnvironment {
     // Asked only once batch mode is ruled out.
     std::function<std::string()> stateDirectory;
     ScreenPanels* panels = nullptr;
-    // Opens the console; false when there is none (no terminal).
+    // Opens the console; false when there is none (no terminal, or what
+    // Console::failure says).
     std::function<bool(Console&)> openConsole;
     // Seeds the optimizer's random generator; may be empty.
     std::function<void(RandomGenerator&)> seedRandom;

@@ -86,15 +86,14 @@ std::string stateDirectory(FileSystem& files, const std::string& executableDirec
             return executableDirectory;
     }
     if (files.directoryWritable(executableDirectory)) return executableDirectory;
-    std::string fallback;
-    if (!xdgStateHome.empty() && xdgStateHome[0] == '/') {
-        fallback = joinPath(xdgStateHome, "velm");
-    } else if (!home.empty()) {
-        fallback = joinPath(joinPath(joinPath(home, ".local"), "state"), "velm");
-    } else {
-        return executableDirectory;
-    }
-    return files.makeDirectories(fallback) ? fallback : executableDirectory;
+    // $XDG_STATE_HOME only when it is absolute and a directory can be had
+    // there (not a file of that name); then ~/.local/state.
+    std::vector<std::string> fallbacks;
+    if (!xdgStateHome.empty() && xdgStateHome[0] == '/') fallbacks.push_back(joinPath(xdgStateHome, "velm"));
+    if (!home.empty()) fallbacks.push_back(joinPath(joinPath(joinPath(home, ".local"), "state"), "velm"));
+    for (const std::string& fallback : fallbacks)
+        if (files.makeDirectories(fallback)) return fallback;
+    return executableDirectory;
 }
 
 }  // namespace velm

@@ -47,8 +47,9 @@ std::vector<std::uint8_t> settingsFileBytes(const SettingsBlock& block, const st
 // either file exists there (even when only the file can be written, not the
 // directory) or when a file can be created there; otherwise the user's state
 // directory ($XDG_STATE_HOME/velm, or ~/.local/state/velm), created if need
-// be. So a save never puts the design where the next start does not look
-// first. Empty arguments mean unset.
+// be; an XDG_STATE_HOME that is relative, or where the directory cannot be
+// made (it names a file), is skipped. So a save never puts the design where
+// the next start does not look first. Empty arguments mean unset.
 std::string stateDirectory(FileSystem& files, const std::string& executableDirectory, const std::string& xdgStateHome,
                            const std::string& home);
 

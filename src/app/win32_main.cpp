@@ -106,9 +106,13 @@ int wmain(int argc, wchar_t** argv) {
         c.controlEvents = &velm::win32ControlEvents();
         // The console lives as long as wmain, which the process does not
         // outlive; the control handler's thread calls both.
-        c.endProcess = [terminal](int exitCode) {
+        c.endProcess = [terminal](int exitCode, const std::string& message) {
             terminal->close();
             std::fflush(nullptr);
+            if (!message.empty()) {
+                std::fputs(message.c_str(), stderr);
+                std::fflush(stderr);
+            }
             ::ExitProcess(static_cast<UINT>(exitCode));
         };
         c.consoleNotice = [terminal](velm::ControlEvent event) {

@@ -11,8 +11,8 @@
 namespace velm {
 
 enum class ControlEvent {
-    kInterrupt,  // Ctrl+C
-    kTerminate,  // asked to end
+    kInterrupt,  // Ctrl+C (and on POSIX Ctrl+\)
+    kTerminate,  // asked to end (on POSIX any other signal that would end the process)
     kHangUp,     // the terminal went away
     kResize,     // the terminal changed its size
     kSuspend,    // Ctrl+Z: give the terminal back and stop until continued
@@ -26,9 +26,12 @@ public:
     virtual void start(std::function<void(ControlEvent)> handler) = 0;
 };
 
-// The POSIX backend: takes SIGINT, SIGTERM, SIGHUP, SIGWINCH and SIGTSTP with
-// sigwait on one thread. blockControlSignals() must run in main before any
-// other thread exists, so that no thread receives them asynchronously.
+// The POSIX backend: takes SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH,
+// SIGTSTP and every other signal whose default action ends the process,
+// apart from those a fault raises, with sigwait on one thread
+// (posix_control_events.cpp lists them). blockControlSignals() must run in
+// main before any other thread exists, so that no thread receives them
+// asynchronously.
 void blockControlSignals();
 ControlEvents& posixControlEvents();
 

@@ -91,7 +91,9 @@ struct CrashRestore {
 };
 CrashRestore crashRestore;
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// The signals a fault raises. The other ending signals, SIGQUIT among them,
+// are control events (posix_control_events.cpp): they save and end.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 extern "C" void onCrashSignal(int signal) {
     if (crashRestore.armed) {

@@ -60,6 +60,18 @@ public:
     // the first byte leaves the file damaged, which is why this is the last
     // resort).
     virtual bool overwriteFile(const std::string&, std::span<const std::uint8_t>) { return false; }
+    // Why the last call of this interface that failed on this thread did
+    // fail, in the system's words ("No space left on device"); empty when
+    // the backend cannot tell.
+    virtual std::string failureReason() { return {}; }
+};
+
+// What a save did: saved, or why not (the backend's words, else a phrase
+// of saveFile's own).
+struct SaveResult {
+    bool saved = false;
+    std::string reason;  // empty when saved
+    explicit operator bool() const { return saved; }
 };
 
 // Saves bytes to the file the user keeps at path:
@@ -68,9 +80,9 @@ public:
 // - where the target's directory can take a new file, the file is replaced
 //   through a temporary file renamed over it, never seen half written;
 // - otherwise an existing writable file is written in place.
-// False when nothing was saved; the old file is then whole, except after a
-// failed write in place.
-bool saveFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes);
+// False when nothing was saved, with the reason; the old file is then whole,
+// except after a failed write in place.
+SaveResult saveFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The directory part of a path ("." for a bare name), by the separators of
 // the system the backend serves (on Windows "\\" and "/").

@@ -27,7 +27,10 @@ std::optional<std::vector<std::uint8_t>> MemoryFileSystem::readFile(const std::s
 
 bool MemoryFileSystem::replaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     const int call = replaceCalls++;
-    if (failReplaceAfter >= 0 && (call == failReplaceAfter || (failForever && call > failReplaceAfter))) return false;
+    if (failReplaceAfter >= 0 && (call == failReplaceAfter || (failForever && call > failReplaceAfter))) {
+        failure_ = injectedReason;
+        return false;
+    }
     if (!directoryWritable(parentDirectory(path))) return false;
     // A rename replaces whatever stands at path, a link or a read-only file too.
     links.erase(path);
@@ -40,7 +43,14 @@ bool MemoryFileSystem::replaceFile(const std::string& path, std::span<const std:
 bool MemoryFileSystem::overwriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     const std::string target = resolveLinks(path);
     const auto it = files.find(target);
-    if (it == files.end() || readOnlyFiles.count(target) != 0) return false;
+    if (it == files.end()) {
+        failure_ = "No such file or directory";
+        return false;
+    }
+    if (readOnlyFiles.count(target) != 0) {
+        failure_ = "Permission denied";
+        return false;
+    }
     it->second.assign(bytes.begin(), bytes.end());
     writtenInPlace.push_back(target);
     return true;
@@ -49,19 +59,27 @@ bool MemoryFileSystem::overwriteFile(const std::string& path, std::span<const st
 FileAccess MemoryFileSystem::fileAccess(const std::string& path) {
     const std::string target = resolveLinks(path);
     if (files.count(target) == 0) return FileAccess::kMissing;
-    if (readOnlyFiles.count(target) != 0) return FileAccess::kReadOnly;
+    if (readOnlyFiles.count(target) != 0) {
+        failure_ = "Permission denied";
+        return FileAccess::kReadOnly;
+    }
     if (inPlaceOnlyFiles.count(target) != 0) return FileAccess::kWritableInPlace;
     return FileAccess::kWritable;
 }
 
 bool MemoryFileSystem::makeDirectories(const std::string& directory) {
+    // A file where the directory or one of its parents would be.
+    for (std::string part = directory; part != "/" && part != "."; part = parentDirectory(part))
+        if (files.count(part) != 0) return false;
     if (readOnlyDirectories.count(parentDirectory(directory)) != 0 && directories.count(directory) == 0) return false;
     directories.insert(directory);
     return true;
 }
 
 bool MemoryFileSystem::directoryWritable(const std::string& directory) {
-    return readOnlyDirectories.count(directory) == 0;
+    if (readOnlyDirectories.count(directory) == 0) return true;
+    failure_ = "Permission denied";
+    return false;
 }
 
 }  // namespace velm

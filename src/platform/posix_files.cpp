@@ -5,9 +5,21 @@
 //
 // Temporary files are named after the file they replace, "<name>.XXXXXX",
 // six letters and digits that always mix a digit, a capital and a small
-// letter; they are private (0600) until just before the rename. Only files
-// of exactly that shape, still private, owned by this user and a minute old
-// are ever removed as leftovers: never a user's "velm.ini.backup".
+// letter. One is created private (0600 exactly, whatever the umask) and
+// stays so for as long as it has that name: written, synced, given the
+// owner of the file it replaces and renamed over it, and only then, through
+// its still open descriptor, given its final mode. So whatever point a save
+// is killed at, a leftover is private, the shape the clean-up looks for
+// (a mode set before the rename would leave a killed save's file with the
+// final mode, which a user's copy may have too); the price is that a kill
+// between the rename and the mode leaves the saved file, whole, private.
+// Only files of exactly that shape, still private, owned by this user and
+// a minute old are ever removed as leftovers: never a user's
+// "velm.ini.backup".
+//
+// A call that fails leaves errno saying why (failureReason), also where
+// the failure is this backend's own decision (EFBIG past the size limit,
+// EISDIR or EPERM for what is not a regular file).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -19,6 +31,7 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <system_error>
 #include <vector>
 
 #include "platform/files.h"
@@ -44,6 +57,7 @@ ssize_t writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (done < size) {
         const ssize_t n = calls.write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;  // no progress, no reason given
         if (n <= 0) return -1;
         done += static_cast<std::size_t>(n);
     }
@@ -68,7 +82,9 @@ bool isTempSuffix(const char* suffix, std::size_t length) {
     return digit && upper && lower;
 }
 
-// Creates "<path>.XXXXXX", private to the user; -1 with errno when it cannot.
+// Creates "<path>.XXXXXX", private to the user (0600 exactly, so that a
+// umask that takes more cannot give a leftover another shape); -1 with
+// errno when it cannot.
 int createTempFile(const std::string& path, std::string& temp) {
     static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     std::random_device device;
@@ -81,7 +97,16 @@ int createTempFile(const std::string& path, std::string& temp) {
         } while (!isTempSuffix(suffix.data(), suffix.size()));
         temp = path + "." + suffix;
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return fd;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) == 0600) return fd;
+        if (::fchmod(fd, 0600) == 0) return fd;
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        errno = error;
+        return -1;
     }
     errno = EEXIST;
     return -1;
@@ -180,6 +205,8 @@ public:
         std::string temp;
         const int fd = createTempFile(path, temp);
         if (fd < 0) return false;
+        // Complete and private while it has the temporary name; the final
+        // mode once it has the file's.
         bool ok = writeAll(fd, bytes.data(), bytes.size()) >= 0;
         ok = ok && calls.fsync(fd) == 0;
         if (ok && existed) {
@@ -187,13 +214,17 @@ public:
             if (::fstat(fd, &now) == 0 && (now.st_uid != st.st_uid || now.st_gid != st.st_gid))
                 (void)::fchown(fd, st.st_uid, st.st_gid);  // the caller checked it may
         }
-        ok = ok && ::fchmod(fd, mode) == 0;
-        ok = (::close(fd) == 0) && ok;
         ok = ok && calls.rename(temp.c_str(), path.c_str()) == 0;
         if (!ok) {
+            const int error = errno;
+            ::close(fd);
             ::unlink(temp.c_str());
+            errno = error;
             return false;
         }
+        // Saved: the contents are in place whatever the mode comes to.
+        (void)::fchmod(fd, mode);
+        ::close(fd);
         // Make the rename itself durable.
         const int dir = ::open(parentDirectory(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
@@ -207,17 +238,26 @@ public:
     bool overwriteFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
         // A write past the size limit would fail part way and leave the
         // file damaged: leave it whole instead.
-        if (bytes.size() > fileSizeLimit()) return false;
+        if (bytes.size() > fileSizeLimit()) {
+            errno = EFBIG;
+            return false;
+        }
         const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) return false;
         struct stat st{};
-        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        bool ok = ::fstat(fd, &st) == 0;
+        if (ok && !S_ISREG(st.st_mode)) {
+            ok = false;
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
+        }
         // Written from the start, then cut to the new length: a first write
         // that fails leaves the old file as it was.
         ok = ok && writeAll(fd, bytes.data(), bytes.size()) >= 0;
         ok = ok && calls.ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
         ok = ok && calls.fsync(fd) == 0;
-        ok = (::close(fd) == 0) && ok;
+        const int error = ok ? 0 : errno;
+        if (::close(fd) != 0) return false;
+        errno = error;
         return ok;
     }
 
@@ -238,7 +278,10 @@ public:
     FileAccess fileAccess(const std::string& path) override {
         struct stat st{};
         if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? FileAccess::kMissing : FileAccess::kReadOnly;
-        if (!S_ISREG(st.st_mode)) return FileAccess::kReadOnly;  // never replaced by a file
+        if (!S_ISREG(st.st_mode)) {  // never replaced by a file
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EPERM;
+            return FileAccess::kReadOnly;
+        }
         if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return FileAccess::kReadOnly;
         if (st.st_nlink > 1) return FileAccess::kWritableInPlace;
         const uid_t user = ::geteuid();
@@ -266,6 +309,10 @@ public:
         }
         struct stat st{};
         return ::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
+    std::string failureReason() override {
+        return errno != 0 ? std::error_code(errno, std::generic_category()).message() : std::string();
     }
 };
 

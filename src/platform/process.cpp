@@ -1,7 +1,11 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <csignal>
 
@@ -32,5 +36,24 @@ int usableProcessorCount() {
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::optional<std::uint64_t> descriptorShortage() {
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return std::nullopt;
+    int probes[2] = {-1, -1};
+    bool short_ = false;
+    for (int& fd : probes) {
+        fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) {
+            short_ = errno == EMFILE || errno == ENFILE;
+            break;
+        }
+    }
+    for (const int fd : probes)
+        if (fd >= 0) ::close(fd);
+    if (!short_) return std::nullopt;
+    struct rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
 
 }  // namespace velm

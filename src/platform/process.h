@@ -1,6 +1,8 @@
 // The process's place in the file system.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velm {
@@ -17,5 +19,11 @@ int usableProcessorCount();
 // write error, instead of ending the process with SIGXFSZ (which would leave
 // the terminal unrestored and a half-written temporary file behind).
 void ignoreFileSizeSignal();
+
+// The limit on open files when standard input and output are a terminal
+// but the process cannot open two more files (what the terminal's set-up
+// needs at once); nullopt otherwise. Asked after the terminal failed to
+// open, to tell a descriptor shortage from the want of a terminal.
+std::optional<std::uint64_t> descriptorShortage();
 
 }  // namespace velm

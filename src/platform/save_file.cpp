@@ -4,22 +4,39 @@
 
 namespace velm {
 
-bool saveFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// A failed step, with the backend's reason for it, else the phrase.
+SaveResult failed(FileSystem& files, const char* phrase) {
+    std::string reason = files.failureReason();
+    return {false, reason.empty() ? phrase : std::move(reason)};
+}
+
+}  // namespace
+
+SaveResult saveFile(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes) {
     const std::string target = files.resolveLinks(path);
     switch (files.fileAccess(target)) {
     case FileAccess::kReadOnly:
-        return false;
+        return failed(files, "the file may not be written");
     case FileAccess::kWritableInPlace:
-        return files.overwriteFile(target, bytes);
+        if (files.overwriteFile(target, bytes)) return {true, {}};
+        return failed(files, "the file could not be written");
     case FileAccess::kMissing:
-        return files.directoryWritable(parentDirectory(target)) && files.replaceFile(target, bytes);
+        if (!files.directoryWritable(parentDirectory(target))) return failed(files, "its directory may not be written");
+        if (files.replaceFile(target, bytes)) return {true, {}};
+        return failed(files, "the file could not be written");
     case FileAccess::kWritable:
         // The atomic replace wherever the directory allows it; a failed
         // replace (a full disk, a size limit) is not retried in place.
-        if (files.directoryWritable(parentDirectory(target))) return files.replaceFile(target, bytes);
-        return files.overwriteFile(target, bytes);
+        if (files.directoryWritable(parentDirectory(target))) {
+            if (files.replaceFile(target, bytes)) return {true, {}};
+        } else if (files.overwriteFile(target, bytes)) {
+            return {true, {}};
+        }
+        return failed(files, "the file could not be written");
     }
-    return false;
+    return {false, "the file could not be written"};
 }
 
 }  // namespace velm

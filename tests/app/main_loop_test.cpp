@@ -161,7 +161,7 @@ TEST(ControlThread, SaveWaitsForTheChangeInProgress) {
     session.files = &files;
     session.lastDesignPath = "/d/last.vm";
     session.settingsPath = "/d/velm.ini";
-    session.endProcess = [](int code) { throw Exit{code}; };
+    session.endProcess = [](int code, const std::string&) { throw Exit{code}; };
 
     stateLock().lock();
     program.state.design.turns = 30;  // the first half of a change

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Save paths under faults, with the real program: a full disk (a file size
-# limit, whose signal the program ignores), a directory that cannot be
-# written, and the process killed at random points of the batch reply and of
-# the save at exit. Afterwards the old file or the new one is there whole,
-# never a truncated or empty one; the exit code is the one the program gives
-# without the fault, except for a batch reply that could not be written,
-# which exits 74.
+# limit, whose signal the program ignores, and a full file system), a
+# directory that cannot be written, a read-only file system, and the process
+# killed at random points of the batch reply and of the save at exit.
+# Afterwards the old file or the new one is there whole, never a truncated
+# or empty one, a killed save leaves nothing but private temporary files
+# (which the next save removes), and the exit code is the one the program
+# gives without the fault, except for a batch reply that could not be
+# written, which exits 74. Once the terminal is restored the interactive
+# program names each file it could not save, with the reason.
 # Usage: save_faults.sh VELM
 set -u
 [ -n "${VELM_TRACE:-}" ] && set -x
 velm=$1
 work=$(mktemp -d)
 socket="velm-faults-$$"
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"; }
+mounted=
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  [ -n "$mounted" ] && umount -l "$mounted" 2>/dev/null
+  chmod -R u+w "$work" 2>/dev/null
+  rm -rf "$work"
+}
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 say() { echo "$*"; }
@@ -118,6 +127,12 @@ startHeld() {  # like start, but the pane stays open after the program
 onlyStateFiles() {
   [ -z "$(ls -A "$1" | grep -v -x -e velm -e last.vm -e velm.ini -e rc)" ] || fail "$2: files left: $(ls -A "$1")"
 }
+# What the program wrote after the terminal was given back: one line per
+# file not saved, then the shell's line. Wrapped lines joined.
+unsavedLines() { tm capture-pane -p -J -t v | grep '^velm: '; }
+unsaved() {  # file, reason
+  printf 'velm: cannot save "%s": %s' "$1" "$2"
+}
 for limit in 0 100; do
   if [ $limit = 100 ]; then
     # A velm.ini with a picture of the 800 by 600 plot (36 + 480,004 bytes):
@@ -136,6 +151,13 @@ for limit in 0 100; do
   finished "$work/app"
   [ "$(cat "$work/app/rc")" = 0 ] || fail "exit under ulimit -f $limit ended with $(cat "$work/app/rc")"
   restored || fail "under ulimit -f $limit the terminal was not restored"
+  if [ $limit = 0 ]; then
+    expected="$(unsaved "$work/app/last.vm" "File too large")
+$(unsaved "$work/app/velm.ini" "File too large")"
+  else
+    expected=$(unsaved "$work/app/velm.ini" "File too large")
+  fi
+  [ "$(unsavedLines)" = "$expected" ] || fail "under ulimit -f $limit the program said: $(unsavedLines)"
   killServer
   if [ $limit = 0 ]; then
     cmp -s "$work/app/last.vm" "$work/old.vm" || fail "ulimit -f 0 damaged last.vm"
@@ -150,7 +172,7 @@ done
 cp "$work/old.ini" "$work/app/velm.ini"
 { head -c 28 "$work/picture.ini"; printf '\0\0\0\0'; tail -c +33 "$work/picture.ini" | head -c 4; } >"$work/old.ini"
 cp "$work/old.ini" "$work/app/velm.ini"
-say "save at exit, ulimit -f 0 and ulimit -f 100 with a picture: old files whole (last.vm saved where it fits), exit code 0, terminal restored, no temporary file"
+say "save at exit, ulimit -f 0 and ulimit -f 100 with a picture: old files whole (last.vm saved where it fits), each file not saved named (File too large), exit code 0, terminal restored, no temporary file"
 
 # 5. Killed at random points of the save at exit: each file old or new, whole.
 olds=0 news=0
@@ -166,6 +188,56 @@ for i in $(seq 30); do
   [ "$(stat -c %s "$work/app/last.vm")" = 39 ] || fail "after a kill last.vm is $(stat -c %s "$work/app/last.vm") bytes"
   [ "$(stat -c %s "$work/app/velm.ini")" = 36 ] || fail "after a kill velm.ini is $(stat -c %s "$work/app/velm.ini") bytes"
   if cmp -s "$work/app/last.vm" "$work/old.vm"; then olds=$((olds + 1)); else news=$((news + 1)); cp "$work/app/last.vm" "$work/old.vm"; fi
+  # A killed save leaves at most temporary files of the shape the clean-up
+  # removes: private to the user.
+  for f in "$work"/app/*.??????; do
+    [ -e "$f" ] || continue
+    [ "$(stat -c %a "$f")" = 600 ] || fail "a killed save left $(basename "$f") with mode $(stat -c %a "$f")"
+  done
   rm -f "$work"/app/*.??????
 done
 say "save at exit killed at random points, 30 runs: $olds kept the old last.vm, $news had the new one, none damaged"
+
+# 6. A full file system and then a read-only one, holding the program and its
+#    state files (started from elsewhere, where the exit code can be
+#    written): the old files stay whole, each file is named with the reason
+#    once the terminal is restored, exit code 0. (Mounting needs root,
+#    which CI has; without it this part is skipped.)
+full="$work/small"
+mkdir "$full"
+size=$(( ($(stat -c %s "$velm") / 4096 + 16) * 4096 + 65536 ))
+mount -t tmpfs -o size=$size tmpfs "$full" 2>/dev/null || { echo "skipped: cannot mount a small file system"; exit 77; }
+mounted=$full
+cp "$velm" "$full/velm" && cp "$work/app/last.vm" "$full/last.vm" && cp "$work/app/velm.ini" "$full/velm.ini"
+cp "$full/last.vm" "$work/old.vm" && cp "$full/velm.ini" "$work/old.ini"
+dd if=/dev/zero of="$full/fill" bs=4096 2>/dev/null
+[ "$(df --output=avail "$full" | tail -1 | tr -d ' ')" = 0 ] || fail "the small file system is not full"
+rm -f "$work/rc"
+startHeld "$work" "$full/velm"  # the exit code goes where there is room
+type Down 3 5 Enter
+tm send-keys -t v Escape
+finished "$work"
+[ "$(cat "$work/rc")" = 0 ] || fail "exit on a full file system ended with $(cat "$work/rc")"
+restored || fail "on a full file system the terminal was not restored"
+expected="$(unsaved "$full/last.vm" "No space left on device")
+$(unsaved "$full/velm.ini" "No space left on device")"
+[ "$(unsavedLines)" = "$expected" ] || fail "on a full file system the program said: $(unsavedLines)"
+killServer
+cmp -s "$full/last.vm" "$work/old.vm" && cmp -s "$full/velm.ini" "$work/old.ini" || fail "a full file system damaged a state file"
+rm -f "$full/fill"
+onlyStateFiles "$full" "full file system"
+say "save at exit, file system full: old files whole, both named (No space left on device), exit code 0, terminal restored"
+
+mount -o remount,ro "$full" || fail "cannot make the small file system read-only"
+startHeld "$work" "env -u HOME -u XDG_STATE_HOME $full/velm"
+type Down 3 5 Enter
+tm send-keys -t v Escape
+finished "$work"
+[ "$(cat "$work/rc")" = 0 ] || fail "exit on a read-only file system ended with $(cat "$work/rc")"
+restored || fail "on a read-only file system the terminal was not restored"
+expected="$(unsaved "$full/last.vm" "Read-only file system")
+$(unsaved "$full/velm.ini" "Read-only file system")"
+[ "$(unsavedLines)" = "$expected" ] || fail "on a read-only file system the program said: $(unsavedLines)"
+killServer
+cmp -s "$full/last.vm" "$work/old.vm" && cmp -s "$full/velm.ini" "$work/old.ini" || fail "a read-only file system changed a state file"
+say "save at exit, file system read-only and no home: old files whole, both named (Read-only file system), exit code 0"

@@ -14,9 +14,10 @@ namespace {
 
 struct ProgramExit {
     int code;
+    std::string message;
 };
 
-void throwExit(int code) { throw ProgramExit{code}; }
+void throwExit(int code, const std::string& message) { throw ProgramExit{code, message}; }
 
 }  // namespace
 
@@ -53,6 +54,7 @@ int Scenario::run(const std::vector<std::string>& arguments) {
         return startUp(program, arguments, environment);
     } catch (const ProgramExit& exit) {
         giveUpStateLock();  // the program ends holding it
+        exitMessage = exit.message;
         return exit.code;
     }
 }

@@ -50,6 +50,7 @@ public:
     GraphicsWindow* plotWindow = nullptr;        // the plot window's backend, if any
     MemoryTerminalGraphics* graphics = nullptr;  // the console's pictures, if any
     bool consoleOpened = false;
+    std::string exitMessage;  // what the end of the program wrote on standard error
     Program program;  // the running program's, for the script to look at and change
     AppState& state = program.state;
 

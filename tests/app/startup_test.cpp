@@ -169,6 +169,9 @@ TEST(StartUp, FailedSaveLeavesTheOldFilesWholeAndStillEndsWithZero) {
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.files.files.at(s.lastDesignPath()), old);
     EXPECT_EQ(s.files.files.count(s.settingsPath()), 0u);
+    // Each file that was not saved is named with the reason, after the console is given back.
+    EXPECT_EQ(s.exitMessage, "velm: cannot save \"" + s.lastDesignPath() + "\": No space left on device\n" +
+                                 "velm: cannot save \"" + s.settingsPath() + "\": No space left on device\n");
 }
 
 TEST(StartUp, EachStateFileIsSavedTheWayItAllowsAndReadBackNextTime) {
@@ -207,6 +210,8 @@ TEST(StartUp, EachStateFileIsSavedTheWayItAllowsAndReadBackNextTime) {
             })
             .key("\x1b");
         EXPECT_EQ(s.run(), 0);
+        EXPECT_EQ(s.exitMessage,
+                  c.designSaved ? "" : "velm: cannot save \"" + s.lastDesignPath() + "\": Permission denied\n");
         const auto links = s.files.links;
         EXPECT_EQ(designFromBytes(s.files.files.at(c.designFile).data(), kDesignBytes).frequency,
                   c.designSaved ? 3.0f : 7.0f);

@@ -131,6 +131,8 @@ TEST(StateDirectory, ExecutableDirectoryFirstThenTheUsersStateDirectory) {
     EXPECT_EQ(stateDirectory(files, "/opt/velm", "", "/home/u"), "/home/u/.local/state/velm");
     EXPECT_EQ(stateDirectory(files, "/opt/velm", "relative", "/home/u"), "/home/u/.local/state/velm");
     EXPECT_TRUE(files.directories.count("/home/u/.local/state/velm"));
+    files.files["/x/file"] = {};  // XDG_STATE_HOME naming a file is skipped like a relative one
+    EXPECT_EQ(stateDirectory(files, "/opt/velm", "/x/file", "/home/u"), "/home/u/.local/state/velm");
     EXPECT_EQ(stateDirectory(files, "/opt/velm", "", ""), "/opt/velm");  // nowhere else to go
 }
 

@@ -404,6 +404,26 @@ TEST_F(Terminal, TerminalWithoutCursorAddressingIsRefusedLikeAnUnknownOne) {
     }
 }
 
+// With too few file descriptors the terminal cannot be set up (its wake-up
+// pipe and the terminal description): the message says so instead of
+// taking the terminal for none, whichever of the two found none left.
+TEST_F(Terminal, DescriptorShortageIsNamedNotTakenForAMissingTerminal) {
+    fs::rename(dir_ / "velm", dir_ / "velm.bin");
+    for (const int limit : {4, 5}) {
+        SCOPED_TRACE(limit);
+        std::ofstream(dir_ / "velm") << "#!/bin/sh\nulimit -n " << limit << "\nexec ./velm.bin \"$@\"\n";
+        fs::permissions(dir_ / "velm", fs::perms::owner_all);
+        start(80, 24);
+        EXPECT_EQ(exitStatus(), 1);
+        const std::string text = screen();
+        EXPECT_NE(text.find("velm: too few file descriptors for the interactive program (ulimit -n is " +
+                            std::to_string(limit) + ")"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("needs a terminal"), std::string::npos) << text;
+    }
+}
+
 // Under the size message the screen cannot be seen, so keys, clicks and
 // wheel notches do nothing to the design; Escape still saves and ends.
 TEST_F(Terminal, InputUnderTheSizeMessageLeavesTheDesignAlone) {

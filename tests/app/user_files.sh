@@ -3,7 +3,8 @@
 # files that are symbolic links, read-only state files, a program directory
 # that cannot be written (with and without state files in it, with and
 # without a usable home), temporary files a crash left behind, and batch
-# requests given through a link or that the caller may not write.
+# requests given through a link or that the caller may not write; the files
+# it could not save are named once the terminal is restored.
 # Usage: user_files.sh VELM
 set -u
 [ -n "${VELM_TRACE:-}" ] && set -x
@@ -31,13 +32,15 @@ mine() { [ "$(id -u)" = 0 ] && chown -R 65534:65534 "$@"; true; }
 printf 'set -g status off\nset -g escape-time 0\n' >"$work/tmux.conf"
 tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
 . "$(dirname "$0")/../support/terminal_server.sh"
-# start DIR HOME: runs DIR/velm in DIR with that home, as the user; the pane
-# stays open afterwards so that the terminal can be looked at.
+# start DIR HOME: runs DIR/velm in DIR with that home (and XDG_STATE_HOME
+# when $xdg is set), as the user; the pane stays open afterwards so that the
+# terminal can be looked at.
+xdg=
 start() {
   rm -f "$work/rc"
   killServer
   tm new-session -d -s v -x 80 -y 24 \
-    "cd $1 && env -u XDG_STATE_HOME HOME=$2 ${asUser[*]} ./velm; echo \$? > $work/rc; sleep 30"
+    "cd $1 && env -u XDG_STATE_HOME ${xdg:+XDG_STATE_HOME=$xdg} HOME=$2 ${asUser[*]} ./velm; echo \$? > $work/rc; sleep 30"
   for _ in $(seq 200); do tm capture-pane -p -t v 2>/dev/null | grep -q Inductance && return 0; sleep 0.02; done
   fail "the main screen did not appear"
 }
@@ -49,6 +52,9 @@ finish() {  # Escape, then the exit code 0 and the terminal as it was
   [ "$(cat "$work/rc")" = 0 ] || fail "$1: exit code $(cat "$work/rc")"
   [ "$(tm display -p -t v '#{alternate_on}#{mouse_any_flag}#{cursor_flag}')" = 001 ] ||
     fail "$1: the terminal was not restored"
+  # What the program said after the terminal was given back (the files it
+  # could not save), wrapped lines joined.
+  tm capture-pane -p -J -t v | grep '^velm: ' >"$work/said"
   killServer
 }
 # edit DIR HOME NAME: starts, changes the design (Turns to 35), leaves.
@@ -119,9 +125,17 @@ start "$work/ro-empty" "$work/home"
 finish "read-only directory, writable home, second start"
 cmp -s "$state/last.vm" "$work/edited.vm" || fail "the next start did not read the state directory"
 [ "$(ls -A "$work/ro-empty")" = velm ] || fail "files beside the program: $(ls -A "$work/ro-empty")"
+[ -s "$work/said" ] && fail "a save that worked was reported: $(cat "$work/said")"
 edit "$work/ro-empty" $noHome "read-only directory, no home"
 [ "$(ls -A "$work/ro-empty")" = velm ] || fail "files beside the program: $(ls -A "$work/ro-empty")"
-say "read-only program directory without files: ~/.local/state/velm used and read back; without a home nothing written; exit code 0"
+[ "$(cat "$work/said")" = "velm: cannot save \"$work/ro-empty/last.vm\": Permission denied
+velm: cannot save \"$work/ro-empty/velm.ini\": Permission denied" ] || fail "without a state directory the program said: $(cat "$work/said")"
+# An XDG_STATE_HOME that names a file is passed over for the home's.
+rm -rf "$work/home/.local" && : >"$work/state-file" && mine "$work/state-file"
+xdg="$work/state-file" edit "$work/ro-empty" "$work/home" "XDG_STATE_HOME a file"
+cmp -s "$state/last.vm" "$work/edited.vm" || fail "with XDG_STATE_HOME a file the home's state directory was not used"
+[ -s "$work/said" ] && fail "with XDG_STATE_HOME a file the program said: $(cat "$work/said")"
+say "read-only program directory without files: ~/.local/state/velm used and read back (also when XDG_STATE_HOME names a file); without a home nothing written, each file named (Permission denied); exit code 0"
 
 # 5. Temporary files a crash left beside the state files go with the next
 #    save once a minute old; the user's own files stay.

@@ -3,6 +3,7 @@
 // whole new file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -49,6 +50,12 @@ int failedTruncate(int, off_t) {
     errno = EIO;
     return -1;
 }
+mode_t modeAtRename = 0;
+int renameNotingTheMode(const char* from, const char* to) {
+    struct stat st{};
+    modeAtRename = ::stat(from, &st) == 0 ? st.st_mode & 07777 : 0;
+    return ::rename(from, to);
+}
 
 class PosixFileFaults : public ::testing::Test {
 protected:
@@ -88,19 +95,59 @@ TEST_F(PosixFileFaults, FailureLeavesTheOldFileWholeAndNoTemporaryFile) {
     const struct {
         const char* name;
         void (*inject)();
+        const char* reason;  // the failed call's, not that of the clean-up after it
     } cases[] = {
-        {"full disk", [] { posixFileCalls().write = fullDisk; }},
-        {"disk full after some bytes", [] { posixFileCalls().write = fullAfterSomeBytes; }},
-        {"sync fails", [] { posixFileCalls().fsync = failedSync; }},
-        {"rename fails", [] { posixFileCalls().rename = failedRename; }},
+        {"full disk", [] { posixFileCalls().write = fullDisk; }, "No space left on device"},
+        {"disk full after some bytes", [] { posixFileCalls().write = fullAfterSomeBytes; }, "No space left on device"},
+        {"sync fails", [] { posixFileCalls().fsync = failedSync; }, "Input/output error"},
+        {"rename fails", [] { posixFileCalls().rename = failedRename; }, "Invalid cross-device link"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         resetPosixFileCalls();
         writeCalls = 0;
         c.inject();
-        EXPECT_FALSE(replace("new settings, longer than the old ones"));
+        const std::string text = "new settings, longer than the old ones";
+        const SaveResult result =
+            saveFile(posixFileSystem(), path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.reason, c.reason);
         EXPECT_EQ(contents(), "old settings");
+        EXPECT_EQ(filesInDirectory(), 1u);
+    }
+}
+
+// A save killed at any point before the rename leaves a private file, the
+// shape the clean-up removes; the saved file gets its mode after the rename.
+TEST_F(PosixFileFaults, TemporaryFileIsPrivateUntilItHasTheFilesName) {
+    const struct {
+        const char* name;
+        mode_t umask;
+        mode_t existing;  // 0: no file yet
+        mode_t saved;
+    } cases[] = {
+        {"an existing file's mode is kept", 022, 0644, 0644},
+        {"a new file takes the umask's", 022, 0, 0644},
+        {"a umask that takes more than 0600", 0277, 0, 0400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        if (c.existing != 0) {
+            std::ofstream(path, std::ios::binary) << "old settings";
+            ::chmod(path.c_str(), c.existing);
+        }
+        posixFileCalls().rename = renameNotingTheMode;
+        modeAtRename = 0;
+        const mode_t old = ::umask(c.umask);
+        const bool saved = replace("new settings");
+        ::umask(old);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(modeAtRename, 0600u);
+        struct stat st{};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.saved);
+        EXPECT_EQ(contents(), "new settings");
         EXPECT_EQ(filesInDirectory(), 1u);
     }
 }
@@ -153,11 +200,15 @@ TEST_F(PosixFileFaults, FileSizeLimitLeavesTheOldFileWhole) {
     limit.rlim_cur = 20;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     const bool replaced = replace("new settings, longer than the limit");
+    const std::string replaceReason = posixFileSystem().failureReason();
     const bool overwritten = overwrite("new settings, longer than the limit");
+    const std::string overwriteReason = posixFileSystem().failureReason();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_FALSE(replaced);
     EXPECT_FALSE(overwritten);
+    EXPECT_EQ(replaceReason, "File too large");
+    EXPECT_EQ(overwriteReason, "File too large");
     EXPECT_EQ(contents(), "old settings");
     EXPECT_EQ(filesInDirectory(), 1u);
 }

@@ -17,6 +17,7 @@ TEST(SaveFile, EachKindOfFileIsSavedTheWayItAllows) {
         const char* target;  // the file that should hold the save
         bool saved;
         bool inPlace;
+        const char* reason = "";  // why nothing was saved, as the file system says
     } cases[] = {
         {"a new file", [](MemoryFileSystem& f) { f.files.erase("/p/last.vm"); }, "/p/last.vm", true, false},
         {"an existing file", [](MemoryFileSystem&) {}, "/p/last.vm", true, false},
@@ -42,7 +43,7 @@ TEST(SaveFile, EachKindOfFileIsSavedTheWayItAllows) {
          },
          "/q/design.vm", true, false},
         {"a read-only file", [](MemoryFileSystem& f) { f.readOnlyFiles.insert("/p/last.vm"); }, "/p/last.vm", false,
-         false},
+         false, "Permission denied"},
         {"a link to a read-only file",
          [](MemoryFileSystem& f) {
              f.files.erase("/p/last.vm");
@@ -50,7 +51,7 @@ TEST(SaveFile, EachKindOfFileIsSavedTheWayItAllows) {
              f.files["/q/design.vm"] = kOld;
              f.readOnlyFiles.insert("/q/design.vm");
          },
-         "/q/design.vm", false, false},
+         "/q/design.vm", false, false, "Permission denied"},
         {"a writable file in a read-only directory", [](MemoryFileSystem& f) { f.readOnlyDirectories.insert("/p"); },
          "/p/last.vm", true, true},
         {"a link into a read-only directory",
@@ -66,12 +67,12 @@ TEST(SaveFile, EachKindOfFileIsSavedTheWayItAllows) {
              f.files.erase("/p/last.vm");
              f.readOnlyDirectories.insert("/p");
          },
-         "/p/last.vm", false, false},
+         "/p/last.vm", false, false, "Permission denied"},
         {"a file a new one could not stand in for",
          [](MemoryFileSystem& f) { f.inPlaceOnlyFiles.insert("/p/last.vm"); },
          "/p/last.vm", true, true},
         {"a replace that fails is not retried in place", [](MemoryFileSystem& f) { f.failReplaceAfter = 0; },
-         "/p/last.vm", false, false},
+         "/p/last.vm", false, false, "No space left on device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +81,9 @@ TEST(SaveFile, EachKindOfFileIsSavedTheWayItAllows) {
         c.arrange(files);
         const bool existed = files.files.count(c.target) != 0;
         const auto links = files.links;
-        EXPECT_EQ(saveFile(files, "/p/last.vm", kNew), c.saved);
+        const SaveResult result = saveFile(files, "/p/last.vm", kNew);
+        EXPECT_EQ(result.saved, c.saved);
+        EXPECT_EQ(result.reason, c.reason);
         if (c.saved) {
             EXPECT_EQ(files.files[c.target], kNew);
         } else if (existed) {
