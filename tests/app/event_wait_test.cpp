@@ -19,7 +19,7 @@ namespace {
 // A wait that ends the program (a close request, or the script run out)
 // fails the test instead of ending the test program with 0.
 void failOnEnd(Program& program) {
-    program.session.endProcess = [](int code) {
+    program.session.endProcess = [](int code, const std::string&) {
         throw std::runtime_error("the program ended with " + std::to_string(code));
     };
 }
