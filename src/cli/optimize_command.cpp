@@ -91,6 +91,9 @@ int runOptimize(Invocation& run) {
     }
     // The search draws its trials ahead on a pool of threads as the
     // interactive program's does; the decisions are the same either way.
+    // main hands a command over before it makes the program's pool, and
+    // this is the one command that uses threads: the run makes the
+    // process's pool here, within the environment's threads, and ends it.
     std::unique_ptr<EvaluationPool> pool;
     if (run.environment.threads > 1) {
         pool = std::make_unique<EvaluationPool>(optimizerThreadCount(run.environment.threads));
