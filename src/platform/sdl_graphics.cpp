@@ -60,7 +60,7 @@ namespace {
     X(SDL_UpdateWindowSurface) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_MapRGB) X(SDL_PollEvent)  \
     X(SDL_WaitEventTimeout) X(SDL_GetMouseState) X(SDL_GetMouseFocus) X(SDL_GetWindowID)               \
     X(SDL_StartTextInput) X(SDL_RaiseWindow) X(SDL_GetCurrentVideoDriver) X(SDL_QuitSubSystem)         \
-    X(SDL_GetWindowWMInfo) X(SDL_EventState) X(SDL_GetVersion) X(SDL_WasInit)
+    X(SDL_GetWindowWMInfo) X(SDL_EventState) X(SDL_GetVersion) X(SDL_WasInit) X(SDL_PushEvent)
 
 struct SdlApi {
 #define VELM_SDL_POINTER(name) decltype(&::name) name = nullptr;
@@ -349,7 +349,19 @@ void dropVideo() {
 // beforehand. The shut-down closes both connections (the second may still
 // be live: only the window's client was killed) and frees the window's
 // buffers; if it breaks off in turn, the copy goes (dropVideo).
+// The second connection, for waking an event wait, is written to when an
+// event is queued while a wait was broken off (the loss found in pause()),
+// and that happens in the middle of destroying the window; so an event is
+// queued first, on its own: a server that went away is found there, where
+// nothing is left half done but the wake-up itself, and the shut-down that
+// follows meets both connections marked lost. The queue goes with the
+// shut-down.
 void endLostVideo(SDL_Window* window) {
+    escapingX([] {
+        SDL_Event probe{};
+        probe.type = SDL_USEREVENT;
+        sdl.SDL_PushEvent(&probe);
+    });
     if (window && xwatch.display && xwatch.window != 0 && xlib.XPutBackEvent) {
         XEvent unmapped{};
         unmapped.xunmap.type = UnmapNotify;
