@@ -342,20 +342,21 @@ void dropVideo() {
 
 // After the loss of a connection with the window open and SDL between two
 // calls (or with the window just destroyed: `window` null): SDL's own
-// shut-down, on the same copy. Xlib answers the calls on
-// the lost connection at once with a failure, except that one wait would
-// never end: hiding the window waits for the server's UnmapNotify, and a
-// lost connection reads no more events, so that event is put in its queue
+// shut-down, on the same copy. Xlib answers the calls on the lost
+// connection at once with a failure, except that one wait would never end:
+// hiding the window waits for the server's UnmapNotify, and a lost
+// connection reads no more events, so that event is put in its queue
 // beforehand. The shut-down closes both connections (the second may still
 // be live: only the window's client was killed) and frees the window's
 // buffers; if it breaks off in turn, the copy goes (dropVideo).
 // The second connection, for waking an event wait, is written to when an
-// event is queued while a wait was broken off (the loss found in pause()),
+// event is queued after a wait was broken off (the loss found in pause()),
 // and that happens in the middle of destroying the window; so an event is
 // queued first, on its own: a server that went away is found there, where
-// nothing is left half done but the wake-up itself, and the shut-down that
-// follows meets both connections marked lost. The queue goes with the
-// shut-down.
+// nothing is left half done but the wake-up itself (its recursive lock
+// stays taken by this thread until the shut-down frees it), and the
+// shut-down that follows meets both connections marked lost. The queue
+// goes with the shut-down.
 void endLostVideo(SDL_Window* window) {
     escapingX([] {
         SDL_Event probe{};
