@@ -15,24 +15,35 @@
 // return from an I/O error (it goes on reading replies and properties that
 // never came), so every SDL call that may reach the server runs under
 // overX(): a broken connection jumps from the I/O-error handler straight
-// back there, the call counts as failed, and that copy of SDL is never
-// called again. What the libraries print on standard error meanwhile goes
-// to /dev/null when standard error is the terminal, and a write to a closed
-// connection fails instead of raising SIGPIPE.
+// back there, the call counts as failed, and SDL is asked for nothing more
+// but its shut-down. Xlib marks a connection lost before it calls the
+// handler and from then on answers every call on it at once with a failure,
+// so that shut-down closes both of SDL's connections and frees what the
+// window had, and the next opening starts the same copy of SDL afresh
+// (endLostVideo). Where the shut-down itself breaks off (SDL's second
+// connection found lost in the middle of it, when the server went away), or
+// the loss came in the middle of starting SDL or making the window, that
+// copy is dropped and the descriptors it opened are closed (dropVideo).
+// What the libraries print on standard error meanwhile goes to /dev/null
+// when standard error is the terminal, and a write to a closed connection
+// fails instead of raising SIGPIPE.
 //
 // Map: the loaded entry points (SdlApi, XlibApi), the X watch and its
 // handlers, the process while the display is in use (DisplayInUse),
-// starting and stopping the video subsystem, the key mapping (one switch),
-// the window (SdlWindow: open/close, present, input).
+// starting and stopping the video subsystem and ending it after a loss,
+// the key mapping (one switch), the window (SdlWindow: open/close,
+// present, input).
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdlib>
 #include <deque>
 #include <string_view>
@@ -49,7 +60,7 @@ namespace {
     X(SDL_UpdateWindowSurface) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_MapRGB) X(SDL_PollEvent)  \
     X(SDL_WaitEventTimeout) X(SDL_GetMouseState) X(SDL_GetMouseFocus) X(SDL_GetWindowID)               \
     X(SDL_StartTextInput) X(SDL_RaiseWindow) X(SDL_GetCurrentVideoDriver) X(SDL_QuitSubSystem)         \
-    X(SDL_GetWindowWMInfo) X(SDL_EventState) X(SDL_GetVersion) X(SDL_WasInit)
+    X(SDL_GetWindowWMInfo) X(SDL_EventState) X(SDL_GetVersion) X(SDL_WasInit) X(SDL_PushEvent)
 
 struct SdlApi {
 #define VELM_SDL_POINTER(name) decltype(&::name) name = nullptr;
@@ -77,11 +88,9 @@ struct SdlApi {
         return true;
     }
 
-    // Drops the library without letting it clean up: after the loss of its
-    // connection SDL's own shut-down waits for answers from the server that
-    // never come, and closes its second connection with Xlib's exit(1). The
-    // next load() gets a fresh copy, whose state knows nothing of the old
-    // connection. What the old copy allocated is left behind.
+    // Drops the library without letting it clean up, for a copy whose state
+    // a loss broke in the middle of a change (dropVideo). The next load()
+    // gets a fresh copy, whose state knows nothing of the old connection.
     void forget() {
         if (!loaded) return;
         loaded = false;
@@ -105,6 +114,7 @@ struct XlibApi {
     decltype(&::XSetErrorHandler) XSetErrorHandler = nullptr;
     decltype(&::XSetIOErrorHandler) XSetIOErrorHandler = nullptr;
     decltype(&::XSync) XSync = nullptr;
+    decltype(&::XPutBackEvent) XPutBackEvent = nullptr;
     bool loaded = false;
 
     bool load() {
@@ -114,7 +124,8 @@ struct XlibApi {
         XSetErrorHandler = reinterpret_cast<decltype(XSetErrorHandler)>(dlsym(library, "XSetErrorHandler"));
         XSetIOErrorHandler = reinterpret_cast<decltype(XSetIOErrorHandler)>(dlsym(library, "XSetIOErrorHandler"));
         XSync = reinterpret_cast<decltype(XSync)>(dlsym(library, "XSync"));
-        loaded = XSetErrorHandler && XSetIOErrorHandler && XSync;
+        XPutBackEvent = reinterpret_cast<decltype(XPutBackEvent)>(dlsym(library, "XPutBackEvent"));
+        loaded = XSetErrorHandler && XSetIOErrorHandler && XSync && XPutBackEvent;
         return loaded;
     }
 };
@@ -145,11 +156,12 @@ extern "C" int onXError(Display*, XErrorEvent* error) {
 }
 
 // Called when a connection breaks, SDL's window connection or its second
-// one (for waking its event wait) alike. Inside an SDL call the handler
-// leaves through `escape`: only C frames of SDL and Xlib lie between, and
-// the copy of SDL they belong to is dropped unused (forgetVideo). Xlib's
-// own way out, exit(1), would lose the design; outside any SDL call (which
-// no code path makes) the program's saving exit runs instead.
+// one (for waking its event wait) alike, once for each: Xlib has marked it
+// lost by then. Inside an SDL call the handler leaves through `escape`:
+// only C frames of SDL and Xlib lie between, and SDL is asked for nothing
+// but its shut-down afterwards (endLostVideo). Xlib's own way out, exit(1),
+// would lose the design; outside any SDL call (which no code path makes)
+// the program's saving exit runs instead.
 extern "C" int onXIOError(Display*) {
     xwatch.connectionLost = true;
     if (xwatch.inCall) {
@@ -161,17 +173,22 @@ extern "C" int onXIOError(Display*) {
 }
 
 // Runs one SDL (or Xlib) call that may talk to the X server; false when
-// the connection broke inside it, and at once when it had broken before.
-// The call must leave nothing behind that needs undoing: a jump skips the
-// rest of it.
+// a connection broke inside it. The call must leave nothing behind that
+// needs undoing: a jump skips the rest of it.
 template <class Call>
-bool overX(Call call) {
-    if (xwatch.connectionLost) return false;
+bool escapingX(Call call) {
     if (sigsetjmp(xwatch.escape, 0) != 0) return false;
     xwatch.inCall = true;
     call();
     xwatch.inCall = false;
     return true;
+}
+
+// The same for the window's work: false at once when a connection had
+// broken before, for nothing but the shut-down may follow a loss.
+template <class Call>
+bool overX(Call call) {
+    return !xwatch.connectionLost && escapingX(call);
 }
 
 // What the process changes for itself while the display is in use.
@@ -181,11 +198,16 @@ bool overX(Call call) {
 // request written after the server closed one (the window killed, the
 // server gone) would end the process at once, where the failed write
 // should come back as the loss of the connection (the I/O-error handler).
+// It also notes the descriptors open before, so that the sockets a
+// dropped copy of SDL opened meanwhile can be told apart and closed.
 class DisplayInUse {
 public:
     void start() {
         if (started_) return;
         started_ = true;
+        openBefore_.reset();
+        for (int fd = 0; fd < kNoted; ++fd)
+            if (::fcntl(fd, F_GETFD) != -1) openBefore_.set(static_cast<std::size_t>(fd));
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
@@ -206,17 +228,31 @@ public:
         ::close(savedError_);
         savedError_ = -1;
     }
+    // Closes the sockets opened since start(): the connections of a copy
+    // of SDL that is dropped, which nothing will use again.
+    void closeNewSockets() const {
+        if (!started_) return;
+        for (int fd = 0; fd < kNoted; ++fd) {
+            struct stat st {};
+            if (openBefore_.test(static_cast<std::size_t>(fd)) || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+                continue;
+            ::close(fd);
+        }
+    }
 
 private:
+    static constexpr int kNoted = 1024;  // FD_SETSIZE: Xlib's connections lie below it
     bool started_ = false;
     int savedError_ = -1;
     struct sigaction pipeAction_ {};
+    std::bitset<kNoted> openBefore_;
 };
 
 DisplayInUse displayInUse;
 
 void stopVideo();
-void forgetVideo();
+void dropVideo();
+void endLostVideo(SDL_Window* window);
 
 // Starts the video subsystem for one window; fails without a desktop
 // display. Over a plain terminal login SDL would otherwise fall back to
@@ -252,7 +288,7 @@ bool startVideo() {
     for (int attempt = 0; attempt < 3 && !started; ++attempt) {
         if (attempt > 0) ::usleep(30000);
         if (!overX([&] { started = sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) {
-            forgetVideo();
+            dropVideo();
             return false;
         }
     }
@@ -276,8 +312,12 @@ void stopVideo() {
     // Errors still on their way about a window that is gone are taken by
     // the program's handler now, before SDL puts back the one it found.
     if (xwatch.display && xlib.XSync) overX([] { xlib.XSync(xwatch.display, False); });
+    if (xwatch.connectionLost) {
+        endLostVideo(nullptr);
+        return;
+    }
     if (!overX([] { sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO); })) {
-        forgetVideo();
+        dropVideo();
         return;
     }
     xwatch.display = nullptr;
@@ -285,10 +325,57 @@ void stopVideo() {
     displayInUse.stop();
 }
 
-// After the loss of the connection: the library goes, and with it the
-// error handler it put in front of the program's.
-void forgetVideo() {
+// After a loss that broke into a change of SDL's state (starting it, making
+// the window, shutting down): that copy can be neither used nor shut down,
+// so it goes, and with it the error handler it put in front of the
+// program's. Its connections are closed here (one may still be live: the
+// server goes on sending it events and keeps its resources); what it
+// allocated stays behind.
+void dropVideo() {
     sdl.forget();
+    if (xlib.loaded) xlib.XSetErrorHandler(onXError);
+    displayInUse.closeNewSockets();
+    xwatch.display = nullptr;
+    xwatch.window = 0;
+    displayInUse.stop();
+}
+
+// After the loss of a connection with the window open and SDL between two
+// calls (or with the window just destroyed: `window` null): SDL's own
+// shut-down, on the same copy. Xlib answers the calls on the lost
+// connection at once with a failure, except that one wait would never end:
+// hiding the window waits for the server's UnmapNotify, and a lost
+// connection reads no more events, so that event is put in its queue
+// beforehand. The shut-down closes both connections (the second may still
+// be live: only the window's client was killed) and frees the window's
+// buffers; if it breaks off in turn, the copy goes (dropVideo).
+// The second connection, for waking an event wait, is written to when an
+// event is queued after a wait was broken off (the loss found in pause()),
+// and that happens in the middle of destroying the window; so an event is
+// queued first, on its own: a server that went away is found there, where
+// nothing is left half done but the wake-up itself (its recursive lock
+// stays taken by this thread until the shut-down frees it), and the
+// shut-down that follows meets both connections marked lost. The queue
+// goes with the shut-down.
+void endLostVideo(SDL_Window* window) {
+    escapingX([] {
+        SDL_Event probe{};
+        probe.type = SDL_USEREVENT;
+        sdl.SDL_PushEvent(&probe);
+    });
+    if (window && xwatch.display && xwatch.window != 0 && xlib.XPutBackEvent) {
+        XEvent unmapped{};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = xwatch.display;
+        unmapped.xunmap.event = xwatch.window;
+        unmapped.xunmap.window = xwatch.window;
+        xlib.XPutBackEvent(xwatch.display, &unmapped);
+    }
+    if (!escapingX([window] { if (window) sdl.SDL_DestroyWindow(window); }) ||
+        !escapingX([] { sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO); })) {
+        dropVideo();
+        return;
+    }
     if (xlib.loaded) xlib.XSetErrorHandler(onXError);
     xwatch.display = nullptr;
     xwatch.window = 0;
@@ -341,7 +428,7 @@ public:
                 window = sdl.SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                               SDL_WINDOW_SHOWN);
             })) {
-            forgetVideo();
+            dropVideo();
             return false;
         }
         if (!window) {
@@ -368,8 +455,12 @@ public:
         SDL_Window* window = window_;
         window_ = nullptr;
         keys_.clear();
+        if (xwatch.connectionLost) {
+            endLostVideo(window);
+            return;
+        }
         if (!overX([window] { sdl.SDL_DestroyWindow(window); })) {
-            forgetVideo();
+            dropVideo();
             return;
         }
         stopVideo();
