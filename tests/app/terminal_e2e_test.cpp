@@ -408,6 +408,14 @@ TEST_F(Terminal, TerminalWithoutCursorAddressingIsRefusedLikeAnUnknownOne) {
 // pipe and the terminal description): the message says so instead of
 // taking the terminal for none, whichever of the two found none left.
 TEST_F(Terminal, DescriptorShortageIsNamedNotTakenForAMissingTerminal) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    // The sanitizers' runtimes need descriptors of their own (UBSan's check
+    // of a dynamic type reads memory through a pipe), so at 4 or 5 they
+    // report faults of their own making.
+    GTEST_SKIP() << "the sanitizer runtimes need descriptors of their own";
+#endif
+#endif
     fs::rename(dir_ / "velm", dir_ / "velm.bin");
     for (const int limit : {4, 5}) {
         SCOPED_TRACE(limit);
