@@ -15,7 +15,10 @@
 
 namespace velm::optimizer_detail {
 
-namespace {
+// The helpers below are fields of Optimizer::Ahead, a class of this named
+// namespace, so they stand in it too rather than in an anonymous one (whose
+// types a class with linkage may not hold when the file is compiled in a
+// batch with others). No other file defines them.
 
 // The search drawn ahead, batch by batch. The batch size adapts to how
 // often the draws change the search: the search keeps the mean run of draws
@@ -165,8 +168,6 @@ private:
     std::uint32_t key_[kLeaves];
     std::uint16_t winner_[2 * kLeaves];
 };
-
-}  // namespace
 
 // The same search as searchInOrder with candidates and trials drawn ahead,
 // evaluated together and taken in order. Some 100 kB of batch storage, fixed
