@@ -186,9 +186,10 @@ using num::stored;
 
 // Internal inductance of a round wire relative to its DC value, for the ratio
 // x of diameter to skin depth: 1 as x -> 0, tending to 4/x for large x.
-// The model's fitted form of the exact Bessel-function ratio, for every x of
-// a design (docs/validation.md compares it with the exact ratio for x from
-// 0.1 to 1000).
+// Origin and range: the model's fitted form of the exact Bessel-function ratio
+// (Ramo, Whinnery, Van Duzer), within 0.015 % of it for x from 0.01 to 10^4
+// (tests/model/kernels_test.cpp); docs/validation.md shows its effect on the
+// inductance at x = 48.
 template <class Num>
 inline Num internalInductanceFactor(Num x) {
     const Num y = x * 0.7071067811865475;
@@ -219,10 +220,11 @@ inline Num nagaoka(Num r) {
     return select(longCoil, longForm, shortForm);
 }
 
-// Skin-effect resistance per metre of an isolated round wire: the model's
-// fitted form of the exact Bessel-function resistance, for every ratio x of
-// a design (docs/validation.md compares it with the exact one for x from
-// 0.1 to 1000).
+// Skin-effect resistance per metre of an isolated round wire, x its diameter
+// over the skin depth. Origin and range: the model's fitted form of the exact
+// Bessel-function resistance (Ramo, Whinnery, Van Duzer), within 0.08 % of it
+// for x from 0.5 to 200 (docs/validation.md, AC resistance) and 0.1 % for x
+// from 0.01 to 10^4 (tests/model/kernels_test.cpp).
 template <class Num>
 inline Num skinResistancePerMetre(Num resistivity, Num wireDiameter, Num skinDepth, Num x) {
     const Num log2z = log2(0.31003 * x);
@@ -231,10 +233,11 @@ inline Num skinResistancePerMetre(Num resistivity, Num wireDiameter, Num skinDep
     return resistivity / (kPi * de * (wireDiameter - de) * (1.0 + 0.189774 * pow(1.0 + 0.272481 * fit * fit, -1.0941)));
 }
 
-// Permittivity that the form adds to the field region, by the form type:
-// the model's fitted forms for a wall, rods, tubes, inner rods and inner
-// tubes, with no reference beyond the self-capacitance comparison of
-// docs/validation.md (a polystyrene rod filling the winding).
+// Permittivity that the form adds to the field region, by the form type.
+// Origin and range: the model's fitted forms for a wall, rods, tubes, inner
+// rods and inner tubes; only the solid rod (a wall as thick as the radius)
+// has a reference, Medhurst's coils in docs/validation.md (Self-capacitance,
+// length/diameter 0.1 to 50, within a factor of 1.6 of him from 0.15 to 5).
 template <class Num>
 inline Num addedPermittivity(const CoilDesign& design, int formShape, Num dEq, Num dOuter, Num epsForm,
                              Num epsAmbient) {
