@@ -1,7 +1,17 @@
-// Stages 1 to 4 of the electrical model, the part of the pass that can stop
-// it (errors 1 to 4), with the constants of the whole pass. Shared by
-// evaluateCoil and the pass that evaluates several designs in vector lanes,
-// so that both begin every design with the same code.
+// The stages of the electrical model, each written once: evaluateCoil
+// (evaluate.cpp, one design) and evaluateLanes (evaluate_lanes.cpp, four
+// designs in vector lanes) run this code and nothing else of the model's
+// formulas. Map of this file:
+//   the Litz bundle interpolation (stage 2)
+//   StageInputs, firstStages: stages 1 to 4, design by design, the part of
+//     the pass that can stop it (errors 1 to 4)
+//   the fitted and closed forms of stages 5 to 7 (internal inductance,
+//     Nagaoka, skin resistance, form permittivity, helix resonance), as
+//     templates over the number type
+//   StageResults, laterStages: stages 5 to 9 as one template, for a double
+//     or lanes::Real
+// The constants are in constants.h, the operations that differ between the
+// widths in numbers.h.
 #pragma once
 
 #include <cmath>
@@ -521,7 +531,10 @@ inline StageResults<Num> laterStages(const CoilDesign& design, const ModelContex
     // inductive), then the values seen from the lead ends.
     const Num rin = out.inputImpedance.re;
     const Num xin = out.inputImpedance.im;
-    out.notInductive = notLane(xin > 0.0) | notLane(abs(xin) < HUGE_VAL) | notLane(abs(rin) < HUGE_VAL);
+    const Mask positive = xin > 0.0;
+    const Mask finiteX = abs(xin) < HUGE_VAL;
+    const Mask finiteR = abs(rin) < HUGE_VAL;
+    out.notInductive = notLane(positive & finiteX & finiteR);
     if (allLanes(out.notInductive)) return out;
     const Num xs = out.selfCapImpedance.im;
     const Num leadShunt = leads ? lead * xs * leadSusceptance : Num{};
