@@ -23,45 +23,14 @@ namespace {
 
 using namespace stages;
 
-Complex asStored(num::ComplexOf<double> z) { return {static_cast<float>(z.re), static_cast<float>(z.im)}; }
-
 // The whole pass for one design, compiled into each copy below.
 [[gnu::always_inline]] inline void evaluatePass(const CoilDesign& design, const ModelContext& context,
                                                 CoilResults& r) {
     FirstStages first;
     if (!firstStages(design, context, r, first)) return;
     const Tables& t = *context.tables;
-    const StageResults<double> s = laterStages(design, context, first, [&](int row) {
-        return lossTangentAt(t, row, design.frequency);
-    });
-    r.coilInductance = static_cast<float>(s.coilInductance);
-    r.radiationResistance = static_cast<float>(s.radiationResistance);
-    r.coilImpedance = asStored(s.coilImpedance);
-    r.selfCapImpedance = asStored(s.selfCapImpedance);
-    r.tankImpedance = asStored(s.tankImpedance);
-    if (design.leadLength > 0.0f) {
-        r.leadImpedance = asStored(s.leadImpedance);
-        r.leadSinh = asStored(s.leadSinh);
-        r.leadCosh = asStored(s.leadCosh);
-    }
-    r.inputImpedance = asStored(s.inputImpedance);
-    if (s.notInductive) {
-        r.errorCode = kNotInductive;
-        return;
-    }
-    r.modelCapacitance = static_cast<float>(s.modelCapacitance);
-    r.modelResistance = static_cast<float>(s.modelResistance);
-    r.modelInductance = static_cast<float>(s.modelInductance);
-    r.effectiveInductance = static_cast<float>(s.effectiveInductance);
-    r.qualityFactor = static_cast<float>(s.qualityFactor);
-    if (context.rlcView) {
-        r.optimizerInductance = r.modelInductance;
-        r.optimizerMerit = static_cast<float>(s.rlcMerit);
-    } else {
-        r.optimizerInductance = r.effectiveInductance;
-        r.optimizerMerit = r.qualityFactor;
-    }
-    r.errorCode = kValid;
+    auto lossTangent = [&](int row) { return lossTangentAt(t, row, design.frequency); };
+    r.errorCode = laterStages(design, context, first, lossTangent, r) ? kNotInductive : kValid;
 }
 
 // Two copies of the whole pass, one picked once when the program loads: one

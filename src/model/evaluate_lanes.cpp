@@ -23,9 +23,6 @@ using lanes::Real;
 
 static_assert(kModelLanes == static_cast<std::size_t>(kWidth));
 
-// Lanes that hold floats, as floats.
-lanes::Single single(Real v) { return __builtin_convertvector(v, lanes::Single); }
-
 }  // namespace
 
 bool shareLanes(const CoilDesign& a, const CoilDesign& b) {
@@ -91,52 +88,36 @@ void evaluateLanes(const CoilDesign* designs, const ModelContext& context, CoilR
         }
         return tan;
     };
-    const StageResults<Real> out = laterStages(design, untraced, in, lossTangent);
+    LaneResults out;
+    const lanes::Mask notInductive = laterStages(design, untraced, in, lossTangent, out);
     const bool leads = design.leadLength > 0.0f;
 
-    // Every value below is a float already: one conversion of each vector,
-    // then a store per lane.
-    const lanes::Single inductanceF = single(out.coilInductance), radiationF = single(out.radiationResistance);
-    const lanes::Single coilReF = single(out.coilImpedance.re), coilImF = single(out.coilImpedance.im);
-    const lanes::Single selfReF = single(out.selfCapImpedance.re), selfImF = single(out.selfCapImpedance.im);
-    const lanes::Single tankReF = single(out.tankImpedance.re), tankImF = single(out.tankImpedance.im);
-    const lanes::Single leadReF = single(out.leadImpedance.re), leadImF = single(out.leadImpedance.im);
-    const lanes::Single sinhReF = single(out.leadSinh.re), sinhImF = single(out.leadSinh.im);
-    const lanes::Single coshReF = single(out.leadCosh.re), coshImF = single(out.leadCosh.im);
-    const lanes::Single inputReF = single(out.inputImpedance.re), inputImF = single(out.inputImpedance.im);
-    const lanes::Single capacitanceF = single(out.modelCapacitance), resistanceF = single(out.modelResistance);
-    const lanes::Single modelLF = single(out.modelInductance), effectiveLF = single(out.effectiveInductance);
-    const lanes::Single qF = single(out.qualityFactor), rlcMeritF = single(out.rlcMerit);
     for (int l = 0; l < kWidth; ++l) {
         if (source[l] != l) continue;  // stopped by stages 1 to 4
         CoilResults& r = results[l];
-        r.coilInductance = inductanceF[l];
-        r.radiationResistance = radiationF[l];
-        r.coilImpedance = {coilReF[l], coilImF[l]};
-        r.selfCapImpedance = {selfReF[l], selfImF[l]};
-        r.tankImpedance = {tankReF[l], tankImF[l]};
+        r.coilInductance = out.coilInductance[l];
+        r.radiationResistance = out.radiationResistance[l];
+        auto lane = [l](const num::SingleComplex& z) { return Complex{z.re[l], z.im[l]}; };
+        r.coilImpedance = lane(out.coilImpedance);
+        r.selfCapImpedance = lane(out.selfCapImpedance);
+        r.tankImpedance = lane(out.tankImpedance);
         if (leads) {
-            r.leadImpedance = {leadReF[l], leadImF[l]};
-            r.leadSinh = {sinhReF[l], sinhImF[l]};
-            r.leadCosh = {coshReF[l], coshImF[l]};
+            r.leadImpedance = lane(out.leadImpedance);
+            r.leadSinh = lane(out.leadSinh);
+            r.leadCosh = lane(out.leadCosh);
         }
-        r.inputImpedance = {inputReF[l], inputImF[l]};
-        if (out.notInductive[l]) {
+        r.inputImpedance = lane(out.inputImpedance);
+        if (notInductive[l]) {
             r.errorCode = kNotInductive;
             continue;
         }
-        r.modelCapacitance = capacitanceF[l];
-        r.modelResistance = resistanceF[l];
-        r.modelInductance = modelLF[l];
-        r.effectiveInductance = effectiveLF[l];
-        r.qualityFactor = qF[l];
-        if (context.rlcView) {
-            r.optimizerInductance = r.modelInductance;
-            r.optimizerMerit = rlcMeritF[l];
-        } else {
-            r.optimizerInductance = r.effectiveInductance;
-            r.optimizerMerit = r.qualityFactor;
-        }
+        r.modelCapacitance = out.modelCapacitance[l];
+        r.modelResistance = out.modelResistance[l];
+        r.modelInductance = out.modelInductance[l];
+        r.effectiveInductance = out.effectiveInductance[l];
+        r.qualityFactor = out.qualityFactor[l];
+        r.optimizerInductance = out.optimizerInductance[l];
+        r.optimizerMerit = out.optimizerMerit[l];
         r.errorCode = kValid;
     }
 }

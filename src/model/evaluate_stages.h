@@ -8,13 +8,14 @@
 //   the fitted and closed forms of stages 5 to 7 (internal inductance,
 //     Nagaoka, skin resistance, form permittivity, helix resonance), as
 //     templates over the number type
-//   StageResults, laterStages: stages 5 to 9 as one template, for a double
-//     or lanes::Real
+//   LaneResults, laterStages: stages 5 to 9 as one template, for a double
+//     (into CoilResults) or lanes::Real (into LaneResults)
 // The constants are in constants.h, the operations that differ between the
 // widths in numbers.h.
 #pragma once
 
 #include <cmath>
+#include <type_traits>
 
 #include "model/coil_model.h"
 #include "model/constants.h"
@@ -279,22 +280,21 @@ inline Num addedPermittivity(const CoilDesign& design, int formShape, Num dEq, N
 // The helix resonance parameter theta from theta = M atan2(Y, theta), by
 // Newton's method from theta0. A step whose change compares false with 1e-9
 // (NaN included) ends it; the step count is capped. On lanes the steps go on
-// until every lane has ended, each lane keeping the value it ended with;
-// steps counts those of one design.
+// until every lane has ended; a lane that has ended keeps its theta, so each
+// later step gives it the same value again, the one it ended with. steps
+// counts those of one design.
 template <class Num>
 inline Num solveHelixTheta(Num theta0, Num m, Num y, int& steps) {
     Num theta = theta0;
-    Num result = theta0;
-    MaskOf<Num> running = notLane(MaskOf<Num>{});  // every lane
+    Num next{};
+    MaskOf<Num> ends{};
     for (steps = 0; steps < kMaxNewtonSteps; ++steps) {
-        const Num next = m * atan2(y, theta);
-        const MaskOf<Num> ends = running & notLane(abs(next - theta) >= 1e-9);
-        result = select(ends, next, result);
-        running &= notLane(ends);
-        if (!anyLane(running)) return result;
-        theta = select(running, theta + (next - theta) / (1.0 + m * y / (theta * theta + y * y)), theta);
+        next = m * atan2(y, theta);
+        ends = notLane(abs(next - theta) >= 1e-9);
+        if (allLanes(ends)) return next;
+        theta = select(ends, theta, theta + (next - theta) / (1.0 + m * y / (theta * theta + y * y)));
     }
-    return select(running, theta, result);
+    return select(ends, next, theta);
 }
 
 template <class Num>
@@ -302,37 +302,39 @@ inline ComplexOf<Num> lossyReactance(Num reactance, Num lossTangent) {
     return {stored(-lossTangent * reactance), stored(reactance)};
 }
 
-// What stages 5 to 9 give, each value as the double of the float the results
-// store. The lead values are formed only with leads; the values after
-// notInductive only where it is false.
-template <class Num>
-struct StageResults {
-    Num coilInductance{};
-    Num radiationResistance{};
-    ComplexOf<Num> coilImpedance{};
-    ComplexOf<Num> selfCapImpedance{};
-    ComplexOf<Num> tankImpedance{};
-    ComplexOf<Num> leadImpedance{};
-    ComplexOf<Num> leadCosh{};
-    ComplexOf<Num> leadSinh{};
-    ComplexOf<Num> inputImpedance{};
-    MaskOf<Num> notInductive{};  // error 5
-    Num effectiveInductance{};
-    Num qualityFactor{};
-    Num modelResistance{};
-    Num modelInductance{};
-    Num modelCapacitance{};
-    Num rlcMerit{};  // 1 / modelResistance, formed for the RLC view only
+// What stages 5 to 9 store, for the lanes: the fields of CoilResults that
+// they write, one design per lane. One design writes its CoilResults.
+struct LaneResults {
+    lanes::Single coilInductance;
+    lanes::Single radiationResistance;
+    num::SingleComplex coilImpedance;
+    num::SingleComplex selfCapImpedance;
+    num::SingleComplex tankImpedance;
+    num::SingleComplex leadImpedance;
+    num::SingleComplex leadCosh;
+    num::SingleComplex leadSinh;
+    num::SingleComplex inputImpedance;
+    lanes::Single effectiveInductance;
+    lanes::Single qualityFactor;
+    lanes::Single modelResistance;
+    lanes::Single modelInductance;
+    lanes::Single modelCapacitance;
+    lanes::Single optimizerInductance;
+    lanes::Single optimizerMerit;
 };
+template <class Num>
+using ResultsOf = std::conditional_t<num::kScalar<Num>, CoilResults, LaneResults>;
 
 // Stages 5 to 9 (with stage 7 as far as the helix resonance first: it needs
 // neither 5 nor 6, and its serial Newton steps then overlap their
-// arithmetic). lossTangent(row) gives the loss tangent of a dielectric row
-// at the design's frequency, in each lane. The trace, if any, is written for
-// one design only.
+// arithmetic), writing each stored value into out as it is formed; returns
+// where the design is not inductive (error 5), and then writes nothing past
+// the input impedance. lossTangent(row) gives the loss tangent of a
+// dielectric row at the design's frequency, in each lane. The trace, if any,
+// is written for one design only.
 template <class Num, class LossTangent>
-inline StageResults<Num> laterStages(const CoilDesign& design, const ModelContext& context,
-                                      const StageInputs<Num>& in, LossTangent&& lossTangent) {
+inline MaskOf<Num> laterStages(const CoilDesign& design, const ModelContext& context, const StageInputs<Num>& in,
+                               LossTangent&& lossTangent, ResultsOf<Num>& out) {
     using Mask = MaskOf<Num>;
     const Tables& t = *context.tables;
     const Calibration& cal = *context.calibration;
@@ -350,7 +352,6 @@ inline StageResults<Num> laterStages(const CoilDesign& design, const ModelContex
     const Num f = in.f;
     const Num omega = in.omega;
     const Num x = in.x;
-    StageResults<Num> out;
 
     // The library's sines and cosines first: they need only stages 1 to 4,
     // and the processor runs them while the long chains of arithmetic below
@@ -415,8 +416,8 @@ inline StageResults<Num> laterStages(const CoilDesign& design, const ModelContex
     const Num h = (n2 * (((0.000507 * n2 - 0.0011925) * n2 + 0.001984126984126984) * n2 - 0.008333333333333333) -
                    0.33084236 - log(n) / 6.0) / n +
                   0.33787706640934445;
-    const Num inductance = out.coilInductance =
-        stored(kHalfMu0 * n * dm * (k * kHalfPi * dm / pitch - (ga + gb + h)));
+    const Num inductance = stored(kHalfMu0 * n * dm * (k * kHalfPi * dm / pitch - (ga + gb + h)));
+    out.coilInductance = num::narrow(inductance);
     const Num xL = inductance * omega;
 
     // Stage 6: winding resistance and the lead pair's resistance per metre.
@@ -454,8 +455,9 @@ inline StageResults<Num> laterStages(const CoilDesign& design, const ModelContex
         const Num dipole = f / kSpeedOfLight * len;
         rw += 789.568352087147 * dipole * dipole;
     }
-    out.radiationResistance = stored(rw - rw0);
-    out.coilImpedance = {stored(rw), stored(xL)};
+    out.radiationResistance = num::narrow(rw - rw0);
+    const ComplexOf<Num> coilImpedance{stored(rw), stored(xL)};
+    out.coilImpedance = num::narrow(coilImpedance);
 
     // Stage 7, continued: self-capacitance from the helix resonance.
     const Num helixLen = sqrt((kPi * n * dEq) * (kPi * n * dEq) + len2);
@@ -477,21 +479,31 @@ inline StageResults<Num> laterStages(const CoilDesign& design, const ModelContex
         }
     }
 
+    // The self-capacitance's impedance: with the form's loss (epsO > epsA)
+    // the form's part in parallel with the ambient part, else the ambient
+    // loss alone.
     const Num tanA = lossTangent(ambientRow);
-    out.selfCapImpedance = lossyReactance(xC, tanA);
     const Mask formLoss = epsO > epsA;
+    ComplexOf<Num> withForm{}, selfCapImpedance;
     if (anyLane(formLoss)) {
         const Num tanF = lossTangent(dielectric);
-        const ComplexOf<Num> zc =
+        withForm =
             num::parallel(lossyReactance(xC * epsO / epsA, tanA), lossyReactance(xC * epsO / (epsO - epsA), tanF));
-        out.selfCapImpedance.re = select(formLoss, zc.re, out.selfCapImpedance.re);
-        out.selfCapImpedance.im = select(formLoss, zc.im, out.selfCapImpedance.im);
     }
-    out.tankImpedance = num::parallel(out.coilImpedance, out.selfCapImpedance);
+    if (allLanes(formLoss)) {
+        selfCapImpedance = withForm;
+    } else {
+        const ComplexOf<Num> ambientOnly = lossyReactance(xC, tanA);
+        selfCapImpedance = {select(formLoss, withForm.re, ambientOnly.re),
+                            select(formLoss, withForm.im, ambientOnly.im)};
+    }
+    out.selfCapImpedance = num::narrow(selfCapImpedance);
+    const ComplexOf<Num> tankImpedance = num::parallel(coilImpedance, selfCapImpedance);
+    out.tankImpedance = num::narrow(tankImpedance);
 
     // Stage 8: the two leads as a lossy two-wire line with end corrections.
     Num leadSusceptance{};
-    out.inputImpedance = out.tankImpedance;
+    ComplexOf<Num> inputImpedance = tankImpedance;
     if (leads) {
         const Num chord = diam * sine;
         const Num spacing = sqrt(chord * chord + len2);
@@ -514,40 +526,48 @@ inline StageResults<Num> laterStages(const CoilDesign& design, const ModelContex
             ComplexOf<Num>{stored(xLine / leadSusceptance), stored(-leadResistancePerMetre / leadSusceptance)});
         ComplexOf<Num> propagation = num::complexSqrt(
             ComplexOf<Num>{stored(-xLine * leadSusceptance), stored(leadResistancePerMetre * leadSusceptance)});
-        out.leadImpedance = z0;
-        out.leadSinh = num::sinhCosh(propagation, lead);
-        out.leadCosh = propagation;
-        const ComplexOf<Num> tanh = num::complexDiv(out.leadSinh, out.leadCosh);
+        const ComplexOf<Num> sinh = num::sinhCosh(propagation, lead);
+        out.leadImpedance = num::narrow(z0);
+        out.leadSinh = num::narrow(sinh);
+        out.leadCosh = num::narrow(propagation);
+        const ComplexOf<Num> tanh = num::complexDiv(sinh, propagation);
 
-        const ComplexOf<Num> loaded{out.tankImpedance.re, stored(out.tankImpedance.im + xEnd)};
+        const ComplexOf<Num> loaded{tankImpedance.re, stored(tankImpedance.im + xEnd)};
         const ComplexOf<Num> above = num::complexMulAdd(tanh, z0, loaded);
         const ComplexOf<Num> below = num::complexMulAdd(tanh, loaded, z0);
         ComplexOf<Num> zin = num::complexMul(num::complexDiv(above, below), z0);
         zin.im = stored(zin.im + xEnd);
-        out.inputImpedance = zin;
+        inputImpedance = zin;
     }
+    out.inputImpedance = num::narrow(inputImpedance);
 
     // Stage 9: inductive check (error 5, not finite counted as not
     // inductive), then the values seen from the lead ends.
-    const Num rin = out.inputImpedance.re;
-    const Num xin = out.inputImpedance.im;
+    const Num rin = inputImpedance.re;
+    const Num xin = inputImpedance.im;
     const Mask positive = xin > 0.0;
     const Mask finiteX = abs(xin) < HUGE_VAL;
     const Mask finiteR = abs(rin) < HUGE_VAL;
-    out.notInductive = notLane(positive & finiteX & finiteR);
-    if (allLanes(out.notInductive)) return out;
-    const Num xs = out.selfCapImpedance.im;
+    const Mask notInductive = notLane(positive & finiteX & finiteR);
+    if (allLanes(notInductive)) return notInductive;
+    const Num xs = selfCapImpedance.im;
     const Num leadShunt = leads ? lead * xs * leadSusceptance : Num{};
     const Num xc2 = xs / (1.0 - leadShunt);
-    out.modelCapacitance = stored(-1.0 / (omega * xc2));
+    out.modelCapacitance = num::narrow(-1.0 / (omega * xc2));
     const ComplexOf<Num> q = num::complexDiv(ComplexOf<Num>{stored((xc2 - xin) * xL - xin * xc2), stored(rin * (xL + xc2))},
                                              ComplexOf<Num>{stored(-rin), stored(xc2 - xin)});
-    out.modelResistance = q.re;
-    out.modelInductance = stored(q.im / omega + inductance);
-    out.effectiveInductance = stored(xin / omega);
-    out.qualityFactor = stored(xin / rin);
-    if (context.rlcView) out.rlcMerit = stored(1.0 / out.modelResistance);
-    return out;
+    out.modelResistance = num::narrow(q.re);
+    out.modelInductance = num::narrow(q.im / omega + inductance);
+    out.effectiveInductance = num::narrow(xin / omega);
+    out.qualityFactor = num::narrow(xin / rin);
+    if (context.rlcView) {
+        out.optimizerInductance = out.modelInductance;
+        out.optimizerMerit = num::narrow(1.0 / q.re);
+    } else {
+        out.optimizerInductance = out.effectiveInductance;
+        out.optimizerMerit = out.qualityFactor;
+    }
+    return notInductive;
 }
 
 }  // namespace velm::stages

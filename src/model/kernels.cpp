@@ -23,7 +23,7 @@ std::int32_t ceilToInt(float x) {
 namespace {
 
 num::ComplexOf<double> wide(Complex z) { return {z.re, z.im}; }
-Complex narrow(num::ComplexOf<double> z) { return {static_cast<float>(z.re), static_cast<float>(z.im)}; }
+using num::narrow;
 
 }  // namespace
 

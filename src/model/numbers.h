@@ -113,6 +113,14 @@ struct ComplexOf {
     Num im;
 };
 
+// A complex value as the results store it: float32 parts, or lanes of them.
+struct SingleComplex {
+    lanes::Single re;
+    lanes::Single im;
+};
+inline Complex narrow(ComplexOf<double> z) { return {narrow(z.re), narrow(z.im)}; }
+inline SingleComplex narrow(ComplexOf<lanes::Real> z) { return {narrow(z.re), narrow(z.im)}; }
+
 template <class Num>
 inline ComplexOf<Num> complexMul(ComplexOf<Num> a, ComplexOf<Num> b) {
     const Num re = a.re * b.re - a.im * b.im;
