@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/coil_model.h"
+#include "model/constants.h"
 
 namespace velm {
 
@@ -24,7 +25,7 @@ double inputPower(const CoilResults& r) { return powerIn(r.inputImpedance, r.inp
 }  // namespace
 
 double selfResonantFrequency(const CoilResults& r) {
-    return 1.0 / (6.28318530717958 * std::sqrt(static_cast<double>(r.modelInductance) * r.modelCapacitance));
+    return 1.0 / (model::kTwoPi * std::sqrt(static_cast<double>(r.modelInductance) * r.modelCapacitance));
 }
 
 double frequencyRatio(const CoilResults& r) { return r.frequencyHz / selfResonantFrequency(r); }

@@ -1,6 +1,7 @@
 // Vector lanes for the model's pass over several designs at once: a vector
 // of doubles, one design per lane, and the model's elementary functions on
-// it. Every lane takes the very operations, in the same order, that the
+// it (numbers.h puts them beside their scalar counterparts, and builds the
+// complex arithmetic and the Bessel products on either). Every lane takes the very operations, in the same order, that the
 // scalar kernels of elementary.h and kernels.h take for one design, so each
 // lane's result is that of the scalar function bit for bit: the fast paths
 // are the same tables and polynomials, and the arguments the scalar kernels
@@ -240,63 +241,6 @@ inline Real oneMinusExp(Real x) {
     const Mask negligible = t <= -60.0;
     if (!anyLane(negligible)) return 1.0 - powerOfTwo(t);
     return select(negligible, broadcast(1.0), 1.0 - powerOfTwo(select(negligible, Real{}, t)));
-}
-
-// The complex operations of kernels.h on lanes of float32 pairs, each part
-// held as the double of its float.
-struct Complex {
-    Real re;
-    Real im;
-};
-
-inline Complex complexMul(Complex a, Complex b) {
-    const Real re = a.re * b.re - a.im * b.im;
-    const Real im = a.re * b.im + a.im * b.re;
-    return {stored(re), stored(im)};
-}
-
-inline Complex complexMulAdd(Complex a, Complex b, Complex c) {
-    const Real re = a.re * b.re - a.im * b.im + c.re;
-    const Real im = a.re * b.im + a.im * b.re + c.im;
-    return {stored(re), stored(im)};
-}
-
-inline Complex complexDiv(Complex a, Complex b) {
-    const Real m = 1.0 / (b.re * b.re + b.im * b.im);
-    const Real re = (a.re * b.re + a.im * b.im) * m;
-    const Real im = (a.im * b.re - a.re * b.im) * m;
-    return {stored(re), stored(im)};
-}
-
-inline Complex parallel(Complex a, Complex b) {
-    const Complex product = complexMul(a, b);
-    const Complex sum{stored(a.re + b.re), stored(a.im + b.im)};
-    return complexDiv(product, sum);
-}
-
-inline Complex complexSqrt(Complex z) {
-    const Real r = z.re;
-    const Real m = lanes::sqrt(r * r + z.im * z.im);
-    const Real re = lanes::sqrt(m + r) * static_cast<double>(0.70710677f);
-    const Real im = copySign(lanes::sqrt(m - r) * static_cast<double>(0.70710677f), z.im);
-    return {stored(re), stored(im)};
-}
-
-// Returns sinh(z s) and replaces z by cosh(z s).
-inline Complex sinhCosh(Complex& z, double s) {
-    const Real e = lanes::exp(z.re * s);
-    const Real inverse = 1.0 / e;
-    const Real theta = z.im * s;
-    Real c, h;
-    for (int l = 0; l < kWidth; ++l) {
-        c[l] = std::cos(theta[l]);
-        h[l] = std::sin(theta[l]);
-    }
-    c *= 0.5;
-    h *= 0.5;
-    const Complex sinh{stored(c * (e - inverse)), stored(h * (e + inverse))};
-    z = {stored(c * (e + inverse)), stored(h * (e - inverse))};
-    return sinh;
 }
 
 }  // namespace velm::lanes

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "model/evaluate_stages.h"
+
 #include "support/test_support.h"
 
 namespace velm {
@@ -145,6 +147,40 @@ TEST(BesselTest, ContinuousAcrossTheBranchLimits) {
         EXPECT_REL(above.a, at.a, 1e-6) << limit;
         EXPECT_REL(below.b, at.b, 1e-6) << limit;
         EXPECT_REL(above.b, at.b, 1e-6) << limit;
+    }
+}
+
+// x = wire diameter over skin depth, the internal inductance and the skin
+// resistance of a round wire over their DC values, exact, by
+// tests/model/round_wire_reference.py (Bessel functions of a complex
+// argument). The model's fitted forms follow them to 0.015 % and 0.09 %.
+struct RoundWireRow {
+    double x, inductance, resistance;
+};
+constexpr RoundWireRow kRoundWireReference[] = {
+    {0.01, 1.0, 1.0},
+    {0.1, 0.9999999349, 1.00000013},
+    {0.5, 0.9999593128, 1.000081375},
+    {1, 0.9993496922, 1.001300729},
+    {2, 0.9897679931, 1.020492389},
+    {3, 0.9516728478, 1.097328246},
+    {5, 0.7597316257, 1.505039429},
+    {7, 0.5614752395, 2.024844395},
+    {10, 0.3962759661, 2.768107601},
+    {20, 0.199585101, 5.259301858},
+    {50, 0.07997501488, 12.75374578},
+    {200, 0.01999962123, 50.25093744},
+    {1000, 0.003999996994, 250.2501875},
+    {10000, 0.000399999997, 2500.250019},
+};
+
+TEST(RoundWireTest, FittedFormsFollowTheExactWireFromThinToThick) {
+    for (const RoundWireRow& row : kRoundWireReference) {
+        EXPECT_REL(stages::internalInductanceFactor(row.x), row.inductance, 1.5e-4) << "x = " << row.x;
+        // A wire of diameter x at a skin depth of 1, resistivity 1.
+        const double dc = 1.0 / (stages::kPi * row.x * row.x / 4.0);
+        EXPECT_REL(stages::skinResistancePerMetre(1.0, row.x, 1.0, row.x) / dc, row.resistance, 9e-4)
+            << "x = " << row.x;
     }
 }
 

@@ -11,13 +11,33 @@
 
 #include "exact_references.h"
 #include "model/coil_model.h"
+#include "model/constants.h"
 
 namespace velm::validation {
 
 namespace {
 
-constexpr double kSpeedOfLight = 299792458.0;
-constexpr int kAnnealedCopper = 4;
+using model::kSpeedOfLight;
+
+// The row of a dielectric or metal table by its name, as the tables spell it
+// (padded with spaces).
+template <typename Row, std::size_t kRows>
+int rowNamed(const Row (&table)[kRows], std::string_view name, const char* what) {
+    for (int row = 1; row < static_cast<int>(kRows); ++row) {
+        std::string_view n = table[row].name;
+        while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
+        while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
+        if (n == name) return row;
+    }
+    throw std::runtime_error(std::string("no ") + what + " named " + std::string(name));
+}
+
+int dielectricRow(const Tables& tables, std::string_view name) {
+    return rowNamed(tables.dielectric, name, "dielectric");
+}
+
+// Annealed copper, the wire of every comparison.
+int copperRow(const Tables& tables) { return rowNamed(tables.metal, "Annealed Copper", "metal"); }
 
 // The coils of the comparisons: round wire on a round form, no leads, no
 // radiation, annealed copper, in the ambient dielectric (air) unless a form
@@ -31,7 +51,7 @@ CoilDesign coil(const Tables& tables, double diameter, double length, double tur
     d.coilDiameter = static_cast<float>(diameter);
     d.coilLength = static_cast<float>(length);
     d.dielectricIndex = static_cast<std::uint8_t>(tables.lowestPermittivityIndex);
-    d.metalIndex = kAnnealedCopper;
+    d.metalIndex = static_cast<std::uint8_t>(copperRow(tables));
     d.rodCount = 4;
     return d;
 }
@@ -55,16 +75,6 @@ Evaluation evaluate(const Tables& tables, const CoilDesign& design, const Calibr
         throw std::runtime_error("a validation coil is not valid in the model (error " +
                                  std::to_string(e.results.errorCode) + ")");
     return e;
-}
-
-int dielectricRow(const Tables& tables, std::string_view name) {
-    for (int row = 1; row <= 16; ++row) {
-        std::string_view n = tables.dielectric[row].name;
-        while (!n.empty() && n.front() == ' ') n.remove_prefix(1);
-        while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
-        if (n == name) return row;
-    }
-    throw std::runtime_error("no dielectric named " + std::string(name));
 }
 
 // A solid rod of polystyrene filling the winding: Medhurst's formers.
@@ -217,7 +227,7 @@ SrfSensitivity srfSensitivity(const Tables& tables, double lengthOverDiameter) {
 }
 
 std::vector<ResistanceRow> compareResistance(const Tables& tables) {
-    const double rho = tables.metal[kAnnealedCopper].resistivity;
+    const double rho = tables.metal[copperRow(tables)].resistivity;
     const double dcPerMetre = rho / (std::numbers::pi * kWire * kWire / 4.0);
     auto winding = [&](const CoilDesign& d) { return evaluate(tables, d, Calibration{}, Above::allowed); };
     auto perDc = [&](const Evaluation& e) { return e.results.coilImpedance.re / (dcPerMetre * e.trace.windingWireLength); };
