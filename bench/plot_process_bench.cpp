@@ -1,5 +1,5 @@
 // velm plot --png as a whole process, as a script or a web page would run
-// it: start, sweep and draw the 800 x 600 page, encode it with libpng,
+// it: start, sweep and draw the 800 x 600 page, encode it as PNG,
 // write the file, exit. Against it, velm calc for the same design: what a
 // process of the program costs before the picture.
 #include <benchmark/benchmark.h>

@@ -70,7 +70,7 @@ void BM_SixelFrameLibsixel(benchmark::State& state) {
 }
 BENCHMARK(BM_SixelFrameLibsixel)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
-// The same page as a PNG file (libpng), what velm plot --png encodes.
+// The same page as a PNG file (stb_image_write), what velm plot --png encodes.
 void BM_PngFrame(benchmark::State& state) {
     const velm::PlotPicture p = plotPicture(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;

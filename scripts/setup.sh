@@ -10,7 +10,7 @@ VELM_PACKAGES=(
   clang libclang-rt-dev
   tmux xvfb x11-utils x11-apps xdotool procps util-linux strace hyperfine
   console-setup-linux
-  libpng-dev libsixel-dev libsixel-bin xterm libboost-math-dev
+  libpng-dev libstb-dev libsixel-dev libsixel-bin xterm libboost-math-dev
   libcli11-dev libsimdjson-dev nlohmann-json3-dev
   ngspice python3-scikit-rf
   python3 imagemagick g++-mingw-w64-x86-64-posix wine wine64

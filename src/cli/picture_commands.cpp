@@ -5,15 +5,18 @@
 // touchstone and its frequency range.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/message_text.h"
-#include "cli/plot_png.h"
 #include "cli/values.h"
 #include "export/circuit_export.h"
 #include "platform/files.h"
 #include "platform/sixel_encoder.h"
 #include "plot/plot_picture.h"
+#include "plot/png_encoder.h"
 
 namespace velm::cli {
 
@@ -170,8 +173,8 @@ int runPlot(Invocation& run) {
     const PlotPicture picture = renderPlotPicture(run.design, run.tables, run.calibration, settings);
     printNotes(run);
     if (png) {
-        std::string bytes;
-        if (!appendPlotPng(picture, bytes)) return run.usageError("--png: this build writes no PNG files");
+        const std::vector<std::uint8_t> file = encodePlotPng(picture);
+        const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
         if (const int code = writeOutput(run, "--png", *png, bytes)) return code;
     }
     if (terminal) {

@@ -1,7 +1,5 @@
 #include "plot/png_encoder.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <new>
@@ -10,73 +8,41 @@
 
 #include "plot/plot_picture.h"
 
+// stb_image_write's implementation, private to this file: its functions are
+// static here, and without its stdio half (no file names, no fopen): the
+// bytes come back through a callback.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
 namespace velm {
 namespace {
 
-// libpng reports errors by longjmp out of its own calls; everything that owns
-// memory lives in this frame-independent state so that nothing with a
-// destructor is skipped by the jump.
-struct PngWriteState {
-    std::vector<std::uint8_t>* out = nullptr;
-    char message[200] = "";
+// What the callback gathered. stb_image_write is C code compiled here; no
+// exception is let out of the callback into it (its own buffers would leak),
+// so a failed append is noted and reported after it returns.
+struct PngOutput {
+    std::vector<std::uint8_t>* bytes = nullptr;
+    bool outOfMemory = false;
 };
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* state = static_cast<PngWriteState*>(png_get_io_ptr(png));
-    bool stored = true;
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<PngOutput*>(context);
+    const auto* first = static_cast<const std::uint8_t*>(data);
     try {
-        state->out->insert(state->out->end(), data, data + length);
+        out->bytes->insert(out->bytes->end(), first, first + size);
     } catch (const std::bad_alloc&) {
-        stored = false;  // no exception may cross libpng's C frames
+        out->outOfMemory = true;
     }
-    if (!stored) png_error(png, "out of memory");
-}
-
-void noFlush(png_structp) {}
-
-[[noreturn]] void onError(png_structp png, png_const_charp message) {
-    auto* state = static_cast<PngWriteState*>(png_get_error_ptr(png));
-    std::size_t n = 0;
-    for (; message[n] != '\0' && n + 1 < sizeof state->message; ++n) state->message[n] = message[n];
-    state->message[n] = '\0';
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
-
-// The part that libpng may jump out of: plain pointers only, nothing with a
-// destructor in this frame. False with state->message on failure.
-bool writePng(PngWriteState* state, png_uint_32 width, png_uint_32 height, const png_color* colours,
-              int colourCount, png_bytepp rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, onError, onWarning);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, state, appendBytes, noFlush);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours, colourCount);
-    // Palette indices do not predict each other the way colour samples do:
-    // rows go unfiltered, and deflate finds the long runs of one index.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_rows(png, info, rows);
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeIndexedPng(int width, int height, std::span<const std::uint8_t> pixels,
+std::vector<std::uint8_t> encodePalettePng(int width, int height, std::span<const std::uint8_t> pixels,
                                            std::span<const PngColour> palette) {
-    if (width <= 0 || height <= 0 || width > 1 << 16 || height > 1 << 16)
+    if (width <= 0 || height <= 0 || width > 1 << 16 || height > 1 << 16 ||
+        static_cast<long long>(width) * height > kPngMaxPixels)
         throw std::invalid_argument("PNG size " + std::to_string(width) + " x " + std::to_string(height));
     if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         throw std::invalid_argument("PNG pixel count does not match its size");
@@ -84,27 +50,27 @@ std::vector<std::uint8_t> encodeIndexedPng(int width, int height, std::span<cons
     if (*std::max_element(pixels.begin(), pixels.end()) >= palette.size())
         throw std::invalid_argument("PNG pixel outside its palette");
 
-    std::vector<std::uint8_t> out;
-    std::vector<png_color> colours(palette.size());
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < palette.size(); ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
-    // libpng takes row pointers without const but only reads through them.
-    auto* base = const_cast<png_bytep>(pixels.data());
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = base + y * static_cast<std::size_t>(width);
-
-    PngWriteState state;
-    state.out = &out;
-    if (!writePng(&state, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), colours.data(),
-                  static_cast<int>(colours.size()), rows.data()))
-        throw std::runtime_error(std::string("libpng: ") + (state.message[0] ? state.message : "out of memory"));
-    return out;
+    std::vector<std::uint8_t> rgb(3 * pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const PngColour c = palette[pixels[i]];
+        rgb[3 * i] = c.r;
+        rgb[3 * i + 1] = c.g;
+        rgb[3 * i + 2] = c.b;
+    }
+    std::vector<std::uint8_t> bytes;
+    PngOutput out{&bytes};
+    // stb_image_write returns 0 when one of its allocations fails; it has no
+    // other way to fail for a picture of the sizes allowed above.
+    if (stbi_write_png_to_func(appendBytes, &out, width, height, 3, rgb.data(), 3 * width) == 0 || out.outOfMemory)
+        throw std::runtime_error("PNG: out of memory");
+    return bytes;
 }
 
 std::vector<std::uint8_t> encodePlotPng(const PlotPicture& picture) {
     std::vector<PngColour> palette(picture.palette.size());
     for (std::size_t i = 0; i < palette.size(); ++i)
         palette[i] = {picture.palette[i].r, picture.palette[i].g, picture.palette[i].b};
-    return encodeIndexedPng(picture.width, picture.height, picture.pixels, palette);
+    return encodePalettePng(picture.width, picture.height, picture.pixels, palette);
 }
 
 }  // namespace velm

@@ -1,6 +1,7 @@
 // velm export and velm plot's bad input on in-memory files: what the
 // commands write, and every way they refuse. (The PNG files velm plot
-// writes are checked in plot_command_test.cpp, where the build has libpng.)
+// writes are checked in plot_command_test.cpp, which decodes them with
+// libpng where the build has it.)
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program's standard output under wine: --help, --version and a
-# command's output end their lines with LF alone, as on Linux, and output
-# that cannot be written (/dev/full) ends with exit code 74 and one line
-# naming the command.
+# command's output end their lines with LF alone, as on Linux; velm plot
+# --png writes the Linux program's bytes to a file and to standard output;
+# and output that cannot be written (/dev/full) ends with exit code 74 and
+# one line naming the command.
 #
 #   wine_output.sh LINUX_VELM WINDOWS_VELM
 #
@@ -26,6 +27,21 @@ for args in "--help" "--version" "calc --help" "calc" "export spice"; do
   [ "$args" = --help ] ||
     check "velm $args under wine: the Linux program's bytes" 'cmp -s "$work/windows.txt" "$work/linux.txt"'
 done
+# The PNG encoder is the same code on both systems: the same bytes, to a
+# file and to standard output (where a text-mode stream would turn the
+# signature's LF into CR LF).
+for args in "plot --png -" "plot --kind inductance --span 19 --grid 2 --size 1024x768 --png -" \
+            "plot --kind model-resistance --size 512x384 --grid 5 --turns 12 --png -"; do
+  # shellcheck disable=SC2086
+  wine "$windows" $args > "$work/windows.png" 2>/dev/null
+  rc=$?
+  "$linux" $args > "$work/linux.png" 2>/dev/null
+  check "velm $args under wine: exit code 0, not $rc" '[ $rc -eq 0 ]'
+  check "velm $args under wine: the Linux program's PNG" 'cmp -s "$work/windows.png" "$work/linux.png"'
+done
+(cd "$work" && wine "$windows" plot --size 640x480 --png file.png > /dev/null 2>&1)
+"$linux" plot --size 640x480 --png - > "$work/linux.png" 2>/dev/null
+check "velm plot --png file.png under wine: the Linux program's PNG" 'cmp -s "$work/file.png" "$work/linux.png"'
 for entry in "calc|calc" "--version|--version" "--help|--help"; do
   word=${entry%%|*} args=${entry#*|}
   # shellcheck disable=SC2086
@@ -35,5 +51,5 @@ for entry in "calc|calc" "--version|--version" "--help|--help"; do
   check "velm $args > /dev/full under wine: one line naming $word ($(tr -d '\r' < "$work/err"))" \
     'grep -q "^velm: $word: cannot write the output: ." "$work/err"'
 done
-[ $fail -eq 0 ] && echo "output under wine: LF line ends, and 74 where it cannot be written"
+[ $fail -eq 0 ] && echo "output under wine: LF line ends, the Linux program's PNG files, and 74 where it cannot be written"
 exit $fail

@@ -12,7 +12,7 @@ namespace {
 struct Decoded {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
-    bool indexed = false;
+    bool rgb8 = false;  // 8 bits a sample, three samples, no alpha
 };
 
 // Reads the file back with libpng's own reader.
@@ -23,7 +23,7 @@ Decoded decode(const std::vector<std::uint8_t>& file) {
     Decoded d;
     d.width = static_cast<int>(image.width);
     d.height = static_cast<int>(image.height);
-    d.indexed = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+    d.rgb8 = image.format == PNG_FORMAT_RGB;
     image.format = PNG_FORMAT_RGB;
     d.rgb.resize(PNG_IMAGE_SIZE(image));
     EXPECT_TRUE(png_image_finish_read(&image, nullptr, d.rgb.data(), 0, nullptr)) << image.message;
@@ -36,10 +36,10 @@ TEST(PngEncoder, EveryPixelReadsBackAsItsPaletteColour) {
     for (auto [w, h] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{3, 11}, std::pair{800, 600}}) {
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h));
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 5) % 4);
-        Decoded d = decode(encodeIndexedPng(w, h, pixels, palette));
+        Decoded d = decode(encodePalettePng(w, h, pixels, palette));
         ASSERT_EQ(d.width, w);
         ASSERT_EQ(d.height, h);
-        EXPECT_TRUE(d.indexed);
+        EXPECT_TRUE(d.rgb8);
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             const PngColour c = palette[pixels[i]];
             ASSERT_EQ(d.rgb[3 * i], c.r) << w << "x" << h << " pixel " << i;
@@ -53,7 +53,7 @@ TEST(PngEncoder, FullPaletteKeepsTheLastEntry) {
     std::vector<PngColour> palette(256);
     for (int i = 0; i < 256; ++i) palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 9};
     std::vector<std::uint8_t> pixels = {0, 128, 255, 17};
-    Decoded d = decode(encodeIndexedPng(2, 2, pixels, palette));
+    Decoded d = decode(encodePalettePng(2, 2, pixels, palette));
     EXPECT_EQ(d.rgb[6], 255);
     EXPECT_EQ(d.rgb[7], 0);
 }
@@ -62,12 +62,16 @@ TEST(PngEncoder, RejectsPicturesThatDoNotDescribeThemselves) {
     const PngColour two[] = {{0, 0, 0}, {9, 9, 9}};
     const std::vector<std::uint8_t> four(4, 1);
     const std::vector<PngColour> tooMany(257);
-    EXPECT_THROW(encodeIndexedPng(0, 4, four, two), std::invalid_argument);
-    EXPECT_THROW(encodeIndexedPng(2, -2, four, two), std::invalid_argument);
-    EXPECT_THROW(encodeIndexedPng(3, 2, four, two), std::invalid_argument);           // count
-    EXPECT_THROW(encodeIndexedPng(2, 2, four, {}), std::invalid_argument);            // no palette
-    EXPECT_THROW(encodeIndexedPng(2, 2, four, tooMany), std::invalid_argument);
-    EXPECT_THROW(encodeIndexedPng(2, 2, std::vector<std::uint8_t>{0, 1, 2, 0}, two), std::invalid_argument);
+    EXPECT_THROW(encodePalettePng(0, 4, four, two), std::invalid_argument);
+    EXPECT_THROW(encodePalettePng(2, -2, four, two), std::invalid_argument);
+    EXPECT_THROW(encodePalettePng((1 << 16) + 1, 1, four, two), std::invalid_argument);
+    // More pixels than the encoder's sizes hold, caught before the pixels
+    // are looked at (no 67 MB picture is made here).
+    EXPECT_THROW(encodePalettePng(1 << 16, ((1 << 16) >> 6) + 1, four, two), std::invalid_argument);
+    EXPECT_THROW(encodePalettePng(3, 2, four, two), std::invalid_argument);           // count
+    EXPECT_THROW(encodePalettePng(2, 2, four, {}), std::invalid_argument);            // no palette
+    EXPECT_THROW(encodePalettePng(2, 2, four, tooMany), std::invalid_argument);
+    EXPECT_THROW(encodePalettePng(2, 2, std::vector<std::uint8_t>{0, 1, 2, 0}, two), std::invalid_argument);
 }
 
 }  // namespace

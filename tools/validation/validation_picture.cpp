@@ -102,7 +102,7 @@ std::vector<std::uint8_t> drawSelfCapacitancePicture(std::span<const Capacitance
                                                      std::span<const MedhurstPoint> medhurst) {
     Raster r;
     r.reset(kWidth, kHeight);
-    // The pixels are indices into kPalette, which the PNG carries; the
+    // The pixels are indices into kPalette, which the PNG spells out; the
     // cleared page is all paper.
     grid(r);
     curve(r, points, &CapacitanceCurvePoint::rodKPfPerCm, kRod);
@@ -110,7 +110,7 @@ std::vector<std::uint8_t> drawSelfCapacitancePicture(std::span<const Capacitance
     for (const MedhurstPoint& m : medhurst) square(r, xPixel(m.lengthOverDiameter), yPixel(m.kPfPerCm), kInk);
     legend(r);
     labels(r);
-    return encodeIndexedPng(kWidth, kHeight, r.page(r.drawingPage()), kPalette);
+    return encodePalettePng(kWidth, kHeight, r.page(r.drawingPage()), kPalette);
 }
 
 }  // namespace velm::validation
