@@ -38,6 +38,14 @@ public:
     // opened; nothing is left open then.
     virtual bool open(int width, int height) = 0;
     virtual void close() = 0;
+    // Whether a window of width x height pixels, opened in this one's place,
+    // would be shown whole. A window on the desktop always is (the window
+    // system places it); a picture on a terminal only within its room.
+    virtual bool showsWhole(int width, int height) const {
+        (void)width;
+        (void)height;
+        return true;
+    }
     virtual void setTitle(std::string_view title) = 0;
     virtual void move(WindowPosition position) = 0;
     virtual WindowPosition position() = 0;

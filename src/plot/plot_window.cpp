@@ -259,6 +259,11 @@ bool PlotWindow::open(std::int32_t packedPosition) {
 bool PlotWindow::resize(Resize direction) {
     for (const SizeStep& step : direction == Resize::kLarger ? kLarger : kSmaller) {
         if (step.from != state_.settings.plotScreenMode) continue;
+        // Larger than the window can show whole (a picture larger than the
+        // terminal holds): nothing, as at the largest size. A smaller size
+        // is always taken.
+        const PlotSize& next = *findPlotSize(step.to);
+        if (direction == Resize::kLarger && !window_.showsWhole(next.width, next.height)) return true;
         WindowPosition p = unpackWindowPosition(state_.settings.plotWindowPosition);
         p.x += step.dx;
         p.y += step.dy;
