@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The Windows program in wine's console on a virtual X server, driven with
-# xdotool as a user would: the default screen appears with its colours, a
-# typed frequency is committed, a left click selects a dielectric, a click on
-# the top row opens the GDI plot window with the yellow Q curve, a wheel
-# step widens its frequency axis, "-" and "+" resize it at once (the key
-# after them not lost) with its title bar on the screen, Escape closes it,
-# and Escape in the console
-# saves last.vm and velm.ini and ends the program with exit code 0; in a
-# second run Ctrl+C saves and ends it the same way.
+# xdotool as a user would: the default screen appears with its colours and
+# no cursor, a typed frequency is committed, a left click selects a
+# dielectric, a click on the top row opens the GDI plot window with the
+# yellow Q curve, a wheel step widens its frequency axis, "-" and "+" resize
+# it at once (the key after them not lost) with its title bar on the screen,
+# Escape closes it, and Escape in the console saves last.vm and velm.ini and
+# ends the program with exit code 0; in a second run Ctrl+C saves and ends
+# it the same way.
 #
 #   wineconsole_e2e.sh VELM_EXE [SCREENSHOT_DIR]
 #
@@ -103,6 +103,15 @@ coloured || fail "the default screen lacks $missing: no colours"
 sleep 0.5
 [ -n "$shots" ] && convert "$work/console.png" -crop "$((69 * cellWidth))x$((18 * cellHeight))+0+0" +repage \
   "$shots/windows-console.png"
+
+# No cursor: the top left cell (empty, black) stays dark over more than a
+# blink period.
+for _ in $(seq 8); do
+  shoot "$console" "$work/cursor.png"
+  lit=$(convert "$work/cursor.png" -crop "${cellWidth}x${cellHeight}+0+0" +repage -colorspace gray -format '%[fx:maxima]' info:)
+  [ "$lit" = 0 ] || fail "a cursor shows in the console's top left cell"
+  sleep 0.15
+done
 
 # A typed frequency, committed with Enter (the marker starts on Frequency).
 keys "$console" 5 Return
