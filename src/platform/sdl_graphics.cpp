@@ -383,10 +383,11 @@ public:
     }
 
     void move(WindowPosition p) override {
-        if (usable()) overX([&] {
-                const WindowPosition at = titleBarOnScreen(p);
-                sdl.SDL_SetWindowPosition(window_, at.x, at.y);
-            });
+        if (!usable()) return;
+        overX([&] {
+            const WindowPosition at = titleBarOnScreen(p);
+            sdl.SDL_SetWindowPosition(window_, at.x, at.y);
+        });
     }
 
     WindowPosition position() override {
