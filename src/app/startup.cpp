@@ -18,23 +18,26 @@ namespace {
 constexpr std::int32_t kDefaultConsolePosition = 0x017002A0;  // left 672, top 368
 }
 
-bool plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, SixelImageLimit limit,
-                    const std::function<bool()>& runPlot) {
+PlotNotice plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, SixelImageLimit limit,
+                          const std::function<bool()>& runPlot) {
     // The picture fills the terminal as far as one of the window sizes can;
     // the size the settings chose for the window on the desktop comes back
     // afterwards unless the user resized the picture.
+    const PictureRoom room = pictureRoom(pixels, limit);
+    const PlotSize& smallest = kPlotSizes[0];
+    if (!room.holds(smallest.width, smallest.height)) return PlotNotice::kTerminalTooSmall;
     const std::uint8_t chosen = state.settings.plotScreenMode;
+    const PlotSize* chosenSize = findPlotSize(chosen);
     std::uint8_t fitted = chosen;
-    if (pixels && pixels->rows > 0) {
-        // The last row stays free: a picture reaching it would scroll the screen.
-        const int width = std::min(pixels->width, limit.width);
-        const int height = std::min(pixels->height - pixels->height / pixels->rows, limit.height);
-        fitted = largestPlotSizeWithin(width, height).mode;
+    // Where the terminal does not report its pixels, the settings' size as
+    // long as the terminal shows it whole.
+    if ((pixels && pixels->rows > 0) || !chosenSize || !room.holds(chosenSize->width, chosenSize->height)) {
+        fitted = largestPlotSizeWithin(room.width, room.height).mode;
         state.settings.plotScreenMode = fitted;
     }
     const bool shown = runPlot();
     if (state.settings.plotScreenMode == fitted) state.settings.plotScreenMode = chosen;
-    return shown;
+    return shown ? PlotNotice::kNone : PlotNotice::kNoDisplay;
 }
 
 StartUpPaths startUpPaths(const std::string& stateDirectory) {
@@ -136,7 +139,7 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
     session.panels = environment.panels;
     session.endProcess = console.endProcess;
     session.consoleNotice = console.consoleNotice;
-    std::function<bool(AppState&)> plot;
+    std::function<PlotNotice(AppState&)> plot;
     GraphicsWindow* window = environment.plotWindow;
     if (window != nullptr && environment.displayLossExit != nullptr)
         window->setDisplayLossExit(environment.displayLossExit);
@@ -155,9 +158,9 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
                 return runPlot(w, s, backOnConsole,
                                [&program] { handleConsoleNotices(program); }) != PlotOutcome::kNoDisplay;
             };
-            if (window != nullptr && run(*window)) return true;
+            if (window != nullptr && run(*window)) return PlotNotice::kNone;
             // No graphics display: the terminal itself, if it shows sixel images.
-            if (graphics == nullptr || !graphics->sixelImages()) return false;
+            if (graphics == nullptr || !graphics->sixelImages()) return PlotNotice::kNoDisplay;
             return plotInTerminal(s, graphics->pixelSize(), graphics->imageLimit(),
                                   [&] { return run(*program.session.terminalPlotWindow); });
         };

@@ -88,12 +88,15 @@ void setUpConsoleWindow(Program& program, const char* title, Console& console,
                         const std::function<void(RandomGenerator&)>& seedRandom);
 
 // Runs the plot (runPlot) on the terminal's pictures: at the largest window
-// size that fits the terminal's pixels without its last row and the largest
-// image it shows, when the terminal reports them; the settings' size is kept
-// for the desktop window unless the user resized the picture. Returns what
-// runPlot returns.
-bool plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, SixelImageLimit limit,
-                    const std::function<bool()>& runPlot);
+// size within the terminal's room for pictures (pictureRoom: its pixels
+// without its last row, and the largest image it shows) when the terminal
+// reports its pixels, else at the settings' size while that fits the
+// largest image; the settings' size is kept for the desktop window unless
+// the user resized the picture. A terminal without room for the smallest
+// size gets no plot (kTerminalTooSmall, runPlot not called); otherwise
+// kNone when runPlot showed the plot, kNoDisplay when it did not.
+PlotNotice plotInTerminal(AppState& state, std::optional<TerminalPixelSize> pixels, SixelImageLimit limit,
+                          const std::function<bool()>& runPlot);
 
 // Window positions that cannot be right are replaced: a console position
 // of 0 or below by the default (left 672, top 368), a negative plot window

@@ -10,9 +10,11 @@ void drawTopRow(ConsoleScreen& screen, const AppState& state) {
     screen.setColor(kPlainColours);
     screen.moveCursor(layout::kTopRow, 1);
     screen.printText(std::string(kScreenColumns, ' '));
-    if (!state.loop.noDisplayNotice) return;
-    screen.moveCursor(layout::kTopRow, 1 + (kScreenColumns - static_cast<int>(std::string_view(kNoDisplayNotice).size())) / 2);
-    screen.printText(kNoDisplayNotice);
+    if (state.loop.plotNotice == PlotNotice::kNone) return;
+    const std::string_view notice =
+        state.loop.plotNotice == PlotNotice::kTerminalTooSmall ? kTerminalTooSmallNotice : kNoDisplayNotice;
+    screen.moveCursor(layout::kTopRow, 1 + (kScreenColumns - static_cast<int>(notice.size())) / 2);
+    screen.printText(notice);
 }
 
 void drawPanels(ConsoleScreen& screen, const AppState& state, unsigned redraw) {
@@ -24,7 +26,7 @@ void drawPanels(ConsoleScreen& screen, const AppState& state, unsigned redraw) {
         screen.setColor(kPlainColours);
         screen.clear();
         redraw |= kAllInputLines | kActionBar | kResultsPanel | kDielectricList | kMetalList;
-        if (state.loop.noDisplayNotice) redraw |= kTopRow;
+        if (state.loop.plotNotice != PlotNotice::kNone) redraw |= kTopRow;
     }
     if (redraw & kAllInputLines)
         for (int p = 1; p <= 7; ++p)

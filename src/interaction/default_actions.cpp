@@ -23,7 +23,7 @@ void applyUndoRedo(AppState& state) {
     state.loop.variedField = 0;
 }
 
-InteractionActions standardActions(std::function<bool(AppState&)> runPlot) {
+InteractionActions standardActions(std::function<PlotNotice(AppState&)> runPlot) {
     InteractionActions actions;
     actions.runPlot = std::move(runPlot);
     actions.optimize = [](AppState& state) { applyOptimization(state); };

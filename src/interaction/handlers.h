@@ -34,9 +34,9 @@ struct Changes {
 };
 
 struct InteractionActions {
-    // Opens the plot window and returns when it is closed; false when no
-    // window could be opened.
-    std::function<bool(AppState&)> runPlot;
+    // Opens the plot window and returns when it is closed (kNone), or says
+    // why no window could be opened.
+    std::function<PlotNotice(AppState&)> runPlot;
     // Optimize Q or R over the marked dimensions (two or more are marked);
     // leaves the state evaluated.
     std::function<void(AppState&)> optimize;
@@ -45,7 +45,7 @@ struct InteractionActions {
 };
 
 // The optimizer and the history on the state, with the plot window given.
-InteractionActions standardActions(std::function<bool(AppState&)> runPlot);
+InteractionActions standardActions(std::function<PlotNotice(AppState&)> runPlot);
 
 // Runs the optimizer on the state's design over its marked parameters and
 // keeps what the run leaves: the design and its results, the history; the

@@ -289,7 +289,7 @@ private:
         if (!e_.leftClick) return;
         if (at_.row == layout::kTopRow) {
             if (valid() && actions_.runPlot) {
-                state_.loop.noDisplayNotice = !actions_.runPlot(state_);
+                state_.loop.plotNotice = actions_.runPlot(state_);
                 changes_.redraw |= kTopRow;
             }
             return;
@@ -317,7 +317,7 @@ private:
         const int page = helpPageAtColumn(at_.column);
         if (page == 0) return;
         // The whole screen is drawn again after the page: the notice goes.
-        state_.loop.noDisplayNotice = false;
+        state_.loop.plotNotice = PlotNotice::kNone;
         changes_.helpPage = page;
     }
 

@@ -66,6 +66,30 @@ public:
         return true;
     }
 
+    // In place: the same window at the new size and place, in one step,
+    // keeping its focus and the keys that wait in it. A window destroyed
+    // and made anew cost wine without a window manager about two seconds
+    // (it waits for the manager to confirm the old window withdrawn), and
+    // the keys typed meanwhile reached no window: a + or - seemed to act
+    // one press late, and the key after it was lost.
+    bool reopen(int width, int height, WindowPosition at) override {
+        RECT frame{0, 0, width, height};
+        ::AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+        const int frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
+        if (window_ != nullptr) {
+            const WindowPosition p = titleBarOnScreen(at, frameWidth);
+            if (::SetWindowPos(window_, nullptr, p.x, p.y, frameWidth, frameHeight, SWP_NOZORDER | SWP_NOACTIVATE)) {
+                raster_.reset(width, height);
+                present();
+                return true;
+            }
+        }
+        close();
+        if (!open(width, height)) return false;
+        move(at);
+        return true;
+    }
+
     void close() override {
         if (window_ == nullptr) return;
         HWND window = window_;
@@ -80,7 +104,11 @@ public:
     }
 
     void move(WindowPosition p) override {
-        if (window_ != nullptr) ::SetWindowPos(window_, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (window_ == nullptr) return;
+        RECT frame{};
+        if (!::GetWindowRect(window_, &frame)) return;
+        const WindowPosition at = titleBarOnScreen(p, frame.right - frame.left);
+        ::SetWindowPos(window_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     WindowPosition position() override {
@@ -134,6 +162,23 @@ public:
     }
 
 private:
+    // The position nearest to p (the frame's corner) at which the title bar
+    // (the frame above the client area, frameWidth wide) lies whole on the
+    // work area of the monitor the window would be on there, or the nearest.
+    WindowPosition titleBarOnScreen(WindowPosition p, int frameWidth) const {
+        RECT frame{};
+        POINT client{0, 0};
+        if (!::GetWindowRect(window_, &frame) || !::ClientToScreen(window_, &client)) return p;
+        const TitleBar bar{0, 0, frameWidth, static_cast<int>(client.y - frame.top)};
+        const RECT wanted{p.x, p.y, p.x + bar.width, p.y + std::max(bar.height, 1)};
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (!::GetMonitorInfoW(::MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor)) return p;
+        const RECT& work = monitor.rcWork;
+        const ScreenArea area{work.left, work.top, work.right - work.left, work.bottom - work.top};
+        return keepTitleBarOnScreen(p, bar, std::span<const ScreenArea>(&area, 1));
+    }
+
     bool registerClass() {
         if (registered_) return true;
         WNDCLASSEXW c{};

@@ -38,6 +38,25 @@ public:
     // opened; nothing is left open then.
     virtual bool open(int width, int height) = 0;
     virtual void close() = 0;
+    // The window closed and opened anew at another size, with the raster
+    // reset to it (both pages cleared), and moved to `at`. A window may do
+    // it in place, in one step; the keys waiting in it may then stay, and
+    // keys typed meanwhile reach it. False, and nothing left open, when it
+    // cannot be opened again.
+    virtual bool reopen(int width, int height, WindowPosition at) {
+        close();
+        if (!open(width, height)) return false;
+        move(at);
+        return true;
+    }
+    // Whether a window of width x height pixels, opened in this one's place,
+    // would be shown whole. A window on the desktop always is (the window
+    // system places it); a picture on a terminal only within its room.
+    virtual bool showsWhole(int width, int height) const {
+        (void)width;
+        (void)height;
+        return true;
+    }
     virtual void setTitle(std::string_view title) = 0;
     virtual void move(WindowPosition position) = 0;
     virtual WindowPosition position() = 0;

@@ -33,7 +33,7 @@ bool MemoryGraphicsWindow::open(int width, int height) {
 
 void MemoryGraphicsWindow::move(WindowPosition position) {
     moves_.push_back(position);
-    position_ = position;
+    position_ = keepTitleBarOnScreen(position, TitleBar{0, 0, raster_.width(), titleHeight_}, screens_);
 }
 
 void MemoryGraphicsWindow::present() {

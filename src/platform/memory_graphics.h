@@ -39,12 +39,20 @@ public:
     void setDisplayAvailable(bool available) { displayAvailable_ = available; }
     // Where the window system puts a window that is not moved.
     void setPlacement(WindowPosition position) { placement_ = position; }
+    // The desktop's screens, and the height of a title bar as wide as the
+    // window at the top of it (the position is its corner): moves keep the
+    // title bar on them, as the real windows do. Without screens a move
+    // goes where it is asked to.
+    void setScreens(std::vector<ScreenArea> screens, int titleHeight) {
+        screens_ = std::move(screens);
+        titleHeight_ = titleHeight;
+    }
 
     // What happened.
     bool isOpen() const { return open_; }
     int openCount() const { return openCount_; }
     const std::vector<std::pair<int, int>>& openedSizes() const { return sizes_; }
-    const std::vector<WindowPosition>& moves() const { return moves_; }
+    const std::vector<WindowPosition>& moves() const { return moves_; }  // as asked
     const std::string& title() const { return title_; }
     int presentCount() const { return presents_; }
     // The page and palette as they were last put on the screen.
@@ -77,6 +85,8 @@ private:
     int openCount_ = 0;
     std::vector<std::pair<int, int>> sizes_;
     std::vector<WindowPosition> moves_;
+    std::vector<ScreenArea> screens_;
+    int titleHeight_ = 0;
     WindowPosition placement_{100, 80};
     WindowPosition position_{};
     std::string title_;

@@ -55,6 +55,7 @@ namespace velm {
 namespace {
 
 #define VELM_SDL_FUNCTIONS(X)                                                                           \
+    X(SDL_GetNumVideoDisplays) X(SDL_GetDisplayUsableBounds) X(SDL_GetWindowBordersSize)               \
     X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_GetError) X(SDL_CreateWindow) X(SDL_DestroyWindow)       \
     X(SDL_SetWindowTitle) X(SDL_SetWindowPosition) X(SDL_GetWindowPosition) X(SDL_GetWindowSurface)    \
     X(SDL_UpdateWindowSurface) X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_MapRGB) X(SDL_PollEvent)  \
@@ -473,7 +474,11 @@ public:
     }
 
     void move(WindowPosition p) override {
-        if (usable()) overX([&] { sdl.SDL_SetWindowPosition(window_, p.x, p.y); });
+        if (!usable()) return;
+        overX([&] {
+            const WindowPosition at = titleBarOnScreen(p);
+            sdl.SDL_SetWindowPosition(window_, at.x, at.y);
+        });
     }
 
     WindowPosition position() override {
@@ -521,6 +526,25 @@ public:
 private:
     // A window whose display still answers.
     bool usable() const { return window_ && !xwatch.connectionLost && !xwatch.windowGone; }
+
+    // The position nearest to p (the client area's corner, as SDL places
+    // windows) at which the window manager's title bar lies on one of the
+    // screens' usable areas. A window not framed yet, or without a window
+    // manager, keeps its top 24 pixels on the screen instead. Under overX:
+    // plain data only.
+    WindowPosition titleBarOnScreen(WindowPosition p) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (sdl.SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = right = 0;
+        const TitleBar bar{-left, -top, raster_.width() + left + right, top > 0 ? top : 24};
+        ScreenArea screens[16];
+        int count = 0;
+        const int displays = std::min(sdl.SDL_GetNumVideoDisplays(), 16);
+        for (int i = 0; i < displays; ++i) {
+            SDL_Rect r{};
+            if (sdl.SDL_GetDisplayUsableBounds(i, &r) == 0) screens[count++] = ScreenArea{r.x, r.y, r.w, r.h};
+        }
+        return keepTitleBarOnScreen(p, bar, std::span<const ScreenArea>(screens, static_cast<std::size_t>(count)));
+    }
 
     // The raster onto the window surface (under overX: every automatic
     // here is plain data).

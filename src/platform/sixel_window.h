@@ -26,6 +26,9 @@ public:
 
     bool open(int width, int height) override;
     void close() override;
+    // Within the terminal's room for pictures as it was last reported (at
+    // the opening, or after the screen lost its picture).
+    bool showsWhole(int width, int height) const override { return pictureRoom(pixels_, limit_).holds(width, height); }
     void setTitle(std::string_view) override {}  // the terminal keeps the console's title
     // A picture on the terminal has no position of its own: it keeps the
     // one it is given, so that the stored plot window position survives.

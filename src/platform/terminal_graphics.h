@@ -5,6 +5,7 @@
 // the mouse are read through the console's own input meanwhile.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -26,6 +27,25 @@ struct SixelImageLimit {
 // What a terminal that does not tell is taken to show: xterm's default
 // (its maxGraphicSize resource), and xterm does not answer the query.
 inline constexpr SixelImageLimit kUntoldSixelImageLimit{1000, 1000};
+
+// The pixels a picture at the top left cell may take and still be shown
+// whole: the text area less its last row (a picture reaching that row
+// scrolls the screen and loses its top), and no more than the largest
+// image. Where the terminal does not report its text area, the largest
+// image alone.
+struct PictureRoom {
+    int width = 0, height = 0;
+    bool holds(int w, int h) const { return w <= width && h <= height; }
+};
+
+inline PictureRoom pictureRoom(const std::optional<TerminalPixelSize>& pixels, SixelImageLimit limit) {
+    PictureRoom room{limit.width, limit.height};
+    if (pixels && pixels->rows > 0) {
+        room.width = std::min(room.width, pixels->width);
+        room.height = std::min(room.height, pixels->height - pixels->height / pixels->rows);
+    }
+    return room;
+}
 
 class TerminalGraphics {
 public:

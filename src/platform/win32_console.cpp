@@ -115,12 +115,19 @@ public:
                             ENABLE_EXTENDED_FLAGS | ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT | ENABLE_PROCESSED_INPUT);
         ::SetConsoleMode(input, mode);
         ::SetConsoleOutputCP(CP_UTF8);  // anything written to the console meanwhile is UTF-8
-        ::SetConsoleActiveScreenBuffer(screen);
-        fitScreenBuffer();
+        // The cursor hidden in both buffers before the switch, in the
+        // program's again after it, and the console window's own caret
+        // checked (see dropStaleCaret); close() gives the buffer shown
+        // before its cursor back.
         CONSOLE_CURSOR_INFO hidden = saved.cursor;
         if (hidden.dwSize == 0) hidden.dwSize = 25;
         hidden.bVisible = FALSE;
+        ::SetConsoleCursorInfo(output, &hidden);
         ::SetConsoleCursorInfo(screen, &hidden);
+        ::SetConsoleActiveScreenBuffer(screen);
+        fitScreenBuffer();
+        ::SetConsoleCursorInfo(screen, &hidden);
+        dropStaleCaret(screen, hidden);
         // Fixed size: no maximize box and no size or maximize commands.
         if (saved.window != nullptr) {
             if (HMENU menu = ::GetSystemMenu(saved.window, FALSE)) {
@@ -203,6 +210,32 @@ public:
     }
 
 private:
+    // Wine's console window draws the cursor as a caret of its own, and
+    // keeps the one it made for the buffer shown before when the switch, a
+    // new buffer size and a hidden cursor reach it in one update: a cursor
+    // blinked in the top left cell although the program's buffer has it
+    // hidden. While the window still shows a caret, the cursor is shown and
+    // hidden again, each long enough for the window to take it in (it
+    // updates within 50 ms), at most four times. A console window without
+    // a caret of its own (Windows' own) costs one look.
+    static void dropStaleCaret(HANDLE screen, CONSOLE_CURSOR_INFO hidden) {
+        const auto caretShown = [] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            const DWORD thread = saved.window != nullptr ? ::GetWindowThreadProcessId(saved.window, nullptr) : 0;
+            return thread != 0 && ::GetGUIThreadInfo(thread, &info) && info.hwndCaret == saved.window &&
+                   (info.flags & GUI_CARETBLINKING) != 0;
+        };
+        CONSOLE_CURSOR_INFO shown = hidden;
+        shown.bVisible = TRUE;
+        for (int attempt = 0; attempt < 4 && caretShown(); ++attempt) {
+            ::SetConsoleCursorInfo(screen, &shown);
+            ::Sleep(60);
+            ::SetConsoleCursorInfo(screen, &hidden);
+            ::Sleep(60);
+        }
+    }
+
     // The program's buffer as large as the window shows, at least 69 x 18
     // when the window can grow that far, so that nothing scrolls.
     void fitScreenBuffer() {

@@ -259,12 +259,19 @@ bool PlotWindow::open(std::int32_t packedPosition) {
 bool PlotWindow::resize(Resize direction) {
     for (const SizeStep& step : direction == Resize::kLarger ? kLarger : kSmaller) {
         if (step.from != state_.settings.plotScreenMode) continue;
+        // Larger than the window can show whole (a picture larger than the
+        // terminal holds): nothing, as at the largest size. A smaller size
+        // is always taken.
+        const PlotSize& next = *findPlotSize(step.to);
+        if (direction == Resize::kLarger && !window_.showsWhole(next.width, next.height)) return true;
         WindowPosition p = unpackWindowPosition(state_.settings.plotWindowPosition);
         p.x += step.dx;
         p.y += step.dy;
         state_.settings.plotScreenMode = step.to;
-        window_.close();
-        if (!open(packWindowPosition(p))) return false;
+        // Moved there even where it packs to 0: a 0 in the settings stands
+        // for a position not known yet, but this one is.
+        if (!window_.reopen(next.width, next.height, p)) return false;
+        prepareOpened();
         redraw(0);
         return true;
     }
@@ -273,6 +280,10 @@ bool PlotWindow::resize(Resize direction) {
 
 void PlotWindow::prepare(std::int32_t packedPosition) {
     if (packedPosition != 0) window_.move(unpackWindowPosition(packedPosition));
+    prepareOpened();
+}
+
+void PlotWindow::prepareOpened() {
     Raster& r = window_.raster();
     r.setGlyphs(24, {&kPlotGlyphs[0][0], sizeof kPlotGlyphs});
     r.setDrawingPage(state_.plot.page);

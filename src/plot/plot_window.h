@@ -66,6 +66,7 @@ public:
 private:
     const PlotSize& currentSize() const;
     int currentSpan() const;
+    void prepareOpened();  // prepare() but for the position
     void normaliseSettings();
     void showDrawingPage();
     FrequencyAxis wheelFrequencyAxis(int wheelStep);

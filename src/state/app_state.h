@@ -38,6 +38,15 @@ struct InputEvent {
     std::int32_t mouseRow = 0;
 };
 
+// What a click on the top row leaves there: nothing after the plot window
+// was shown, else why none could be opened (the notice stays until the next
+// click there or a help page).
+enum class PlotNotice {
+    kNone,
+    kNoDisplay,         // no graphics display, and no terminal that shows pictures
+    kTerminalTooSmall,  // a terminal that shows pictures, too small for the smallest
+};
+
 // The main loop's state, as start-up leaves it.
 struct LoopState {
     std::int32_t currentField = kFrequency;  // parameter receiving typed input
@@ -56,7 +65,7 @@ struct LoopState {
     bool showFormDetails = false;
     bool showMetalDetails = false;
     OptimizerSelection optimizeSelected{};  // parameters 2 to 5 marked for the optimizer
-    bool noDisplayNotice = false;           // the top row says no plot window could be opened
+    PlotNotice plotNotice = PlotNotice::kNone;  // why the last top-row click opened no plot window
 };
 
 // What the plot window plots: Q, L and R of the coil, or the RLC model's C,
@@ -98,6 +107,9 @@ struct PlotState {
 
 // Shown by the console on its top row when the plot window cannot be opened.
 inline constexpr const char* kNoDisplayNotice = "No graphics display available";
+// Shown there when the terminal, with no graphics display, shows pictures
+// but has no room for the smallest plot window (512 x 384).
+inline constexpr const char* kTerminalTooSmallNotice = "Terminal too small for the plot";
 
 // The saved plot picture stored after the settings block: a 4-byte header
 // and one byte per pixel, at most the size of the largest plot window.

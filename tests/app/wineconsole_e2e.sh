@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Windows program in wine's console on a virtual X server, driven with
-# xdotool as a user would: the default screen appears with its colours, a
-# typed frequency is committed, a left click selects a dielectric, a click on
-# the top row opens the GDI plot window with the yellow Q curve, a wheel
-# step widens its frequency axis, Escape closes it, and Escape in the console
-# saves last.vm and velm.ini and ends the program with exit code 0; in a
-# second run Ctrl+C saves and ends it the same way.
+# xdotool as a user would: the default screen appears with its colours and
+# no cursor, a typed frequency is committed, a left click selects a
+# dielectric, a click on the top row opens the GDI plot window with the
+# yellow Q curve, a wheel step widens its frequency axis, "-" and "+" resize
+# it at once (the key after them not lost) with its title bar on the screen,
+# Escape closes it, and Escape in the console saves last.vm and velm.ini and
+# ends the program with exit code 0; in a second run Ctrl+C saves and ends
+# it the same way.
 #
 #   wineconsole_e2e.sh VELM_EXE [SCREENSHOT_DIR]
 #
@@ -102,6 +104,15 @@ sleep 0.5
 [ -n "$shots" ] && convert "$work/console.png" -crop "$((69 * cellWidth))x$((18 * cellHeight))+0+0" +repage \
   "$shots/windows-console.png"
 
+# No cursor: the top left cell (empty, black) stays dark over more than a
+# blink period.
+for _ in $(seq 8); do
+  shoot "$console" "$work/cursor.png"
+  lit=$(convert "$work/cursor.png" -crop "${cellWidth}x${cellHeight}+0+0" +repage -colorspace gray -format '%[fx:maxima]' info:)
+  [ "$lit" = 0 ] || fail "a cursor shows in the console's top left cell"
+  sleep 0.15
+done
+
 # A typed frequency, committed with Enter (the marker starts on Frequency).
 keys "$console" 5 Return
 # A left click on Teflon, the third dielectric (column 4, row 4).
@@ -126,6 +137,23 @@ sleep 0.5
 shoot "$plot" "$work/wheel.png"
 changed=$(compare -metric AE "$work/plot.png" "$work/wheel.png" null: 2>&1 | cut -d' ' -f1)
 [ "${changed%.*}" -gt 100 ] || fail "a wheel step did not redraw the plot ($changed pixels changed)"
+
+# "-" and the key typed right after it act at once: the window is 640 x 480
+# within half a second, and G after it has drawn the minor grid (palette 5,
+# 48 48 48). Then "+" twice from the system's place at the top left: 1024 x
+# 768 kept centred would put the title bar above the screen; it stays on it.
+keys "$plot" minus g
+plot=$(windows | grep -vx "$console")
+read -r x y w h <<<"$(geometry "$plot")"
+[ "$w $h" = "640 480" ] || fail "- did not make the window 640 x 480 at once (${w} x ${h})"
+shoot "$plot" "$work/minus.png"
+grid=$(pixels "$work/minus.png" "rgb(48,48,48)")
+[ "$grid" -gt 1000 ] || fail "G typed right after - did not draw the minor grid ($grid pixels)"
+keys "$plot" plus plus
+plot=$(windows | grep -vx "$console")
+read -r x y w h <<<"$(geometry "$plot")"
+[ "$w $h" = "1024 768" ] || fail "+ + did not make the window 1024 x 768 at once (${w} x ${h})"
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] || fail "grown with + the window left the screen (at $x, $y)"
 
 keys "$plot" Escape
 waitWindows 1 "Escape did not close the plot window"

@@ -22,7 +22,7 @@ namespace velm::test {
 // What the outside actions were asked to do.
 struct ActionLog {
     int plots = 0;
-    bool plotOpens = true;  // what the plot window reports
+    PlotNotice plotNotice = PlotNotice::kNone;  // what the plot window reports
     int optimizations = 0;
     int undoRedos = 0;
 };
@@ -48,7 +48,7 @@ protected:
         actionLog = ActionLog{};
         actions.runPlot = [this](AppState&) {
             ++actionLog.plots;
-            return actionLog.plotOpens;
+            return actionLog.plotNotice;
         };
         actions.optimize = [this](AppState&) { ++actionLog.optimizations; };
         actions.undoRedo = [this](AppState&) { ++actionLog.undoRedos; };

@@ -288,13 +288,25 @@ TEST_F(Mouse, TopRowOpensThePlotOnlyForAValidDesign) {
     EXPECT_EQ(actionLog.plots, 1);
     EXPECT_EQ(screenText(screen, 1, 1, 69), std::string(69, ' '));
 
-    actionLog.plotOpens = false;
-    click(0, 5);
-    EXPECT_EQ(screenText(screen, 1, 21, 29), "No graphics display available");
-    EXPECT_EQ(screenText(screen, 1, 1, 20), std::string(20, ' '));
-    actionLog.plotOpens = true;
-    click(0, 5);
-    EXPECT_EQ(screenText(screen, 1, 1, 69), std::string(69, ' '));
+    // No window opened: the reason, centred, until the next click there.
+    struct Case {
+        PlotNotice notice;
+        int column;
+        const char* text;
+    };
+    for (const Case& c : {Case{PlotNotice::kNoDisplay, 21, "No graphics display available"},
+                          Case{PlotNotice::kTerminalTooSmall, 20, "Terminal too small for the plot"}}) {
+        actionLog.plotNotice = c.notice;
+        click(0, 5);
+        const int length = static_cast<int>(std::string_view(c.text).size());
+        EXPECT_EQ(screenText(screen, 1, c.column, length), c.text);
+        EXPECT_EQ(screenText(screen, 1, 1, c.column - 1), std::string(static_cast<std::size_t>(c.column - 1), ' '));
+        EXPECT_EQ(screenText(screen, 1, c.column + length, 70 - c.column - length),
+                  std::string(static_cast<std::size_t>(70 - c.column - length), ' '));
+        actionLog.plotNotice = PlotNotice::kNone;
+        click(0, 5);
+        EXPECT_EQ(screenText(screen, 1, 1, 69), std::string(69, ' '));
+    }
 
     start(overlapping);
     click(0, 40);

@@ -141,6 +141,34 @@ TEST_F(PlotWindow, ResizingStepsThroughTheSizesAndKeepsTheWindowCentred) {
     EXPECT_EQ(app.settings.plotWindowPosition, packWindowPosition({644, 508}));
 }
 
+TEST_F(PlotWindow, AGrownWindowAndASavedPositionKeepTheTitleBarOnTheScreen) {
+    // 800 x 600 where the system put it, near the top left: 1024 x 768 kept
+    // centred would start at -109, -62.
+    window.setPlacement({3, 22});
+    window.setScreens({{0, 0, 1280, 1024}}, 24);
+    window.pushIdle();
+    window.pushKey("+");
+    window.pushIdle();
+    window.pushKey("-");
+    window.pushIdle();
+    run();
+    EXPECT_EQ(window.moves(), (std::vector<WindowPosition>{{-109, -62}, {112, 84}}));
+    // What the wait stored is where the window went: the next opening, and
+    // the settings file, keep it on the screen.
+    EXPECT_EQ(app.settings.plotWindowPosition, packWindowPosition({112, 84}));
+    EXPECT_EQ(window.position(), (WindowPosition{112, 84}));
+
+    // A saved position off the screen, as an older run left it.
+    SetUp();
+    window = MemoryGraphicsWindow{};
+    window.setScreens({{0, 0, 1280, 1024}}, 24);
+    app.settings.plotScreenMode = 20;
+    app.settings.plotWindowPosition = packWindowPosition({-109, -62});
+    window.pushIdle();
+    run();
+    EXPECT_EQ(app.settings.plotWindowPosition, packWindowPosition({0, 0}));
+}
+
 TEST_F(PlotWindow, WheelChangesTheSpanButNotOnTheFirstTurnNorBeyondItsLimits) {
     struct Case {
         int span, direction, turns, expected;

@@ -65,6 +65,38 @@ TEST_F(TerminalPlot, ClicksOnThePictureStepTheKindResizesReopen) {
     EXPECT_EQ(terminal.wholeRepaints, 2);  // the reopening closed the picture once
 }
 
+TEST_F(TerminalPlot, PlusTakesTheNextSizeOnlyWhereTheTerminalShowsItWhole) {
+    struct Case {
+        std::optional<TerminalPixelSize> pixels;
+        SixelImageLimit limit;
+        std::uint8_t from, after;  // sizes before and after "+"
+    };
+    const Case cases[] = {
+        {TerminalPixelSize{1280, 1024, 160, 64}, SixelImageLimit{4096, 4096}, 19, 20},
+        {TerminalPixelSize{1280, 1024, 160, 64}, kUntoldSixelImageLimit, 19, 19},  // 1024 is wider than xterm shows
+        {TerminalPixelSize{1020, 1024, 170, 64}, SixelImageLimit{4096, 4096}, 19, 19},  // wider than the terminal
+        {TerminalPixelSize{840, 650, 140, 50}, kUntoldSixelImageLimit, 12, 19},  // 600 rows fit below 650 - 13
+        {TerminalPixelSize{840, 610, 140, 47}, kUntoldSixelImageLimit, 12, 12},  // 600 would reach the last row
+        {std::nullopt, SixelImageLimit{700, 700}, 12, 12},                       // wider than the largest image
+        {std::nullopt, kUntoldSixelImageLimit, 16, 12},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        terminal.size = c.pixels;
+        terminal.limit = c.limit;
+        terminal.pictures.clear();
+        app.settings.plotScreenMode = c.from;
+        input.key("+").key("\x1b");
+        EXPECT_EQ(runInTerminal(), PlotOutcome::kClosed);
+        EXPECT_EQ(app.settings.plotScreenMode, c.after) << int(c.from) << " in " << c.limit.width;
+        // Refused: nothing drawn again; taken: the larger picture, whole.
+        ASSERT_EQ(terminal.pictures.size(), c.after == c.from ? 1u : 2u);
+        const DecodedSixel got = decodeSixel(terminal.pictures.back());
+        EXPECT_EQ(got.width, findPlotSize(c.after)->width);
+        EXPECT_EQ(got.height, findPlotSize(c.after)->height);
+    }
+}
+
 TEST_F(TerminalPlot, APictureLargerThanTheTerminalShowsIsCutToItsTopLeft) {
     terminal.limit = SixelImageLimit{700, 1000};
     input.key("\x1b");

@@ -2,7 +2,8 @@
 # The plot inside a real sixel terminal: xterm as a VT340 on a virtual X
 # server runs velm without a display of its own (the terminal has one, the
 # program's environment has none). A click on the top row opens the plot in
-# the terminal with the yellow Q curve, the wheel changes the span, Escape
+# the terminal with the yellow Q curve, the wheel changes the span, "+"
+# changes nothing where the next size does not fit, Escape
 # brings the console back pixel for pixel as it was, and a second Escape
 # ends the program with 0. Usage: terminal_plot_xterm.sh VELM XWD_PNG
 set -u
@@ -117,6 +118,14 @@ done
 sleep 0.3
 shot "$work/wheel.png"
 showsPicture "$work/wheel.png" "$work/q12.png" || fail "after the wheel the terminal does not show the picture of --span 12"
+
+# 1024 x 768 is larger than the terminal holds (840 x 650, and xterm shows
+# no image wider than 1000): "+" leaves the picture as it is, neither cut
+# nor scrolled.
+xdotool key plus
+sleep 1
+shot "$work/plus.png"
+cmp -s "$work/wheel.png" "$work/plus.png" || fail "+ changed the picture in a terminal too small for the next size"
 
 xdotool key Escape
 waitNone FFFF00 "the plot stayed after Escape"
