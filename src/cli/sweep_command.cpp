@@ -310,10 +310,10 @@ int runSweep(Invocation& run) {
     std::vector<std::string_view> extra = {"point", "value"};
     if (hold) extra.push_back("adjusted");
     std::vector<std::string> extraValues(extra.size());
-    if (run.format == Format::kCsv) appendCsvHeader(run.out, extra);
+    CsvRows csv(run.tables);
+    if (run.format == Format::kCsv) csv.header(run.out, extra);
     if (run.format == Format::kJson) run.out += '[';
     TextTable table(parameter, adjust);
-    CsvColumnCache csvCache;
     constexpr std::size_t kBlock = EvaluationPool::kMaxItems;
     CoilDesign designs[kBlock];
     CoilResults results[kBlock];
@@ -387,17 +387,12 @@ int runSweep(Invocation& run) {
                         extraValues[2].clear();
                         appendNumber(extraValues[2], siValue(r.design, adjust));
                     }
-                    appendCsvRow(run.out, r, run.tables, extraValues, &csvCache);
+                    csv.row(run.out, r, extraValues);
                     break;
-                case Format::kJson: {
+                case Format::kJson:
                     run.out += i == 0 ? "\n" : ",\n";
-                    JsonWriter json(run.out);
-                    json.beginObject();
-                    json.field("point", static_cast<std::int64_t>(i));
-                    writeJsonFields(json, r, run.tables);
-                    json.endObject();
+                    appendJsonRow(run.out, "point", static_cast<std::int64_t>(i), r, run.tables);
                     break;
-                }
                 case Format::kText: table.write(run.out, i, r); break;
             }
         }
