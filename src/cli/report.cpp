@@ -61,10 +61,16 @@ struct ResultField {
     TextForm text{};
 };
 
+// A field that is one of a few words: the doc lists them before its meaning.
+using Words = std::span<const std::string_view> (*)();
 struct DesignField {
     std::string_view key, unit, meaning;
     Getter get;
+    Words words = nullptr;
 };
+
+constexpr std::string_view kWireWords[] = {"solid", "magnet", "litz"};
+std::span<const std::string_view> wireWords() { return kWireWords; }
 
 // The number of a masked field without its blanks.
 std::string masked(const char* mask, double value) {
@@ -238,10 +244,9 @@ constexpr DesignField kDesignFields[] = {
      }},
     {"turns_per_m", "1/m", "turns per length; null for a turn count",
      [](const Report& r, const Tables&) { return perLength(r.design) ? number(-r.design.turns) : none(); }},
-    {"wire", "", "`solid`, `magnet` or `litz`",
-     [](const Report& r, const Tables&) {
-         return text(r.design.strands > 0 ? "litz" : r.design.strands < 0 ? "magnet" : "solid");
-     }},
+    {"wire", "", "the kind of wire",
+     [](const Report& r, const Tables&) { return text(kWireWords[r.design.strands > 0 ? 2 : r.design.strands < 0]); },
+     wireWords},
     {"wire_diameter_m", "m", "the bare or strand diameter",
      [](const Report& r, const Tables&) { return number(r.design.wireDiameter); }},
     {"strands", "", "Litz: the strands; else 0",
@@ -268,21 +273,24 @@ constexpr DesignField kDesignFields[] = {
      [](const Report& r, const Tables& t) { return text(trimmedName(t.metal[validMetalRow(r.design.metalIndex)].name)); }},
     {"metal_row", "", "its row of the list",
      [](const Report& r, const Tables&) { return integer(validMetalRow(r.design.metalIndex)); }},
-    {"shape", "", "`round`, `octagon`, `hexagon` or `square`",
+    {"shape", "", "the form's cross-section",
      [](const Report& r, const Tables&) {
          return text(shapeWords()[static_cast<std::size_t>(validFormShape(r.design.formShape))]);
-     }},
-    {"form", "", "`wall`, `rods`, `tubes`, `inner-rods` or `inner-tubes`",
+     },
+     shapeWords},
+    {"form", "", "the kind of form",
      [](const Report& r, const Tables&) {
          return text(formWords()[static_cast<std::size_t>(validFormType(r.design.formType))]);
-     }},
+     },
+     formWords},
     {"rods", "", "rods or tubes (one per corner for a polygon)",
      [](const Report& r, const Tables&) {
          const CoilDesign& d = r.design;
          return integer(d.formShape != 0 ? 10 - 2 * validFormShape(d.formShape) : validRodCount(d.rodCount));
      }},
-    {"radiation", "", "`none`, `loop`, `dipole` or `both`",
-     [](const Report& r, const Tables&) { return text(radiationWords()[r.design.radiationMode & 3]); }},
+    {"radiation", "", "the radiation resistance included",
+     [](const Report& r, const Tables&) { return text(radiationWords()[r.design.radiationMode & 3]); },
+     radiationWords},
 };
 static_assert(std::size(kDesignFields) <= CsvRows::kColumns);
 
@@ -673,18 +681,38 @@ std::string textColumns(const std::vector<const Report*>& reports, const std::ve
 
 std::string outputKeysMarkdown() {
     std::string out = "One design's results, in this order:\n\n| Key | Unit | Value |\n|---|---|---|\n";
-    const auto row = [&out](std::string_view key, std::string_view unit, std::string_view meaning) {
+    const auto row = [&out](std::string_view key, std::string_view unit, std::string_view meaning, Words words) {
         out += "| `";
         out += key;
         out += "` | ";
         out += unit;
         out += unit.empty() ? "| " : " | ";
         out += meaning;
+        if (words != nullptr) {
+            const auto list = words();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                out += i == 0 ? ": `" : i + 1 < list.size() ? ", `" : " or `";
+                out += list[i];
+                out += '`';
+            }
+        }
         out += " |\n";
     };
-    for (const ResultField& f : kResultFields) row(f.key, f.unit, f.meaning);
+    for (const ResultField& f : kResultFields) row(f.key, f.unit, f.meaning, nullptr);
     out += "\n`design` holds, in this order:\n\n| Key | Unit | Value |\n|---|---|---|\n";
-    for (const DesignField& d : kDesignFields) row(d.key, d.unit, d.meaning);
+    for (const DesignField& d : kDesignFields) row(d.key, d.unit, d.meaning, d.words);
+    return out;
+}
+
+std::optional<std::string> withOutputKeys(std::string_view document) {
+    const std::size_t begin = document.find(kOutputKeysBegin);
+    if (begin == std::string_view::npos) return std::nullopt;
+    const std::size_t from = begin + kOutputKeysBegin.size();
+    const std::size_t to = document.find(kOutputKeysEnd, from);
+    if (to == std::string_view::npos) return std::nullopt;
+    std::string out(document.substr(0, from));
+    out += outputKeysMarkdown();
+    out += document.substr(to);
     return out;
 }
 

@@ -115,5 +115,11 @@ TextLine ohmLine(std::string label, double ohm);
 // results' keys, then the design's, each a Markdown table of key, unit and
 // meaning.
 std::string outputKeysMarkdown();
+// The document with the key list between its two marker lines (the line
+// that ends "(outputKeysMarkdown); ... -->" and kOutputKeysEnd) made again;
+// nothing when the document has no such lines.
+std::optional<std::string> withOutputKeys(std::string_view document);
+inline constexpr std::string_view kOutputKeysBegin = "(outputKeysMarkdown); tests/cli fails while they differ from it. -->\n";
+inline constexpr std::string_view kOutputKeysEnd = "<!-- end of the tables made from the field table -->";
 
 }  // namespace velm::cli
