@@ -314,12 +314,30 @@ constexpr auto kTextOrder = [] {
     return order;
 }();
 
-Value valueOf(const ResultField& f, const Report& report, const Tables& t) {
-    if (f.kind == ResultField::kWhenValid && report.results.errorCode != kValid) return none();
+// Calls visit with each index of a table as a constant, so that a writer's
+// loop over the fields is unrolled and every getter is a direct call the
+// compiler can inline (through a pointer the loop would cost a call and a
+// Value per field, a sixth of a sweep's time).
+template <std::size_t N, typename Visit>
+void forEachField(Visit&& visit) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (visit(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<N>{});
+}
+constexpr std::size_t kResultCount = std::size(kResultFields);
+constexpr std::size_t kDesignCount = std::size(kDesignFields);
+
+template <const ResultField& f>
+[[gnu::always_inline]] inline Value valueOf(const Report& report, const Tables& t) {
+    if constexpr (f.kind == ResultField::kWhenValid) {
+        if (report.results.errorCode != kValid) return none();
+    }
     return f.get(report, t);
 }
 
-void writeJson(JsonWriter& json, std::string_view key, const Value& v) {
+// Inlined at every field, where the getter's kind is mostly known, so that
+// the switch goes.
+[[gnu::always_inline]] inline void writeJson(JsonWriter& json, std::string_view key, const Value& v) {
     switch (v.kind) {
         case Value::kNull: json.nullField(key); break;
         case Value::kNumber: json.field(key, v.number); break;
@@ -334,21 +352,21 @@ void appendInteger(std::string& out, std::int64_t v) {
     out.append(buf, r.ptr);
 }
 
-void appendCsvValue(std::string& out, const Value& v) {
+void appendCsvText(std::string& out, std::string_view text) {
+    // A material name may hold control characters or bytes that are not UTF-8.
+    const bool printable = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    if (printable)
+        appendCsvField(out, text);
+    else
+        appendCsvField(out, escapedText(text));
+}
+
+[[gnu::always_inline]] inline void appendCsvValue(std::string& out, const Value& v) {
     switch (v.kind) {
         case Value::kNull: break;
         case Value::kNumber: appendNumber(out, v.number); break;
         case Value::kInteger: appendInteger(out, v.integer); break;
-        case Value::kText: {
-            // A material name may hold control characters or bytes that are not UTF-8.
-            const bool printable =
-                std::all_of(v.text.begin(), v.text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-            if (printable)
-                appendCsvField(out, v.text);
-            else
-                appendCsvField(out, escapedText(v.text));
-            break;
-        }
+        case Value::kText: appendCsvText(out, v.text); break;
     }
 }
 
@@ -469,6 +487,39 @@ std::string columnsText(const std::vector<Section>& sections, const std::vector<
     return out;
 }
 
+// A column of the design, through its entry of the cache: a value the
+// column had in the row before is copied, not formatted again (in a sweep
+// every column but one or two repeats). A text is the same when it is the
+// same characters of the same table or word list.
+template <typename Entry>
+void designColumn(std::string& out, Entry& e, const Value& v) {
+    out += ',';
+    std::uint64_t key = 0;
+    std::uint32_t size = 0;
+    switch (v.kind) {
+        case Value::kNull: return;
+        case Value::kNumber: key = std::bit_cast<std::uint32_t>(v.number); break;
+        case Value::kInteger: key = static_cast<std::uint64_t>(v.integer); break;
+        case Value::kText:
+            key = reinterpret_cast<std::uintptr_t>(v.text.data());
+            size = static_cast<std::uint32_t>(v.text.size());
+            break;
+    }
+    if (e.valid && e.kind == v.kind && e.key == key && e.size == size) {
+        out.append(e.text, e.length);
+        return;
+    }
+    const std::size_t start = out.size();
+    appendCsvValue(out, v);
+    const std::size_t length = out.size() - start;
+    e.valid = length <= sizeof e.text;
+    e.kind = v.kind;
+    e.key = key;
+    e.size = size;
+    e.length = static_cast<std::uint8_t>(std::min(length, sizeof e.text));
+    std::memcpy(e.text, out.data() + start, e.length);
+}
+
 }  // namespace
 
 std::string_view errorText(int errorCode) {
@@ -490,23 +541,25 @@ Report evaluateReport(const CoilDesign& design, const ModelContext& context) {
 }
 
 void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
-    for (const ResultField& f : kResultFields) {
-        switch (f.kind) {
-            case ResultField::kDesign:
-                json.key(f.key);
-                json.beginObject();
-                for (const DesignField& d : kDesignFields) writeJson(json, d.key, d.get(report, t));
-                json.endObject();
-                break;
-            case ResultField::kNotes:
-                json.key(f.key);
-                json.beginArray();
-                for (const std::string& note : report.notes) json.value(note);
-                json.endArray();
-                break;
-            default: writeJson(json, f.key, valueOf(f, report, t)); break;
+    forEachField<kResultCount>([&](auto i) {
+        constexpr const ResultField& f = kResultFields[i.value];
+        if constexpr (f.kind == ResultField::kDesign) {
+            json.key(f.key);
+            json.beginObject();
+            forEachField<kDesignCount>([&](auto j) {
+                constexpr const DesignField& d = kDesignFields[j.value];
+                writeJson(json, d.key, d.get(report, t));
+            });
+            json.endObject();
+        } else if constexpr (f.kind == ResultField::kNotes) {
+            json.key(f.key);
+            json.beginArray();
+            for (const std::string& note : report.notes) json.value(note);
+            json.endArray();
+        } else {
+            writeJson(json, f.key, valueOf<f>(report, t));
         }
-    }
+    });
 }
 
 void appendJson(std::string& out, const Report& report, const Tables& t) {
@@ -567,43 +620,22 @@ void CsvRows::row(std::string& out, const Report& report, std::span<const std::s
         appendCsvField(out, e);
         out += ',';
     }
-    bool first = true;
-    for (const ResultField& f : kResultFields) {
-        if (f.kind == ResultField::kNotes) continue;
-        if (f.kind != ResultField::kDesign) {
-            if (!first) out += ',';
-            first = false;
-            appendCsvValue(out, valueOf(f, report, tables_));
-            continue;
+    forEachField<kResultCount>([&](auto i) {
+        constexpr const ResultField& f = kResultFields[i.value];
+        if constexpr (f.kind == ResultField::kNotes) {
+            return;
+        } else if constexpr (f.kind != ResultField::kDesign) {
+            if constexpr (i.value > 0) out += ',';
+            appendCsvValue(out, valueOf<f>(report, tables_));
+        } else {
+            forEachField<kDesignCount>([&](auto j) {
+                designColumn(out, entries_[j.value], kDesignFields[j.value].get(report, tables_));
+            });
         }
-        for (std::size_t c = 0; c < std::size(kDesignFields); ++c) {
-            out += ',';
-            const Value v = kDesignFields[c].get(report, tables_);
-            if (v.kind != Value::kNumber && v.kind != Value::kInteger) {
-                appendCsvValue(out, v);
-                continue;
-            }
-            // A number the column had in the row before is copied, not
-            // formatted again: in a sweep every column but one or two repeats.
-            const std::uint64_t key = v.kind == Value::kNumber
-                                          ? std::bit_cast<std::uint32_t>(v.number)
-                                          : static_cast<std::uint64_t>(v.integer) | (1ull << 40);
-            Entry& e = entries_[c];
-            if (e.valid && e.key == key) {
-                out.append(e.text, e.length);
-                continue;
-            }
-            const std::size_t start = out.size();
-            appendCsvValue(out, v);
-            const std::size_t length = out.size() - start;
-            e.valid = length <= sizeof e.text;
-            e.key = key;
-            e.length = static_cast<std::uint8_t>(std::min(length, sizeof e.text));
-            std::memcpy(e.text, out.data() + start, e.length);
-        }
-    }
+    });
     out += '\n';
 }
+
 
 std::vector<TextLine> designLines(const Report& report, const Tables& t) {
     const CoilDesign& d = report.design;

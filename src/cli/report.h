@@ -76,8 +76,10 @@ public:
 private:
     struct Entry {
         bool valid = false;
-        std::uint64_t key = 0;
+        std::uint8_t kind = 0;
         std::uint8_t length = 0;
+        std::uint32_t size = 0;
+        std::uint64_t key = 0;
         char text[31];
     };
     const Tables& tables_;
