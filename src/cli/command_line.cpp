@@ -50,7 +50,7 @@ std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>&
         else
             parsed[i] = app.add_option(name, texts[i])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
-    // CLI11's parse of a vector takes it last argument first (it takes each
+    // CLI11's parse of a vector takes its last argument first (it takes each
     // from the back): the arguments after the command word, reversed.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - 1);
     try {
