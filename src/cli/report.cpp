@@ -61,7 +61,7 @@ struct ResultField {
     TextForm text{};
 };
 
-// A field that is one of a few words: the doc lists them before its meaning.
+// A field that is one of a few words: the document lists them after its meaning.
 using Words = std::span<const std::string_view> (*)();
 struct DesignField {
     std::string_view key, unit, meaning;
@@ -327,8 +327,9 @@ void forEachField(Visit&& visit) {
 constexpr std::size_t kResultCount = std::size(kResultFields);
 constexpr std::size_t kDesignCount = std::size(kDesignFields);
 
-template <const ResultField& f>
+template <std::size_t I>
 [[gnu::always_inline]] inline Value valueOf(const Report& report, const Tables& t) {
+    constexpr const ResultField& f = kResultFields[I];
     if constexpr (f.kind == ResultField::kWhenValid) {
         if (report.results.errorCode != kValid) return none();
     }
@@ -557,7 +558,7 @@ void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
             for (const std::string& note : report.notes) json.value(note);
             json.endArray();
         } else {
-            writeJson(json, f.key, valueOf<f>(report, t));
+            writeJson(json, f.key, valueOf<i.value>(report, t));
         }
     });
 }
@@ -626,7 +627,7 @@ void CsvRows::row(std::string& out, const Report& report, std::span<const std::s
             return;
         } else if constexpr (f.kind != ResultField::kDesign) {
             if constexpr (i.value > 0) out += ',';
-            appendCsvValue(out, valueOf<f>(report, tables_));
+            appendCsvValue(out, valueOf<i.value>(report, tables_));
         } else {
             forEachField<kDesignCount>([&](auto j) {
                 designColumn(out, entries_[j.value], kDesignFields[j.value].get(report, tables_));

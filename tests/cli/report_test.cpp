@@ -10,6 +10,7 @@
 namespace velm::cli::test {
 namespace {
 
+#ifdef VELM_SOURCE_DIR  // the build machine's tests, which read the source tree
 TEST(OutputKeys, TheDocumentsKeyListIsTheFieldTable) {
     const std::string path = std::string(VELM_SOURCE_DIR) + "/docs/command-line.md";
     std::ifstream in(path, std::ios::binary);
@@ -24,6 +25,7 @@ TEST(OutputKeys, TheDocumentsKeyListIsTheFieldTable) {
                                   "and commit the document with the change of the table. The list it makes:\n"
                                << outputKeysMarkdown();
 }
+#endif
 
 // The fields of one CSV line, quotes taken off.
 std::vector<std::string> csvFields(const std::string& line) {
