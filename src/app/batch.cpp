@@ -7,17 +7,9 @@
 namespace velm {
 
 BatchReply batchReply(const CoilResults& r) {
-    const long double ratio =
-        static_cast<long double>(r.angularFrequency) *
-        std::sqrt(static_cast<long double>(r.modelInductance) * static_cast<long double>(r.modelCapacitance));
     const float values[7] = {
-        r.effectiveInductance,
-        r.qualityFactor,
-        static_cast<float>(ratio),
-        r.modelInductance,
-        r.modelCapacitance,
-        r.modelResistance,
-        static_cast<float>(4.0L / static_cast<long double>(r.strandSkinRatioSquared)),
+        r.effectiveInductance, r.qualityFactor,    replyFrequencyRatio(r),       r.modelInductance,
+        r.modelCapacitance,    r.modelResistance,  replyStrandsPerBundleLimit(r),
     };
     // A NaN's sign and payload depend on the instruction that made it (x86
     // gives 0xffc00000, WebAssembly 0x7fc00000): every NaN is written as

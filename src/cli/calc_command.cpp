@@ -12,11 +12,13 @@ void appendReport(Invocation& run, const Report& report) {
             appendJson(run.out, report, run.tables);
             run.out += '\n';
             break;
-        case Format::kCsv:
-            appendCsvHeader(run.out);
-            appendCsvRow(run.out, report, run.tables);
+        case Format::kCsv: {
+            CsvRows csv(run.tables);
+            csv.header(run.out);
+            csv.row(run.out, report);
             messageNotes(run, report.notes);
             break;
+        }
         case Format::kText:
             run.out += textTable(report, run.tables);
             break;

@@ -30,17 +30,6 @@ std::vector<OptionSpec> allOptions(const CommandSpec& command) {
     return options;
 }
 
-// Whether text holds the option's whole name: "--turns" is not found in
-// "--turns-per-length".
-bool namesOption(std::string_view text, std::string_view name) {
-    auto partOfName = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; };
-    for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
-        const std::size_t end = at + name.size();
-        if ((at == 0 || !partOfName(text[at - 1])) && (end == text.size() || !partOfName(text[end]))) return true;
-    }
-    return false;
-}
-
 bool isHelp(std::string_view a) { return a == "--help" || a == "-h"; }
 
 // Parses the arguments after the command word into the invocation: values
@@ -61,16 +50,25 @@ std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>&
         else
             parsed[i] = app.add_option(name, texts[i])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
+    // CLI11's parse of a vector takes its last argument first (it takes each
+    // from the back): the arguments after the command word, reversed.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend() - 1);
     try {
         app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        // A value missing after the last option, or an option given a value
-        // it cannot take.
+    } catch (const CLI::ArgumentMismatch& e) {
+        // An option that needs a value had none left: it was the last
+        // argument (an option followed by another takes that one as its
+        // value, and is caught below). The option is the one CLI11 finds
+        // for that argument's name ("--wire" of "--wire="), so that
+        // --turns-per-length is never reported as --turns.
+        const std::string& last = arguments.back();
+        const CLI::Option* missing = app.get_option_no_throw(last.substr(0, last.find('=')));
         for (std::size_t i = 0; i < options.size(); ++i)
-            if (namesOption(e.what(), options[i].name))
+            if (missing != nullptr && parsed[i] == missing)
                 return run.usageError(std::string(options[i].name) + " needs a value, such as " +
                                       std::string(options[i].example));
+        return run.usageError(escapedText(e.what()));
+    } catch (const CLI::ParseError& e) {
         return run.usageError(escapedText(e.what()));
     }
     for (std::size_t i = 0; i < options.size(); ++i) {

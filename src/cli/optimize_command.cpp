@@ -144,13 +144,17 @@ int runOptimize(Invocation& run) {
             run.out += '\n';
             break;
         }
-        case Format::kCsv:
-            appendCsvHeader(run.out, {"design", "kept"});
-            appendCsvRow(run.out, before, run.tables, {"start", result.accepted ? "true" : "false"});
-            appendCsvRow(run.out, after, run.tables, {"result", result.accepted ? "true" : "false"});
+        case Format::kCsv: {
+            constexpr std::string_view kColumns[] = {"design", "kept"};
+            const std::string kept = result.accepted ? "true" : "false";
+            CsvRows csv(run.tables);
+            csv.header(run.out, kColumns);
+            csv.row(run.out, before, std::vector<std::string>{"start", kept});
+            csv.row(run.out, after, std::vector<std::string>{"result", kept});
             messageNotes(run, before.notes);
             messageNotes(run, after.notes);
             break;
+        }
     }
     return 0;
 }

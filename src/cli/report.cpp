@@ -1,16 +1,18 @@
-// Map: the values of a report (the batch reply's seven taken from the batch
-// reply itself, so that they agree bit for bit); JSON; CSV; the text lines
-// of the design and the results, in the results panel's masks; the text
-// table and the side-by-side columns.
+// Map: the field table's types; the getters of the design's fields and of
+// the results; the text numbers of the results; the two tables (results,
+// then the design); JSON; CSV; the text lines of the design and the results
+// and the text table with its side-by-side columns; the key list of the
+// document. Every output field is one row of kResultFields or kDesignFields:
+// a writer walks a table, and nothing else lists the keys.
 #include "cli/report.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "app/batch.h"
 #include "cli/design_options.h"
 #include "cli/message_text.h"
 #include "cli/values.h"
@@ -21,219 +23,54 @@ namespace velm::cli {
 
 namespace {
 
-// The seven values of the batch reply, as the reply holds them.
-struct ReplyValues {
-    float inductance, q, frequencyRatio, modelInductance, modelCapacitance, modelResistance, strandLimit;
+// One field's value as JSON and CSV write it: a number (a float, in SI
+// units), a whole number, a text, or nothing (null, an empty CSV field).
+struct Value {
+    enum Kind : std::uint8_t { kNull, kNumber, kInteger, kText } kind = kNull;
+    float number = 0;
+    std::int64_t integer = 0;
+    std::string_view text;
+};
+constexpr Value number(float v) { return {Value::kNumber, v, 0, {}}; }
+constexpr Value integer(std::int64_t v) { return {Value::kInteger, 0, v, {}}; }
+constexpr Value text(std::string_view v) { return {Value::kText, 0, 0, v}; }
+constexpr Value none() { return {}; }
+
+using Getter = Value (*)(const Report&, const Tables&);
+
+// How a field of the results appears in the text table, which reads like
+// the results panel: its label, its place among the lines (the panel's
+// order, not the keys'), and the number and unit it shows. show fills the
+// line from the field's SI value, or returns false where the panel shows
+// no line.
+using TextShow = bool (*)(TextLine& line, const Report& report, float si);
+struct TextForm {
+    std::string_view label;
+    int row = -1;  // -1: not a line of the text table
+    TextShow show = nullptr;
 };
 
-ReplyValues replyValues(const CoilResults& r) {
-    const BatchReply reply = batchReply(r);
-    ReplyValues v;
-    static_assert(sizeof v == kReplyBytes);
-    std::memcpy(&v, reply.data(), sizeof v);
-    return v;
-}
-
-// Every value of a report, in SI units, in the order of the keys.
-struct Values {
-    float frequencyHz, turns;
-    bool valid;
-    float effectiveInductance, coilInductance, reactance, resistance, q, formLoss, leadLoss, radiationLoss,
-        radiationResistance, srf, frequencyRatio, modelInductance, modelCapacitance, modelResistance, wireLength,
-        skinDepth, strandLimit;
+// What the results hold, in the order of the keys. A field that needs a
+// valid evaluation is null in JSON and empty in CSV when there is none.
+// design and notes are the nested parts: the design's fields (the second
+// table) and the notes (JSON only; CSV writes them on standard error).
+struct ResultField {
+    enum Kind : std::uint8_t { kAlways, kWhenValid, kDesign, kNotes } kind;
+    std::string_view key, unit, meaning;
+    Getter get;
+    TextForm text{};
 };
 
-Values values(const Report& report) {
-    const CoilDesign& d = report.design;
-    const CoilResults& r = report.results;
-    Values v{};
-    v.frequencyHz = static_cast<float>(static_cast<double>(d.frequency) * 1e6);
-    v.turns = r.effectiveTurns;
-    v.valid = r.errorCode == kValid;
-    if (!v.valid) return v;
-    const ReplyValues reply = replyValues(r);
-    v.effectiveInductance = reply.inductance;
-    v.coilInductance = r.coilInductance;
-    v.reactance = r.inputImpedance.im;
-    v.resistance = r.inputImpedance.re;
-    v.q = reply.q;
-    v.formLoss = static_cast<float>(formLossPercent(d, r));
-    v.leadLoss = static_cast<float>(leadLossPercent(d, r));
-    v.radiationLoss = static_cast<float>(radiationLossPercent(d, r));
-    v.radiationResistance = r.radiationResistance;
-    v.srf = static_cast<float>(selfResonantFrequency(r));
-    v.frequencyRatio = reply.frequencyRatio;
-    v.modelInductance = reply.modelInductance;
-    v.modelCapacitance = reply.modelCapacitance;
-    v.modelResistance = reply.modelResistance;
-    v.wireLength = static_cast<float>(wireLength(d, r));
-    v.skinDepth = r.skinDepth;
-    v.strandLimit = reply.strandLimit;
-    return v;
-}
-
-// The result keys after frequency_hz and turns, which are always known.
-constexpr std::string_view kValidKeys[] = {
-    "effective_inductance_h", "coil_inductance_h",       "reactance_ohm",        "resistance_ohm",
-    "q",                      "form_loss_percent",       "lead_loss_percent",    "radiation_loss_percent",
-    "radiation_resistance_ohm", "srf_hz",                "frequency_ratio",      "model_inductance_h",
-    "model_capacitance_f",    "model_resistance_ohm",    "wire_length_m",        "skin_depth_m",
-    "strands_per_bundle_limit",
-};
-constexpr std::size_t kValidCount = std::size(kValidKeys);
-
-void validValues(const Values& v, float (&out)[kValidCount]) {
-    const float list[kValidCount] = {v.effectiveInductance, v.coilInductance, v.reactance,         v.resistance,
-                                     v.q,                   v.formLoss,       v.leadLoss,          v.radiationLoss,
-                                     v.radiationResistance, v.srf,            v.frequencyRatio,    v.modelInductance,
-                                     v.modelCapacitance,    v.modelResistance, v.wireLength,       v.skinDepth,
-                                     v.strandLimit};
-    std::memcpy(out, list, sizeof list);
-}
-
-// The design in SI units.
-struct DesignFields {
-    float frequencyHz, turns;
-    bool perLength;
-    float turnsPerMetre;
-    const char* wire;  // solid, magnet or litz
-    float wireDiameter;
-    int strands, magnetBuild;
-    float coilDiameter, coilLength, leadLength, formWall;
-    std::string_view dielectric, metal;
-    int dielectricRow, metalRow;
-    std::string_view shape, form, radiation;
-    int rods;
+// A field that is one of a few words: the document lists them after its meaning.
+using Words = std::span<const std::string_view> (*)();
+struct DesignField {
+    std::string_view key, unit, meaning;
+    Getter get;
+    Words words = nullptr;
 };
 
-DesignFields designFields(const CoilDesign& d, const Tables& t) {
-    DesignFields f{};
-    f.frequencyHz = static_cast<float>(static_cast<double>(d.frequency) * 1e6);
-    f.perLength = !(d.turns >= 0);
-    f.turns = f.perLength ? static_cast<float>(-(static_cast<double>(d.turns) * d.coilLength)) : d.turns;
-    f.turnsPerMetre = -d.turns;
-    f.wire = d.strands > 0 ? "litz" : d.strands < 0 ? "magnet" : "solid";
-    f.wireDiameter = d.wireDiameter;
-    f.strands = d.strands > 0 ? d.strands : 0;
-    f.magnetBuild = d.strands < 0 ? validMagnetBuild(d.strands) : 0;
-    f.coilDiameter = d.coilDiameter;
-    f.coilLength = d.coilLength;
-    f.leadLength = d.leadLength;
-    f.formWall = d.formWall;
-    f.dielectricRow = validDielectricRow(d.dielectricIndex);
-    f.metalRow = validMetalRow(d.metalIndex);
-    f.dielectric = trimmedName(t.dielectric[f.dielectricRow].name);
-    f.metal = trimmedName(t.metal[f.metalRow].name);
-    f.shape = shapeWords()[static_cast<std::size_t>(validFormShape(d.formShape))];
-    f.form = formWords()[static_cast<std::size_t>(validFormType(d.formType))];
-    f.radiation = radiationWords()[d.radiationMode & 3];
-    f.rods = d.formShape != 0 ? 10 - 2 * validFormShape(d.formShape) : validRodCount(d.rodCount);
-    return f;
-}
-
-constexpr std::string_view kDesignKeys[] = {
-    "frequency_hz",  "turns",           "turns_per_m",   "wire",          "wire_diameter_m", "strands",
-    "magnet_wire_build", "coil_diameter_m", "coil_length_m", "lead_length_m", "form_wall_m",   "dielectric",
-    "dielectric_row", "metal",          "metal_row",     "shape",         "form",            "rods",
-    "radiation",
-};
-
-// Visits the design's fields by key in the order of kDesignKeys; absent
-// values (turns per length of a turn count, the build of other wire) are
-// visited as null.
-template <typename Visit>
-void visitDesign(const DesignFields& f, Visit&& visit) {
-    visit.number(f.frequencyHz);
-    visit.number(f.turns);
-    if (f.perLength)
-        visit.number(f.turnsPerMetre);
-    else
-        visit.null();
-    visit.text(f.wire);
-    visit.number(f.wireDiameter);
-    visit.integer(f.strands);
-    if (f.magnetBuild != 0)
-        visit.integer(f.magnetBuild);
-    else
-        visit.null();
-    visit.number(f.coilDiameter);
-    visit.number(f.coilLength);
-    visit.number(f.leadLength);
-    visit.number(f.formWall);
-    visit.text(f.dielectric);
-    visit.integer(f.dielectricRow);
-    visit.text(f.metal);
-    visit.integer(f.metalRow);
-    visit.text(f.shape);
-    visit.text(f.form);
-    visit.integer(f.rods);
-    visit.text(f.radiation);
-}
-
-struct JsonDesignVisit {
-    JsonWriter& json;
-    std::size_t i = 0;
-    std::string_view next() { return kDesignKeys[i++]; }
-    void number(float v) { json.field(next(), v); }
-    void integer(int v) { json.field(next(), v); }
-    void text(std::string_view v) { json.field(next(), v); }
-    void null() { json.nullField(next()); }
-};
-
-void appendInteger(std::string& out, std::int64_t v) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
-}
-
-struct CsvDesignVisit {
-    std::string& out;
-    CsvColumnCache* cache;
-    std::size_t column = 0;
-    // A value the column had in the row before is copied, not formatted again:
-    // in a sweep every column but one or two repeats.
-    template <typename Format>
-    void cached(std::uint64_t key, Format format) {
-        out += ',';
-        const std::size_t c = column++;
-        if (cache == nullptr || c >= CsvColumnCache::kColumns) {
-            format(out);
-            return;
-        }
-        CsvColumnCache::Entry& e = cache->entries[c];
-        if (!e.valid || e.key != key) {
-            std::string text;
-            format(text);
-            e.valid = text.size() <= sizeof e.text;
-            e.key = key;
-            e.length = static_cast<std::uint8_t>(std::min(text.size(), sizeof e.text));
-            std::memcpy(e.text, text.data(), e.length);
-            out += text;
-            return;
-        }
-        out.append(e.text, e.length);
-    }
-    void number(float v) {
-        cached(std::bit_cast<std::uint32_t>(v), [v](std::string& o) { appendNumber(o, v); });
-    }
-    void integer(int v) {
-        cached(static_cast<std::uint64_t>(v) | (1ull << 40), [v](std::string& o) { appendInteger(o, v); });
-    }
-    void text(std::string_view v) {
-        ++column;
-        out += ',';
-        // A material name may hold control characters or bytes that are not UTF-8.
-        const bool printable = std::all_of(v.begin(), v.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-        if (printable)
-            appendCsvField(out, v);
-        else
-            appendCsvField(out, escapedText(v));
-    }
-    void null() {
-        ++column;
-        out += ',';
-    }
-};
+constexpr std::string_view kWireWords[] = {"solid", "magnet", "litz"};
+std::span<const std::string_view> wireWords() { return kWireWords; }
 
 // The number of a masked field without its blanks.
 std::string masked(const char* mask, double value) {
@@ -247,10 +84,291 @@ TextLine line(std::string label, std::string number, std::string unit = {}) {
     return {std::move(label), std::move(number), std::move(unit)};
 }
 
-TextLine lengthLine(std::string label, const CoilDesign& d, float metres) {
-    const double magnitude = std::fabs(static_cast<double>(metres));
-    if (d.metricUnits != 0) return line(std::move(label), masked("#####.#", static_cast<float>(magnitude * 1000.0)), "mm");
-    return line(std::move(label), masked("###.###", magnitude * kInchesPerMetre), "in");
+// The number and unit of a line into one whose label is set.
+bool fill(TextLine& to, TextLine from) {
+    to.number = std::move(from.number);
+    to.unit = std::move(from.unit);
+    return true;
+}
+
+TextLine capacitanceLine(std::string label, double farad) {
+    const double pf = farad * 1e12;
+    if (pf < 1) return line(std::move(label), masked("#.###", pf), "pF");
+    if (pf < 10) return line(std::move(label), masked("##.##", pf), "pF");
+    if (pf < 100) return line(std::move(label), masked("###.#", pf), "pF");
+    return line(std::move(label), masked("###########", pf), "pF");
+}
+
+TextLine srfLine(double hertz) {
+    const double mhz = hertz * 1e-6;
+    if (hertz < 1e6) return line("SRF", masked("#.###", mhz), "MHz");
+    if (hertz < 1e7) return line("SRF", masked("##.##", mhz), "MHz");
+    if (hertz < 1e8) return line("SRF", masked("###.#", mhz), "MHz");
+    return line("SRF", masked("#####", mhz), "MHz");
+}
+
+TextLine wireLengthLine(const CoilDesign& d, float metres) {
+    if (d.metricUnits != 0) {
+        if (metres >= 0.995) return line("Wire Length", masked("########.#", metres), "m");
+        return line("Wire Length", masked("########", static_cast<float>(metres * 100.0)), "cm");
+    }
+    const double inches = metres * kInchesPerMetre;
+    if (inches >= 11.95) return line("Wire Length", masked("########.#", inches / 12.0), "ft");
+    return line("Wire Length", masked("########.#", static_cast<float>(inches)), "in");
+}
+
+TextLine skinDepthLine(double metres) {
+    if (metres < 1e-3) return line("Skin Depth", masked("####.#", metres * 1e6), "\xC2\xB5m");
+    return line("Skin Depth", masked("####.##", metres * 1e3), "mm");
+}
+
+}  // namespace
+
+TextLine inductanceLine(std::string label, double henry) {
+    if (henry < 1e-6) return line(std::move(label), masked("####", henry * 1e9), "nH");
+    if (henry < 1e-5) return line(std::move(label), masked("###.##", henry * 1e6), "\xC2\xB5H");
+    if (henry < 1e-4) return line(std::move(label), masked("####.#", henry * 1e6), "\xC2\xB5H");
+    if (henry < 1e-3) return line(std::move(label), masked("####", henry * 1e6), "\xC2\xB5H");
+    return line(std::move(label), masked("########.##", henry * 1000.0), "mH");
+}
+
+TextLine ohmLine(std::string label, double ohm) {
+    if (ohm < 1) return line(std::move(label), masked("#.###", ohm), "\xCE\xA9");
+    if (ohm < 10) return line(std::move(label), masked("##.##", ohm), "\xCE\xA9");
+    if (ohm < 100) return line(std::move(label), masked("###.#", ohm), "\xCE\xA9");
+    if (ohm < 1000) return line(std::move(label), masked("####", ohm), "\xCE\xA9");
+    return line(std::move(label), masked("########.##", ohm * 0.001), "k\xCE\xA9");
+}
+
+namespace {
+
+// The text numbers of the results: ranged units as the panel picks them.
+bool henries(TextLine& l, const Report&, float si) { return fill(l, inductanceLine({}, si)); }
+bool ohms(TextLine& l, const Report&, float si) { return fill(l, ohmLine({}, si)); }
+bool farads(TextLine& l, const Report&, float si) { return fill(l, capacitanceLine({}, si)); }
+bool percent(TextLine& l, const Report&, float si) { return fill(l, line({}, masked("###", si), "%")); }
+
+float frequencyHz(const CoilDesign& d) { return static_cast<float>(static_cast<double>(d.frequency) * 1e6); }
+
+// Turns per length are stored as minus turns per metre.
+bool perLength(const CoilDesign& d) { return !(d.turns >= 0); }
+
+// The first table: the results, in the order of the keys. Freq/SRF and the
+// strand limit are the batch reply's values in JSON and CSV and the
+// screen's in text (model/coil_model.h says why there are two).
+constexpr ResultField kResultFields[] = {
+    {ResultField::kAlways, "frequency_hz", "Hz", "the frequency",
+     [](const Report& r, const Tables&) { return number(frequencyHz(r.design)); }},
+    {ResultField::kAlways, "turns", "turns", "the turn count (for turns per length, as the coil's length makes it)",
+     [](const Report& r, const Tables&) { return number(r.results.effectiveTurns); }},
+    {ResultField::kWhenValid, "effective_inductance_h", "H",
+     "inductance at the ends of the leads (the panel's Inductance)",
+     [](const Report& r, const Tables&) { return number(r.results.effectiveInductance); },
+     {"Inductance", 0, henries}},
+    {ResultField::kWhenValid, "coil_inductance_h", "H", "the winding alone, without self-capacitance and leads",
+     [](const Report& r, const Tables&) { return number(r.results.coilInductance); },
+     {"Coil Inductance", 13, henries}},
+    {ResultField::kWhenValid, "reactance_ohm", "Ω", "the reactance at the ends of the leads",
+     [](const Report& r, const Tables&) { return number(r.results.inputImpedance.im); }, {"Reactance", 1, ohms}},
+    {ResultField::kWhenValid, "resistance_ohm", "Ω", "the resistance at the ends of the leads",
+     [](const Report& r, const Tables&) { return number(r.results.inputImpedance.re); }, {"Resistance", 2, ohms}},
+    {ResultField::kWhenValid, "q", "", "quality factor",
+     [](const Report& r, const Tables&) { return number(r.results.qualityFactor); },
+     {"Q", 3, [](TextLine& l, const Report&, float si) { return fill(l, line({}, masked("########", si))); }}},
+    {ResultField::kWhenValid, "form_loss_percent", "%", "the share of the input power lost in the form",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(formLossPercent(r.design, r.results))); },
+     {"Form Loss", 4, percent}},
+    {ResultField::kWhenValid, "lead_loss_percent", "%", "the share of the input power lost in the leads",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(leadLossPercent(r.design, r.results))); },
+     {"Lead Loss", 5, percent}},
+    {ResultField::kWhenValid, "radiation_loss_percent", "%", "the share of the input power lost in radiation",
+     [](const Report& r, const Tables&) {
+         return number(static_cast<float>(radiationLossPercent(r.design, r.results)));
+     },
+     {"Radiation Loss", 6, percent}},
+    {ResultField::kWhenValid, "radiation_resistance_ohm", "Ω",
+     "the radiation resistance included (0 with `--radiation none`)",
+     [](const Report& r, const Tables&) { return number(r.results.radiationResistance); },
+     {"Radiation Resistance", 7, ohms}},
+    {ResultField::kWhenValid, "srf_hz", "Hz", "self-resonance of coil and leads",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(selfResonantFrequency(r.results))); },
+     {"SRF", 9, [](TextLine& l, const Report&, float si) { return fill(l, srfLine(si)); }}},
+    {ResultField::kWhenValid, "frequency_ratio", "", "frequency over self-resonance",
+     [](const Report& r, const Tables&) { return number(replyFrequencyRatio(r.results)); },
+     {"Freq/SRF", 8,
+      [](TextLine& l, const Report& r, float) {
+          return fill(l, line({}, masked("#.##", static_cast<float>(frequencyRatio(r.results)))));
+      }}},
+    {ResultField::kWhenValid, "model_inductance_h", "H", "the equivalent RLC model's inductance",
+     [](const Report& r, const Tables&) { return number(r.results.modelInductance); }, {"RLC Model L", 14, henries}},
+    {ResultField::kWhenValid, "model_capacitance_f", "F", "the equivalent RLC model's capacitance",
+     [](const Report& r, const Tables&) { return number(r.results.modelCapacitance); }, {"RLC Model C", 15, farads}},
+    {ResultField::kWhenValid, "model_resistance_ohm", "Ω", "the equivalent RLC model's resistance",
+     [](const Report& r, const Tables&) { return number(r.results.modelResistance); }, {"RLC Model R", 16, ohms}},
+    {ResultField::kWhenValid, "wire_length_m", "m", "the wire, both leads included",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(wireLength(r.design, r.results))); },
+     {"Wire Length", 10, [](TextLine& l, const Report& r, float si) { return fill(l, wireLengthLine(r.design, si)); }}},
+    {ResultField::kWhenValid, "skin_depth_m", "m", "skin depth of the metal at the frequency",
+     [](const Report& r, const Tables&) { return number(r.results.skinDepth); },
+     {"Skin Depth", 12, [](TextLine& l, const Report&, float si) { return fill(l, skinDepthLine(si)); }}},
+    {ResultField::kWhenValid, "strands_per_bundle_limit", "", "Litz wire only: the strands a bundle may have",
+     [](const Report& r, const Tables&) { return number(replyStrandsPerBundleLimit(r.results)); },
+     {"Strands/Bundle", 11,
+      [](TextLine& l, const Report& r, float) {
+          return r.design.strands > 0 && fill(l, line({}, masked("########", strandsPerBundleLimit(r.results)), "max"));
+      }}},
+    {ResultField::kAlways, "error_code", "",
+     "0, or the model's error 1 to 5 (6 for an inductance `sweep --hold-inductance` cannot hold)",
+     [](const Report& r, const Tables&) {
+         return integer(r.failure ? r.failure->code : r.results.errorCode);
+     }},
+    {ResultField::kAlways, "error", "", "the error in words, or null",
+     [](const Report& r, const Tables&) {
+         if (r.failure) return text(r.failure->text);
+         return r.results.errorCode == kValid ? none() : text(errorText(r.results.errorCode));
+     }},
+    {ResultField::kDesign, "design", "", "the design, below", nullptr},
+    {ResultField::kNotes, "notes", "",
+     "the notes as texts (clamped values; `solve` and `optimize` add theirs); CSV writes them on standard error",
+     nullptr},
+};
+
+// The second table: the design in SI units, under "design" in JSON and with
+// a "design_" prefix in CSV.
+constexpr DesignField kDesignFields[] = {
+    {"frequency_hz", "Hz", "the frequency", [](const Report& r, const Tables&) { return number(frequencyHz(r.design)); }},
+    {"turns", "turns", "the turn count (for turns per length, as the coil's length makes it)",
+     [](const Report& r, const Tables&) {
+         const CoilDesign& d = r.design;
+         return number(perLength(d) ? static_cast<float>(-(static_cast<double>(d.turns) * d.coilLength)) : d.turns);
+     }},
+    {"turns_per_m", "1/m", "turns per length; null for a turn count",
+     [](const Report& r, const Tables&) { return perLength(r.design) ? number(-r.design.turns) : none(); }},
+    {"wire", "", "the kind of wire",
+     [](const Report& r, const Tables&) { return text(kWireWords[r.design.strands > 0 ? 2 : r.design.strands < 0]); },
+     wireWords},
+    {"wire_diameter_m", "m", "the bare or strand diameter",
+     [](const Report& r, const Tables&) { return number(r.design.wireDiameter); }},
+    {"strands", "", "Litz: the strands; else 0",
+     [](const Report& r, const Tables&) { return integer(r.design.strands > 0 ? r.design.strands : 0); }},
+    {"magnet_wire_build", "", "the build of magnet wire, 1 to 4; else null",
+     [](const Report& r, const Tables&) {
+         return r.design.strands < 0 ? integer(validMagnetBuild(r.design.strands)) : none();
+     }},
+    {"coil_diameter_m", "m", "the coil diameter (the diagonal of a polygon)",
+     [](const Report& r, const Tables&) { return number(r.design.coilDiameter); }},
+    {"coil_length_m", "m", "the winding length",
+     [](const Report& r, const Tables&) { return number(r.design.coilLength); }},
+    {"lead_length_m", "m", "the length of each lead",
+     [](const Report& r, const Tables&) { return number(r.design.leadLength); }},
+    {"form_wall_m", "m", "the form's wall, or the size of its rods or tubes",
+     [](const Report& r, const Tables&) { return number(r.design.formWall); }},
+    {"dielectric", "", "the form material's name",
+     [](const Report& r, const Tables& t) {
+         return text(trimmedName(t.dielectric[validDielectricRow(r.design.dielectricIndex)].name));
+     }},
+    {"dielectric_row", "", "its row of the list",
+     [](const Report& r, const Tables&) { return integer(validDielectricRow(r.design.dielectricIndex)); }},
+    {"metal", "", "the wire metal's name",
+     [](const Report& r, const Tables& t) { return text(trimmedName(t.metal[validMetalRow(r.design.metalIndex)].name)); }},
+    {"metal_row", "", "its row of the list",
+     [](const Report& r, const Tables&) { return integer(validMetalRow(r.design.metalIndex)); }},
+    {"shape", "", "the form's cross-section",
+     [](const Report& r, const Tables&) {
+         return text(shapeWords()[static_cast<std::size_t>(validFormShape(r.design.formShape))]);
+     },
+     shapeWords},
+    {"form", "", "the kind of form",
+     [](const Report& r, const Tables&) {
+         return text(formWords()[static_cast<std::size_t>(validFormType(r.design.formType))]);
+     },
+     formWords},
+    {"rods", "", "rods or tubes (one per corner for a polygon)",
+     [](const Report& r, const Tables&) {
+         const CoilDesign& d = r.design;
+         return integer(d.formShape != 0 ? 10 - 2 * validFormShape(d.formShape) : validRodCount(d.rodCount));
+     }},
+    {"radiation", "", "the radiation resistance included",
+     [](const Report& r, const Tables&) { return text(radiationWords()[r.design.radiationMode & 3]); },
+     radiationWords},
+};
+static_assert(std::size(kDesignFields) <= CsvRows::kColumns);
+
+// The results' fields in the order of the text table's lines.
+constexpr std::size_t kTextLines = [] {
+    std::size_t n = 0;
+    for (const ResultField& f : kResultFields) n += f.text.row >= 0;
+    return n;
+}();
+constexpr auto kTextOrder = [] {
+    std::array<std::size_t, kTextLines> order{};
+    std::array<bool, kTextLines> taken{};
+    for (std::size_t i = 0; i < std::size(kResultFields); ++i) {
+        const int row = kResultFields[i].text.row;
+        if (row < 0) continue;
+        if (static_cast<std::size_t>(row) >= kTextLines || taken[static_cast<std::size_t>(row)])
+            throw "each line of the text table is one field's";  // not a constant: the build fails
+        taken[static_cast<std::size_t>(row)] = true;
+        order[static_cast<std::size_t>(row)] = i;
+    }
+    return order;
+}();
+
+// Calls visit with each index of a table as a constant, so that a writer's
+// loop over the fields is unrolled and every getter is a direct call the
+// compiler can inline (through a pointer the loop would cost a call and a
+// Value per field, a sixth of a sweep's time).
+template <std::size_t N, typename Visit>
+void forEachField(Visit&& visit) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (visit(std::integral_constant<std::size_t, I>{}), ...);
+    }(std::make_index_sequence<N>{});
+}
+constexpr std::size_t kResultCount = std::size(kResultFields);
+constexpr std::size_t kDesignCount = std::size(kDesignFields);
+
+template <std::size_t I>
+[[gnu::always_inline]] inline Value valueOf(const Report& report, const Tables& t) {
+    constexpr const ResultField& f = kResultFields[I];
+    if constexpr (f.kind == ResultField::kWhenValid) {
+        if (report.results.errorCode != kValid) return none();
+    }
+    return f.get(report, t);
+}
+
+// Inlined at every field, where the getter's kind is mostly known, so that
+// the switch goes.
+[[gnu::always_inline]] inline void writeJson(JsonWriter& json, std::string_view key, const Value& v) {
+    switch (v.kind) {
+        case Value::kNull: json.nullField(key); break;
+        case Value::kNumber: json.field(key, v.number); break;
+        case Value::kInteger: json.field(key, v.integer); break;
+        case Value::kText: json.field(key, v.text); break;
+    }
+}
+
+void appendInteger(std::string& out, std::int64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void appendCsvText(std::string& out, std::string_view text) {
+    // A material name may hold control characters or bytes that are not UTF-8.
+    const bool printable = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+    if (printable)
+        appendCsvField(out, text);
+    else
+        appendCsvField(out, escapedText(text));
+}
+
+[[gnu::always_inline]] inline void appendCsvValue(std::string& out, const Value& v) {
+    switch (v.kind) {
+        case Value::kNull: break;
+        case Value::kNumber: appendNumber(out, v.number); break;
+        case Value::kInteger: appendInteger(out, v.integer); break;
+        case Value::kText: appendCsvText(out, v.text); break;
+    }
 }
 
 std::string wireSizeText(const CoilDesign& d) {
@@ -280,6 +398,12 @@ std::string wireText(const CoilDesign& d, const Tables& t) {
     return text;
 }
 
+TextLine lengthLine(std::string label, const CoilDesign& d, float metres) {
+    const double magnitude = std::fabs(static_cast<double>(metres));
+    if (d.metricUnits != 0) return line(std::move(label), masked("#####.#", static_cast<float>(magnitude * 1000.0)), "mm");
+    return line(std::move(label), masked("###.###", magnitude * kInchesPerMetre), "in");
+}
+
 constexpr const char* kDiameterLabels[4] = {"Coil Diameter", "Octagon Diag", "Hexagon Diag", "Square Diag"};
 constexpr const char* kFormLabels[5] = {"Form Wall", "Rods", "Tubes", "Inner Rods", "Inner Tubes"};
 constexpr const char* kFormNames[5] = {"solid wall", "rods", "slotted tubes", "inner rods", "inner tubes"};
@@ -304,7 +428,6 @@ struct Section {
     std::string heading;
     std::vector<std::vector<TextLine>> columns;  // one list of lines per report
 };
-
 std::string columnsText(const std::vector<Section>& sections, const std::vector<std::string>& headings) {
     std::size_t labelWidth = 0, numberWidth = 0, unitWidth = 0, textWidth = 0;
     for (const Section& s : sections)
@@ -365,6 +488,39 @@ std::string columnsText(const std::vector<Section>& sections, const std::vector<
     return out;
 }
 
+// A column of the design, through its entry of the cache: a value the
+// column had in the row before is copied, not formatted again (in a sweep
+// every column but one or two repeats). A text is the same when it is the
+// same characters of the same table or word list.
+template <typename Entry>
+void designColumn(std::string& out, Entry& e, const Value& v) {
+    out += ',';
+    std::uint64_t key = 0;
+    std::uint32_t size = 0;
+    switch (v.kind) {
+        case Value::kNull: return;
+        case Value::kNumber: key = std::bit_cast<std::uint32_t>(v.number); break;
+        case Value::kInteger: key = static_cast<std::uint64_t>(v.integer); break;
+        case Value::kText:
+            key = reinterpret_cast<std::uintptr_t>(v.text.data());
+            size = static_cast<std::uint32_t>(v.text.size());
+            break;
+    }
+    if (e.valid && e.kind == v.kind && e.key == key && e.size == size) {
+        out.append(e.text, e.length);
+        return;
+    }
+    const std::size_t start = out.size();
+    appendCsvValue(out, v);
+    const std::size_t length = out.size() - start;
+    e.valid = length <= sizeof e.text;
+    e.kind = v.kind;
+    e.key = key;
+    e.size = size;
+    e.length = static_cast<std::uint8_t>(std::min(length, sizeof e.text));
+    std::memcpy(e.text, out.data() + start, e.length);
+}
+
 }  // namespace
 
 std::string_view errorText(int errorCode) {
@@ -386,40 +542,39 @@ Report evaluateReport(const CoilDesign& design, const ModelContext& context) {
 }
 
 void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
-    const Values v = values(report);
-    json.field("frequency_hz", v.frequencyHz);
-    json.field("turns", v.turns);
-    float valid[kValidCount];
-    validValues(v, valid);
-    for (std::size_t i = 0; i < kValidCount; ++i) {
-        if (v.valid)
-            json.field(kValidKeys[i], valid[i]);
-        else
-            json.nullField(kValidKeys[i]);
-    }
-    if (report.failure) {
-        json.field("error_code", report.failure->code);
-        json.field("error", report.failure->text);
-    } else {
-        json.field("error_code", report.results.errorCode);
-        if (v.valid)
-            json.nullField("error");
-        else
-            json.field("error", errorText(report.results.errorCode));
-    }
-    json.key("design");
-    json.beginObject();
-    visitDesign(designFields(report.design, t), JsonDesignVisit{json});
-    json.endObject();
-    json.key("notes");
-    json.beginArray();
-    for (const std::string& note : report.notes) json.value(note);
-    json.endArray();
+    forEachField<kResultCount>([&](auto i) {
+        constexpr const ResultField& f = kResultFields[i.value];
+        if constexpr (f.kind == ResultField::kDesign) {
+            json.key(f.key);
+            json.beginObject();
+            forEachField<kDesignCount>([&](auto j) {
+                constexpr const DesignField& d = kDesignFields[j.value];
+                writeJson(json, d.key, d.get(report, t));
+            });
+            json.endObject();
+        } else if constexpr (f.kind == ResultField::kNotes) {
+            json.key(f.key);
+            json.beginArray();
+            for (const std::string& note : report.notes) json.value(note);
+            json.endArray();
+        } else {
+            writeJson(json, f.key, valueOf<i.value>(report, t));
+        }
+    });
 }
 
 void appendJson(std::string& out, const Report& report, const Tables& t) {
     JsonWriter json(out);
     json.beginObject();
+    writeJsonFields(json, report, t);
+    json.endObject();
+}
+
+void appendJsonRow(std::string& out, std::string_view placeKey, std::int64_t place, const Report& report,
+                   const Tables& t) {
+    JsonWriter json(out);
+    json.beginObject();
+    json.field(placeKey, place);
     writeJsonFields(json, report, t);
     json.endObject();
 }
@@ -439,98 +594,49 @@ void appendCsvField(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void appendCsvHeader(std::string& out, const std::vector<std::string_view>& extra) {
-    for (std::string_view e : extra) {
+void CsvRows::header(std::string& out, std::span<const std::string_view> leading) {
+    for (std::string_view e : leading) {
         out += e;
         out += ',';
     }
-    out += "frequency_hz,turns";
-    for (std::string_view k : kValidKeys) {
-        out += ',';
-        out += k;
-    }
-    out += ",error_code,error";
-    for (std::string_view k : kDesignKeys) {
-        out += ",design_";
-        out += k;
+    bool first = true;
+    for (const ResultField& f : kResultFields) {
+        if (f.kind == ResultField::kNotes) continue;
+        if (f.kind == ResultField::kDesign) {
+            for (const DesignField& d : kDesignFields) {
+                out += ",design_";
+                out += d.key;
+            }
+            continue;
+        }
+        if (!first) out += ',';
+        first = false;
+        out += f.key;
     }
     out += '\n';
 }
 
-void appendCsvRow(std::string& out, const Report& report, const Tables& t, const std::vector<std::string>& extra,
-                  CsvColumnCache* cache) {
-    for (const std::string& e : extra) {
+void CsvRows::row(std::string& out, const Report& report, std::span<const std::string> leading) {
+    for (const std::string& e : leading) {
         appendCsvField(out, e);
         out += ',';
     }
-    const Values v = values(report);
-    appendNumber(out, v.frequencyHz);
-    out += ',';
-    appendNumber(out, v.turns);
-    float valid[kValidCount];
-    validValues(v, valid);
-    for (std::size_t i = 0; i < kValidCount; ++i) {
-        out += ',';
-        if (v.valid) appendNumber(out, valid[i]);
-    }
-    out += ',';
-    appendInteger(out, report.failure ? report.failure->code : report.results.errorCode);
-    out += ',';
-    appendCsvField(out, report.failure ? std::string_view(report.failure->text) : errorText(report.results.errorCode));
-    visitDesign(designFields(report.design, t), CsvDesignVisit{out, cache});
+    forEachField<kResultCount>([&](auto i) {
+        constexpr const ResultField& f = kResultFields[i.value];
+        if constexpr (f.kind == ResultField::kNotes) {
+            return;
+        } else if constexpr (f.kind != ResultField::kDesign) {
+            if constexpr (i.value > 0) out += ',';
+            appendCsvValue(out, valueOf<i.value>(report, tables_));
+        } else {
+            forEachField<kDesignCount>([&](auto j) {
+                designColumn(out, entries_[j.value], kDesignFields[j.value].get(report, tables_));
+            });
+        }
+    });
     out += '\n';
 }
 
-TextLine inductanceLine(std::string label, double henry) {
-    if (henry < 1e-6) return line(std::move(label), masked("####", henry * 1e9), "nH");
-    if (henry < 1e-5) return line(std::move(label), masked("###.##", henry * 1e6), "\xC2\xB5H");
-    if (henry < 1e-4) return line(std::move(label), masked("####.#", henry * 1e6), "\xC2\xB5H");
-    if (henry < 1e-3) return line(std::move(label), masked("####", henry * 1e6), "\xC2\xB5H");
-    return line(std::move(label), masked("########.##", henry * 1000.0), "mH");
-}
-
-TextLine ohmLine(std::string label, double ohm) {
-    if (ohm < 1) return line(std::move(label), masked("#.###", ohm), "\xCE\xA9");
-    if (ohm < 10) return line(std::move(label), masked("##.##", ohm), "\xCE\xA9");
-    if (ohm < 100) return line(std::move(label), masked("###.#", ohm), "\xCE\xA9");
-    if (ohm < 1000) return line(std::move(label), masked("####", ohm), "\xCE\xA9");
-    return line(std::move(label), masked("########.##", ohm * 0.001), "k\xCE\xA9");
-}
-
-namespace {
-
-TextLine capacitanceLine(std::string label, double farad) {
-    const double pf = farad * 1e12;
-    if (pf < 1) return line(std::move(label), masked("#.###", pf), "pF");
-    if (pf < 10) return line(std::move(label), masked("##.##", pf), "pF");
-    if (pf < 100) return line(std::move(label), masked("###.#", pf), "pF");
-    return line(std::move(label), masked("###########", pf), "pF");
-}
-
-TextLine srfLine(double hertz) {
-    const double mhz = hertz * 1e-6;
-    if (hertz < 1e6) return line("SRF", masked("#.###", mhz), "MHz");
-    if (hertz < 1e7) return line("SRF", masked("##.##", mhz), "MHz");
-    if (hertz < 1e8) return line("SRF", masked("###.#", mhz), "MHz");
-    return line("SRF", masked("#####", mhz), "MHz");
-}
-
-TextLine wireLengthLine(const CoilDesign& d, float metres) {
-    if (d.metricUnits != 0) {
-        if (metres >= 0.995) return line("Wire Length", masked("########.#", metres), "m");
-        return line("Wire Length", masked("########", static_cast<float>(metres * 100.0)), "cm");
-    }
-    const double inches = metres * kInchesPerMetre;
-    if (inches >= 11.95) return line("Wire Length", masked("########.#", inches / 12.0), "ft");
-    return line("Wire Length", masked("########.#", static_cast<float>(inches)), "in");
-}
-
-TextLine skinDepthLine(double metres) {
-    if (metres < 1e-3) return line("Skin Depth", masked("####.#", metres * 1e6), "\xC2\xB5m");
-    return line("Skin Depth", masked("####.##", metres * 1e3), "mm");
-}
-
-}  // namespace
 
 std::vector<TextLine> designLines(const Report& report, const Tables& t) {
     const CoilDesign& d = report.design;
@@ -558,31 +664,19 @@ std::vector<TextLine> designLines(const Report& report, const Tables& t) {
     return lines;
 }
 
-std::vector<TextLine> resultLines(const Report& report) {
-    const CoilDesign& d = report.design;
+std::vector<TextLine> resultLines(const Report& report, const Tables& t) {
     const CoilResults& r = report.results;
     std::vector<TextLine> lines;
     if (r.errorCode != kValid) {
         lines.push_back(line("Error", {}, std::string(errorText(r.errorCode)) + " (" + std::to_string(r.errorCode) + ")"));
         return lines;
     }
-    lines.push_back(inductanceLine("Inductance", r.effectiveInductance));
-    lines.push_back(ohmLine("Reactance", r.inputImpedance.im));
-    lines.push_back(ohmLine("Resistance", r.inputImpedance.re));
-    lines.push_back(line("Q", masked("########", r.qualityFactor)));
-    lines.push_back(line("Form Loss", masked("###", static_cast<float>(formLossPercent(d, r))), "%"));
-    lines.push_back(line("Lead Loss", masked("###", static_cast<float>(leadLossPercent(d, r))), "%"));
-    lines.push_back(line("Radiation Loss", masked("###", static_cast<float>(radiationLossPercent(d, r))), "%"));
-    lines.push_back(ohmLine("Radiation Resistance", r.radiationResistance));
-    lines.push_back(line("Freq/SRF", masked("#.##", static_cast<float>(frequencyRatio(r)))));
-    lines.push_back(srfLine(static_cast<float>(selfResonantFrequency(r))));
-    lines.push_back(wireLengthLine(d, static_cast<float>(wireLength(d, r))));
-    if (d.strands > 0) lines.push_back(line("Strands/Bundle", masked("########", strandsPerBundleLimit(r)), "max"));
-    lines.push_back(skinDepthLine(r.skinDepth));
-    lines.push_back(inductanceLine("Coil Inductance", r.coilInductance));
-    lines.push_back(inductanceLine("RLC Model L", r.modelInductance));
-    lines.push_back(capacitanceLine("RLC Model C", r.modelCapacitance));
-    lines.push_back(ohmLine("RLC Model R", r.modelResistance));
+    lines.reserve(kTextLines);
+    for (const std::size_t i : kTextOrder) {
+        const ResultField& f = kResultFields[i];
+        TextLine l{std::string(f.text.label), {}, {}};
+        if (f.text.show(l, report, f.get(report, t).number)) lines.push_back(std::move(l));
+    }
     return lines;
 }
 
@@ -606,7 +700,7 @@ std::string textColumns(const std::vector<const Report*>& reports, const std::ve
     sections[1].heading = "Results";
     for (const Report* r : reports) {
         sections[0].columns.push_back(designLines(*r, t));
-        sections[1].columns.push_back(resultLines(*r));
+        sections[1].columns.push_back(resultLines(*r, t));
     }
     std::string out = columnsText(sections, headings);
     for (std::size_t i = 0; i < reports.size(); ++i) {
@@ -614,6 +708,44 @@ std::string textColumns(const std::vector<const Report*>& reports, const std::ve
         if (reports.size() > 1 && i < headings.size()) out += headings[i] + ":\n";
         appendTextNotes(out, reports[i]->notes);
     }
+    return out;
+}
+
+
+std::string outputKeysMarkdown() {
+    std::string out = "One design's results, in this order:\n\n| Key | Unit | Value |\n|---|---|---|\n";
+    const auto row = [&out](std::string_view key, std::string_view unit, std::string_view meaning, Words words) {
+        out += "| `";
+        out += key;
+        out += "` | ";
+        out += unit;
+        out += unit.empty() ? "| " : " | ";
+        out += meaning;
+        if (words != nullptr) {
+            const auto list = words();
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                out += i == 0 ? ": `" : i + 1 < list.size() ? ", `" : " or `";
+                out += list[i];
+                out += '`';
+            }
+        }
+        out += " |\n";
+    };
+    for (const ResultField& f : kResultFields) row(f.key, f.unit, f.meaning, nullptr);
+    out += "\n`design` holds, in this order:\n\n| Key | Unit | Value |\n|---|---|---|\n";
+    for (const DesignField& d : kDesignFields) row(d.key, d.unit, d.meaning, d.words);
+    return out;
+}
+
+std::optional<std::string> withOutputKeys(std::string_view document) {
+    const std::size_t begin = document.find(kOutputKeysBegin);
+    if (begin == std::string_view::npos) return std::nullopt;
+    const std::size_t from = begin + kOutputKeysBegin.size();
+    const std::size_t to = document.find(kOutputKeysEnd, from);
+    if (to == std::string_view::npos) return std::nullopt;
+    std::string out(document.substr(0, from));
+    out += outputKeysMarkdown();
+    out += document.substr(to);
     return out;
 }
 

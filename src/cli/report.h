@@ -4,10 +4,17 @@
 // aligned text table the way the results panel reads, with everything the
 // panel shows only one at a time. JSON and CSV are in SI units with keys in
 // snake_case; text is in the design's own units (inches or millimetres).
+//
+// Every output field is one entry of the field table in report.cpp (its
+// key, SI unit, meaning, getter, and for the results its text label and
+// number format): the JSON and CSV writers, the CSV header, the text table's
+// results and the key list of docs/command-line.md (outputKeysMarkdown) are
+// all made from it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,25 +54,37 @@ Report evaluateReport(const CoilDesign& design, const ModelContext& context);
 void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t);
 // The whole object.
 void appendJson(std::string& out, const Report& report, const Tables& t);
+// One report as one object of a stream of them, its first field a number
+// that places it ("line" of serve, "point" of sweep), the report's fields
+// after it. The caller writes what goes between the objects.
+void appendJsonRow(std::string& out, std::string_view placeKey, std::int64_t place, const Report& report,
+                   const Tables& t);
 
-// CSV: the header line (with its line end) and one row per report. extra
-// columns come first, each row's extra values given as text.
-void appendCsvHeader(std::string& out, const std::vector<std::string_view>& extra = {});
-// The design's columns as the rows before had them, so that a value that
-// repeats is copied instead of formatted again (a sweep's rows differ in one
-// or two of them).
-struct CsvColumnCache {
+// CSV rows as they are written, one report at a time: the header line, then
+// a line per report. A command's own columns come first, each row's values
+// of them given as text. The design's columns are kept as the row before
+// had them, so that a value that repeats is copied instead of formatted
+// again (a sweep's rows differ in one or two of them).
+class CsvRows {
+public:
+    explicit CsvRows(const Tables& t) : tables_(t) {}
+    void header(std::string& out, std::span<const std::string_view> leading = {});
+    void row(std::string& out, const Report& report, std::span<const std::string> leading = {});
+
     static constexpr std::size_t kColumns = 24;
+
+private:
     struct Entry {
         bool valid = false;
-        std::uint64_t key = 0;
+        std::uint8_t kind = 0;
         std::uint8_t length = 0;
+        std::uint32_t size = 0;
+        std::uint64_t key = 0;
         char text[31];
     };
-    Entry entries[kColumns];
+    const Tables& tables_;
+    Entry entries_[kColumns];
 };
-void appendCsvRow(std::string& out, const Report& report, const Tables& t,
-                  const std::vector<std::string>& extra = {}, CsvColumnCache* cache = nullptr);
 // A CSV field: quoted when it holds a comma, a quote or a line end.
 void appendCsvField(std::string& out, std::string_view text);
 
@@ -77,7 +96,7 @@ struct TextLine {
     std::string unit;
 };
 std::vector<TextLine> designLines(const Report& report, const Tables& t);
-std::vector<TextLine> resultLines(const Report& report);
+std::vector<TextLine> resultLines(const Report& report, const Tables& t);
 
 // The table of one report: "Design", its lines, "Results", its lines, then
 // the notes.
@@ -93,5 +112,16 @@ void appendTextNotes(std::string& out, const std::vector<std::string>& notes);
 // prints them (resolution 0): number and unit.
 TextLine inductanceLine(std::string label, double henry);
 TextLine ohmLine(std::string label, double ohm);
+
+// The key list of docs/command-line.md, made from the field table: the
+// results' keys, then the design's, each a Markdown table of key, unit and
+// meaning.
+std::string outputKeysMarkdown();
+// The document with the key list between its two marker lines (the line
+// that ends "(outputKeysMarkdown); ... -->" and kOutputKeysEnd) made again;
+// nothing when the document has no such lines.
+std::optional<std::string> withOutputKeys(std::string_view document);
+inline constexpr std::string_view kOutputKeysBegin = "(outputKeysMarkdown); tests/cli fails while they differ from it. -->\n";
+inline constexpr std::string_view kOutputKeysEnd = "<!-- end of the tables made from the field table -->";
 
 }  // namespace velm::cli

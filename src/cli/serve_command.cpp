@@ -90,11 +90,7 @@ void Server::settle() {
         report_.design = pendingDesigns_[i];
         report_.results = pendingResults_[i];
         report_.notes = std::move(pending_[i].notes);
-        JsonWriter json(out_);
-        json.beginObject();
-        json.field("line", pending_[i].line);
-        writeJsonFields(json, report_, run_.tables);
-        json.endObject();
+        appendJsonRow(out_, "line", pending_[i].line, report_, run_.tables);
         out_ += '\n';
     }
     pending_.clear();

@@ -112,8 +112,11 @@ int runSolve(Invocation& run) {
         case Format::kCsv: {
             std::string targetText;
             appendNumber(targetText, target.value);
-            appendCsvHeader(run.out, {"adjust", "target_inductance_h", "reached"});
-            appendCsvRow(run.out, report, run.tables, {std::string(word), targetText, s.reached ? "true" : "false"});
+            constexpr std::string_view kColumns[] = {"adjust", "target_inductance_h", "reached"};
+            const std::string values[] = {std::string(word), targetText, s.reached ? "true" : "false"};
+            CsvRows csv(run.tables);
+            csv.header(run.out, kColumns);
+            csv.row(run.out, report, values);
             messageNotes(run, report.notes);
             break;
         }

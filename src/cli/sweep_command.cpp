@@ -251,6 +251,67 @@ private:
     std::vector<std::size_t> width_;
 };
 
+// The rows of a sweep in its format, written as the points come: CSV with
+// the point, the varied value and the adjusted one (in SI units; the
+// design's columns hold them again) before the report's columns, JSON as an
+// array of objects placed by "point", or the text table, whose widths are
+// measured over every point first (measure) and then hold for every row.
+class SweepRows {
+public:
+    SweepRows(const Invocation& run, int vary, int adjust)
+        : format_(run.format), tables_(run.tables), vary_(vary), adjust_(adjust), csv_(run.tables),
+          table_(vary, adjust) {}
+
+    bool measures() const { return format_ == Format::kText; }
+    void measure(std::size_t i, const Report& r) { table_.measure(i, r); }
+
+    void begin(std::string& out) {
+        switch (format_) {
+            case Format::kCsv: {
+                std::vector<std::string_view> columns = {"point", "value"};
+                if (adjust_ != 0) columns.push_back("adjusted");
+                csv_.header(out, columns);
+                leading_.resize(columns.size());
+                break;
+            }
+            case Format::kJson: out += '['; break;
+            case Format::kText: table_.writeHeader(out); break;
+        }
+    }
+
+    void row(std::string& out, std::size_t i, const Report& r) {
+        switch (format_) {
+            case Format::kCsv:
+                leading_[0] = std::to_string(i);
+                leading_[1].clear();
+                appendNumber(leading_[1], siValue(r.design, vary_));
+                if (adjust_ != 0) {
+                    leading_[2].clear();
+                    appendNumber(leading_[2], siValue(r.design, adjust_));
+                }
+                csv_.row(out, r, leading_);
+                break;
+            case Format::kJson:
+                out += i == 0 ? "\n" : ",\n";
+                appendJsonRow(out, "point", static_cast<std::int64_t>(i), r, tables_);
+                break;
+            case Format::kText: table_.write(out, i, r); break;
+        }
+    }
+
+    void end(std::string& out) {
+        if (format_ == Format::kJson) out += "\n]\n";
+    }
+
+private:
+    Format format_;
+    const Tables& tables_;
+    int vary_, adjust_;
+    CsvRows csv_;
+    std::vector<std::string> leading_;
+    TextTable table_;
+};
+
 }  // namespace
 
 int runSweep(Invocation& run) {
@@ -307,13 +368,7 @@ int runSweep(Invocation& run) {
 
     // The points go in blocks, each evaluated and then written; the output
     // is passed on as it grows (everything that could be refused has been).
-    std::vector<std::string_view> extra = {"point", "value"};
-    if (hold) extra.push_back("adjusted");
-    std::vector<std::string> extraValues(extra.size());
-    if (run.format == Format::kCsv) appendCsvHeader(run.out, extra);
-    if (run.format == Format::kJson) run.out += '[';
-    TextTable table(parameter, adjust);
-    CsvColumnCache csvCache;
+    SweepRows rows(run, parameter, adjust);
     constexpr std::size_t kBlock = EvaluationPool::kMaxItems;
     CoilDesign designs[kBlock];
     CoilResults results[kBlock];
@@ -358,52 +413,25 @@ int runSweep(Invocation& run) {
         }
     };
     const float startValue = hold ? getParameter(run.design, adjust) : 0.0f;
-    if (run.format == Format::kText) {
+    if (rows.measures()) {
         // Text measures its columns over every point first; the pass that
         // writes computes the same points again, bit for bit.
         float previous = startValue;
         for (std::size_t first = 0; first < total; first += kBlock) {
             const std::size_t n = std::min(kBlock, total - first);
             evaluateBlock(first, n, previous);
-            for (std::size_t k = 0; k < n; ++k) table.measure(first + k, block[k]);
+            for (std::size_t k = 0; k < n; ++k) rows.measure(first + k, block[k]);
         }
-        table.writeHeader(run.out);
     }
+    rows.begin(run.out);
     float previous = startValue;
     for (std::size_t first = 0; first < total; first += kBlock) {
         const std::size_t n = std::min(kBlock, total - first);
         evaluateBlock(first, n, previous);
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t i = first + k;
-            const Report& r = block[k];
-            switch (run.format) {
-                case Format::kCsv:
-                    // The point, the varied value and the adjusted one in SI
-                    // units (the design's columns hold them again).
-                    extraValues[0] = std::to_string(i);
-                    extraValues[1].clear();
-                    appendNumber(extraValues[1], siValue(r.design, parameter));
-                    if (hold) {
-                        extraValues[2].clear();
-                        appendNumber(extraValues[2], siValue(r.design, adjust));
-                    }
-                    appendCsvRow(run.out, r, run.tables, extraValues, &csvCache);
-                    break;
-                case Format::kJson: {
-                    run.out += i == 0 ? "\n" : ",\n";
-                    JsonWriter json(run.out);
-                    json.beginObject();
-                    json.field("point", static_cast<std::int64_t>(i));
-                    writeJsonFields(json, r, run.tables);
-                    json.endObject();
-                    break;
-                }
-                case Format::kText: table.write(run.out, i, r); break;
-            }
-        }
+        for (std::size_t k = 0; k < n; ++k) rows.row(run.out, first + k, block[k]);
         if (!run.passOutput(kPassOutput)) return kExitIoError;  // standard output failed: stop computing
     }
-    if (run.format == Format::kJson) run.out += "\n]\n";
+    rows.end(run.out);
 
     // The rows have no place for notes about the whole sweep: text prints
     // them after the table, CSV and JSON on standard error.

@@ -145,9 +145,18 @@ void endEvaluateCoils(PendingEvaluation& pending);
 
 // Values derived from a valid result for display; none is stored.
 double selfResonantFrequency(const CoilResults& r);  // Hz, coil plus leads
-double frequencyRatio(const CoilResults& r);
 double wireLength(const CoilDesign& design, const CoilResults& r);  // m, both leads included
+// Freq/SRF and the Litz strand limit (infinite for anything but Litz wire)
+// each come in two forms, which can differ in the last bit: the screen's
+// (in double, from the SRF above), which the results panel, the command
+// line's text and the validity notes show, and the batch reply's (in long
+// double, from the angular frequency, rounded to float), which batch mode
+// and the command line's JSON and CSV write. Each output keeps the bits it
+// has always had; derived.cpp holds both forms side by side.
+double frequencyRatio(const CoilResults& r);
 double strandsPerBundleLimit(const CoilResults& r);
+float replyFrequencyRatio(const CoilResults& r);
+float replyStrandsPerBundleLimit(const CoilResults& r);
 Complex coilVoltageRatio(const CoilDesign& design, const CoilResults& r);
 double formLossPercent(const CoilDesign& design, const CoilResults& r);
 double leadLossPercent(const CoilDesign& design, const CoilResults& r);

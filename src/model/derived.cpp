@@ -39,6 +39,19 @@ double wireLength(const CoilDesign& design, const CoilResults& r) {
 
 double strandsPerBundleLimit(const CoilResults& r) { return 4.0 / r.strandSkinRatioSquared; }
 
+// The batch reply's forms: ω √(LC) rather than f / SRF, in long double,
+// and the reply's float; batch mode has always written these bits.
+float replyFrequencyRatio(const CoilResults& r) {
+    const long double ratio =
+        static_cast<long double>(r.angularFrequency) *
+        std::sqrt(static_cast<long double>(r.modelInductance) * static_cast<long double>(r.modelCapacitance));
+    return static_cast<float>(ratio);
+}
+
+float replyStrandsPerBundleLimit(const CoilResults& r) {
+    return static_cast<float>(4.0L / static_cast<long double>(r.strandSkinRatioSquared));
+}
+
 Complex coilVoltageRatio(const CoilDesign& design, const CoilResults& r) {
     if (!(design.leadLength > 0.0f)) return {1.0f, 0.0f};
     Complex across;

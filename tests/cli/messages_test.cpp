@@ -67,6 +67,12 @@ const Refusal kRefusals[] = {
      "sweep: --from is required for a lead-length sweep, such as --from 0in --to 2in"},
     {{"calc", "--turns-per-length"}, "calc: --turns-per-length needs a value, such as --turns-per-length 10/in"},
     {{"calc", "--turns"}, "calc: --turns needs a value, such as --turns 19"},
+    // The option whose value is missing is the one CLI11 matched, whatever
+    // names its message holds: a longer name with a shorter one inside it,
+    // a value form with nothing after its "=".
+    {{"calc", "--turns-per-length="}, "calc: --turns-per-length needs a value, such as --turns-per-length 10/in"},
+    {{"sweep", "--vary", "turns", "--from", "3", "--to", "4", "--points"},
+     "sweep: --points needs a value, such as --points 11"},
     {{"calc", "--length", "--turns", "3"}, "calc: --length needs a value, such as --length 4in"},
     // Values and paths with control characters, escaped.
     {{"calc", "--turns", "1\x1b[31m"},
