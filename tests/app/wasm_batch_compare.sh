@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The WebAssembly batch program under Node answers batch requests byte for
+# byte as the native program does, with the same exit codes: the default
+# request, then COUNT random ones (tests/app/batch_requests.py: plausible,
+# pushed past their bounds, NaN of both signs and infinities bit for bit,
+# random bytes, 0x1A bytes). Every NaN either writes is the one pattern
+# 00 00 c0 ff.
+#
+#   wasm_batch_compare.sh NATIVE_VELM WASM_VELM_BATCH_JS [COUNT]
+set -euo pipefail
+native=$(realpath "$1")
+wasm=$(realpath "$2")
+count=${3:-1000}
+here=$(cd "$(dirname "$0")" && pwd)
+jobs=${VELM_JOBS:-$(nproc)}
+node=$(command -v node || command -v nodejs)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/native" "$work/wasm"
+
+# The default design's request, as the program writes it: 28 bytes back.
+python3 -c '
+import struct, sys
+sys.stdout.buffer.write(struct.pack("<7fhBBBBBB", 14.0, 19.0, 0.0020525, 0.0508, 0.1016, 0.0254, 0.003175,
+                                    0, 11, 4, 0, 0, 4, 0))' >"$work/native/default.bin"
+python3 "$here/batch_requests.py" "$work/native" "$count"
+cp "$work/native/"*.bin "$work/wasm/"
+
+# One line "NAME EXIT-CODE" per request, each answered in its own directory
+# (no customisation files there).
+export native wasm node
+(cd "$work/native" && ls | xargs -P "$jobs" -I{} sh -c '"$native" {} >/dev/null 2>&1; echo "{} $?"' | sort >"$work/native.codes")
+(cd "$work/wasm" && ls | xargs -P "$jobs" -I{} sh -c '"$node" "$wasm" {} >/dev/null 2>&1; echo "{} $?"' | sort >"$work/wasm.codes")
+
+passed=0
+failed=0
+while read -r name code; do
+  wasm_code=$(grep "^$name " "$work/wasm.codes" | cut -d' ' -f2)
+  if [ "$code" = "$wasm_code" ] && cmp -s "$work/native/$name" "$work/wasm/$name"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    [ "$failed" -le 5 ] && echo "differs: $name (native exit $code, WebAssembly exit $wasm_code)" \
+      "$(od -An -tx1 "$work/native/$name" | tr -d '\n')" "/ $(od -An -tx1 "$work/wasm/$name" | tr -d '\n')"
+  fi
+done <"$work/native.codes"
+
+# Every reply's NaN in its one pattern, in both builds; how many replies
+# held one (so that a run without any shows).
+nan_check=$(python3 - "$work" <<'PY'
+import os, struct, sys
+work = sys.argv[1]
+bad, replies_with_nan = [], 0
+for build in ("native", "wasm"):
+    for name in sorted(os.listdir(os.path.join(work, build))):
+        data = open(os.path.join(work, build, name), "rb").read()
+        if len(data) != 28:
+            continue
+        words = struct.unpack("<7I", data)
+        nans = [w for w in words if (w & 0x7f800000) == 0x7f800000 and (w & 0x007fffff) != 0]
+        replies_with_nan += bool(nans) and build == "wasm"
+        bad += ["%s/%s: %08x" % (build, name, w) for w in nans if w != 0xffc00000]
+print(replies_with_nan, len(bad))
+for line in bad[:5]:
+    print(line, file=sys.stderr)
+PY
+)
+read -r replies_with_nan bad_nans <<<"$nan_check"
+echo "batch under Node: $replies_with_nan replies held NaN, $bad_nans NaN not written as 00 00 c0 ff"
+[ "$bad_nans" -eq 0 ] || failed=$((failed + 1))
+
+default_size=$(stat -c %s "$work/wasm/default.bin")
+default_code=$(grep '^default.bin ' "$work/wasm.codes" | cut -d' ' -f2)
+echo "default request under Node: exit $default_code, $default_size bytes"
+[ "$default_code" = 0 ] && [ "$default_size" = 28 ] || failed=$((failed + 1))
+echo "batch under Node: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
