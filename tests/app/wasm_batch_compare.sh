@@ -3,8 +3,8 @@
 # byte as the native program does, with the same exit codes: the default
 # request, then COUNT random ones (tests/app/batch_requests.py: plausible,
 # pushed past their bounds, NaN of both signs and infinities bit for bit,
-# random bytes, 0x1A bytes). Every NaN either writes is the one pattern
-# 00 00 c0 ff.
+# random bytes, 0x1A bytes), and a hundred of them beside a Cal.txt. Every
+# NaN either writes is the one pattern 00 00 c0 ff.
 #
 #   wasm_batch_compare.sh NATIVE_VELM WASM_VELM_BATCH_JS [COUNT]
 set -euo pipefail
@@ -26,25 +26,48 @@ sys.stdout.buffer.write(struct.pack("<7fhBBBBBB", 14.0, 19.0, 0.0020525, 0.0508,
                                     0, 11, 4, 0, 0, 4, 0))' >"$work/native/default.bin"
 python3 "$here/batch_requests.py" "$work/native" "$count"
 cp "$work/native/"*.bin "$work/wasm/"
+# A hundred of them again beside a Cal.txt (CR LF and LF line ends), which
+# both must read the same way.
+mkdir -p "$work/native-cal" "$work/wasm-cal"
+for d in native-cal wasm-cal; do
+  ls "$work/native" | grep '^r' | head -n 100 | sed "s|^|$work/native/|" | xargs cp -t "$work/$d"
+  printf '1.1, 0.9, 1.05\r\n1.2e0,0.95\n' >"$work/$d/Cal.txt"
+done
 
-# One line "NAME EXIT-CODE" per request, each answered in its own directory
-# (no customisation files there).
+# One line "NAME EXIT-CODE" per request, answered in its own directory.
 export native wasm node
-(cd "$work/native" && ls | xargs -P "$jobs" -I{} sh -c '"$native" {} >/dev/null 2>&1; echo "{} $?"' | sort >"$work/native.codes")
-(cd "$work/wasm" && ls | xargs -P "$jobs" -I{} sh -c '"$node" "$wasm" {} >/dev/null 2>&1; echo "{} $?"' | sort >"$work/wasm.codes")
+answer() {  # DIRECTORY PROGRAM...
+  local dir=$1
+  shift
+  (cd "$dir" && ls | grep '\.bin$' | xargs -P "$jobs" -I{} sh -c '"$@" {} >/dev/null 2>&1; echo "{} $?"' sh "$@" | sort)
+}
+answer "$work/native" "$native" >"$work/native.codes"
+answer "$work/wasm" "$node" "$wasm" >"$work/wasm.codes"
+answer "$work/native-cal" "$native" >"$work/native-cal.codes"
+answer "$work/wasm-cal" "$node" "$wasm" >"$work/wasm-cal.codes"
 
 passed=0
 failed=0
-while read -r name code; do
-  wasm_code=$(grep "^$name " "$work/wasm.codes" | cut -d' ' -f2)
-  if [ "$code" = "$wasm_code" ] && cmp -s "$work/native/$name" "$work/wasm/$name"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    [ "$failed" -le 5 ] && echo "differs: $name (native exit $code, WebAssembly exit $wasm_code)" \
-      "$(od -An -tx1 "$work/native/$name" | tr -d '\n')" "/ $(od -An -tx1 "$work/wasm/$name" | tr -d '\n')"
-  fi
-done <"$work/native.codes"
+compare() {  # NATIVE-DIRECTORY WASM-DIRECTORY
+  local name code wasm_code
+  while read -r name code; do
+    wasm_code=$(grep "^$name " "$2.codes" | cut -d' ' -f2)
+    if [ "$code" = "$wasm_code" ] && cmp -s "$1/$name" "$2/$name"; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+      [ "$failed" -le 5 ] && echo "differs: $(basename "$1")/$name (native exit $code, WebAssembly exit $wasm_code)" \
+        "$(od -An -tx1 "$1/$name" | tr -d '\n')" "/ $(od -An -tx1 "$2/$name" | tr -d '\n')"
+    fi
+  done <"$1.codes"
+}
+compare "$work/native" "$work/wasm"
+compare "$work/native-cal" "$work/wasm-cal"
+# Cal.txt was read at all: some replies beside it differ from those without.
+changed=0
+for f in "$work/native-cal/"r*.bin; do cmp -s "$f" "$work/native/$(basename "$f")" || changed=$((changed + 1)); done
+echo "batch under Node: Cal.txt changed $changed of 100 replies, alike in both builds"
+[ "$changed" -gt 0 ] || failed=$((failed + 1))
 
 # Every reply's NaN in its one pattern, in both builds; how many replies
 # held one (so that a run without any shows).
@@ -52,14 +75,14 @@ nan_check=$(python3 - "$work" <<'PY'
 import os, struct, sys
 work = sys.argv[1]
 bad, replies_with_nan = [], 0
-for build in ("native", "wasm"):
+for build in ("native", "wasm", "native-cal", "wasm-cal"):
     for name in sorted(os.listdir(os.path.join(work, build))):
         data = open(os.path.join(work, build, name), "rb").read()
-        if len(data) != 28:
+        if not name.endswith(".bin") or len(data) != 28:
             continue
         words = struct.unpack("<7I", data)
         nans = [w for w in words if (w & 0x7f800000) == 0x7f800000 and (w & 0x007fffff) != 0]
-        replies_with_nan += bool(nans) and build == "wasm"
+        replies_with_nan += bool(nans) and build.startswith("wasm")
         bad += ["%s/%s: %08x" % (build, name, w) for w in nans if w != 0xffc00000]
 print(replies_with_nan, len(bad))
 for line in bad[:5]:
