@@ -29,8 +29,9 @@ cp "$work/native/"*.bin "$work/wasm/"
 # A hundred of them again beside a Cal.txt (CR LF and LF line ends), which
 # both must read the same way.
 mkdir -p "$work/native-cal" "$work/wasm-cal"
+requests=("$work/native/"r*.bin)
 for d in native-cal wasm-cal; do
-  ls "$work/native" | grep '^r' | head -n 100 | sed "s|^|$work/native/|" | xargs cp -t "$work/$d"
+  cp "${requests[@]:0:100}" "$work/$d/"
   printf '1.1, 0.9, 1.05\r\n1.2e0,0.95\n' >"$work/$d/Cal.txt"
 done
 
@@ -51,13 +52,15 @@ failed=0
 compare() {  # NATIVE-DIRECTORY WASM-DIRECTORY
   local name code wasm_code
   while read -r name code; do
-    wasm_code=$(grep "^$name " "$2.codes" | cut -d' ' -f2)
+    wasm_code=$(grep "^$name " "$2.codes" | cut -d' ' -f2 || true)
     if [ "$code" = "$wasm_code" ] && cmp -s "$1/$name" "$2/$name"; then
       passed=$((passed + 1))
     else
       failed=$((failed + 1))
-      [ "$failed" -le 5 ] && echo "differs: $(basename "$1")/$name (native exit $code, WebAssembly exit $wasm_code)" \
-        "$(od -An -tx1 "$1/$name" | tr -d '\n')" "/ $(od -An -tx1 "$2/$name" | tr -d '\n')"
+      if [ "$failed" -le 5 ]; then
+        echo "differs: $(basename "$1")/$name (native exit $code, WebAssembly exit $wasm_code)" \
+          "$(od -An -tx1 "$1/$name" | tr -d '\n')" "/ $(od -An -tx1 "$2/$name" | tr -d '\n')"
+      fi
     fi
   done <"$1.codes"
 }
@@ -66,7 +69,7 @@ compare "$work/native-cal" "$work/wasm-cal"
 # Cal.txt was read at all: some replies beside it differ from those without.
 changed=0
 for f in "$work/native-cal/"r*.bin; do cmp -s "$f" "$work/native/$(basename "$f")" || changed=$((changed + 1)); done
-echo "batch under Node: Cal.txt changed $changed of 100 replies, alike in both builds"
+echo "batch: Cal.txt changed $changed of the native replies beside it"
 [ "$changed" -gt 0 ] || failed=$((failed + 1))
 
 # Every reply's NaN in its one pattern, in both builds; how many replies
@@ -94,7 +97,7 @@ echo "batch under Node: $replies_with_nan replies held NaN, $bad_nans NaN not wr
 [ "$bad_nans" -eq 0 ] || failed=$((failed + 1))
 
 default_size=$(stat -c %s "$work/wasm/default.bin")
-default_code=$(grep '^default.bin ' "$work/wasm.codes" | cut -d' ' -f2)
+default_code=$(grep '^default.bin ' "$work/wasm.codes" | cut -d' ' -f2 || true)
 echo "default request under Node: exit $default_code, $default_size bytes"
 [ "$default_code" = 0 ] && [ "$default_size" = 28 ] || failed=$((failed + 1))
 echo "batch under Node: $passed passed, $failed failed"
