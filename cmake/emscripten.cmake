@@ -28,6 +28,9 @@ set(CMAKE_C_COMPILER_LAUNCHER ${VELM_EMSCRIPTEN_ENV})
 set(CMAKE_CXX_LINKER_LAUNCHER ${VELM_EMSCRIPTEN_ENV})
 set(CMAKE_C_LINKER_LAUNCHER ${VELM_EMSCRIPTEN_ENV})
 
+# No link-time optimisation: Debian's emscripten has no LTO builds of its
+# system libraries, so check_ipo_supported (CMakeLists.txt) finds none and
+# velm_optimise_links leaves the programs as they are.
 # The model's copy for x86-64-v3 is an x86 ELF feature.
 set(VELM_MODEL_CLONES OFF CACHE BOOL "")
 # Tests and benchmarks are the native build's; this build is checked by

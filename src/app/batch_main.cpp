@@ -1,8 +1,9 @@
 // velm_batch FILE: batch mode alone, the program that the WebAssembly build
 // makes (run under Node, the request's file reached through Node's own file
-// system). The same start as velm's: the tables, the customisation files
-// beside the working directory, then answerBatchRequest with the request
-// named. A file that is no 36-byte request is refused with exit code 64:
+// system). The same start as velm's batch path: SIGXFSZ ignored (a size
+// limit fails the write, which exit code 74 reports), the tables, the
+// customisation files of the working directory, then answerBatchRequest
+// with the request named. A file that is no 36-byte request is refused with exit code 64:
 // this program has no interactive side to open it with.
 #include <cstdio>
 #include <string>
@@ -11,12 +12,14 @@
 #include "app/customization_files.h"
 #include "design/tables.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("Usage: velm_batch FILE (a 36-byte request, answered in place)\n", stderr);
         return 64;
     }
+    velm::ignoreFileSizeSignal();
     velm::FileSystem& files = velm::posixFileSystem();
     velm::Tables tables;
     velm::Calibration calibration;

@@ -3,8 +3,9 @@
 # byte as the native program does, with the same exit codes: the default
 # request, then COUNT random ones (tests/app/batch_requests.py: plausible,
 # pushed past their bounds, NaN of both signs and infinities bit for bit,
-# random bytes, 0x1A bytes), and a hundred of them beside a Cal.txt. Every
-# NaN either writes is the one pattern 00 00 c0 ff.
+# random bytes, 0x1A bytes), a hundred of them beside a Cal.txt, and one
+# reached through a symbolic link. Every NaN either writes is the one
+# pattern 00 00 c0 ff.
 #
 #   wasm_batch_compare.sh NATIVE_VELM WASM_VELM_BATCH_JS [COUNT]
 set -euo pipefail
@@ -24,6 +25,7 @@ python3 -c '
 import struct, sys
 sys.stdout.buffer.write(struct.pack("<7fhBBBBBB", 14.0, 19.0, 0.0020525, 0.0508, 0.1016, 0.0254, 0.003175,
                                     0, 11, 4, 0, 0, 4, 0))' >"$work/native/default.bin"
+cp "$work/native/default.bin" "$work/default.request"
 python3 "$here/batch_requests.py" "$work/native" "$count"
 cp "$work/native/"*.bin "$work/wasm/"
 # A hundred of them again beside a Cal.txt (CR LF and LF line ends), which
@@ -95,6 +97,21 @@ PY
 read -r replies_with_nan bad_nans <<<"$nan_check"
 echo "batch under Node: $replies_with_nan replies held NaN, $bad_nans NaN not written as 00 00 c0 ff"
 [ "$bad_nans" -eq 0 ] || failed=$((failed + 1))
+
+# A request reached through a symbolic link: the reply goes where the
+# request really is and the link stays a link, in both builds.
+mkdir -p "$work/links"
+for build in native wasm; do
+  cp "$work/default.request" "$work/links/$build.bin"
+  ln -s "$build.bin" "$work/links/$build-link.bin"
+done
+(cd "$work/links" && "$native" native-link.bin >/dev/null 2>&1 && "$node" "$wasm" wasm-link.bin >/dev/null 2>&1) &&
+  [ -L "$work/links/native-link.bin" ] && [ -L "$work/links/wasm-link.bin" ] &&
+  [ "$(stat -c %s "$work/links/wasm.bin")" = 28 ] && cmp -s "$work/links/native.bin" "$work/links/wasm.bin" &&
+  passed=$((passed + 1)) || {
+  failed=$((failed + 1))
+  echo "differs: the request reached through a link"
+}
 
 default_size=$(stat -c %s "$work/wasm/default.bin")
 default_code=$(grep '^default.bin ' "$work/wasm.codes" | cut -d' ' -f2 || true)
