@@ -14,6 +14,7 @@ VELM_PACKAGES=(
   libcli11-dev libsimdjson-dev nlohmann-json3-dev
   ngspice python3-scikit-rf
   python3 imagemagick g++-mingw-w64-x86-64-posix wine wine64
+  emscripten
 )
 
 velm_install_packages() {

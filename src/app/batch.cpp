@@ -39,4 +39,13 @@ int runBatch(FileSystem& files, const std::string& path, const std::uint8_t* req
     return results.errorCode;
 }
 
+std::optional<int> answerBatchRequest(FileSystem& files, const std::string& path, const Tables& t,
+                                      const Calibration& cal) {
+    const auto size = files.fileSize(path);
+    if (!size || *size != kRequestBytes) return std::nullopt;
+    const auto request = files.readFile(path, kRequestBytes);
+    if (!request || request->size() != kRequestBytes) return std::nullopt;
+    return runBatch(files, path, request->data(), t, cal);
+}
+
 }  // namespace velm

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/coil_model.h"
@@ -32,5 +33,11 @@ inline constexpr int kBatchReplyNotWritten = 74;
 // not be written (the request is then left whole).
 int runBatch(FileSystem& files, const std::string& path, const std::uint8_t* request, const Tables& t,
              const Calibration& cal);
+
+// Answers the file in batch mode if it holds a 36-byte request: the tables
+// and calibration as the customisation files left them. The exit code, or
+// nothing when the file is no request.
+std::optional<int> answerBatchRequest(FileSystem& files, const std::string& path, const Tables& t,
+                                      const Calibration& cal);
 
 }  // namespace velm

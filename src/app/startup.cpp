@@ -53,15 +53,6 @@ void sanitiseWindowPositions(SettingsBlock& settings) {
     if (settings.plotWindowPosition < 0) settings.plotWindowPosition = 0;
 }
 
-std::optional<int> answerBatchRequest(FileSystem& files, const std::string& path, const Tables& t,
-                                      const Calibration& cal) {
-    const auto size = files.fileSize(path);
-    if (!size || *size != kRequestBytes) return std::nullopt;
-    const auto request = files.readFile(path, kRequestBytes);
-    if (!request || request->size() != kRequestBytes) return std::nullopt;
-    return runBatch(files, path, request->data(), t, cal);
-}
-
 void setUpConsoleWindow(Program& program, const char* title, Console& console,
                         const std::function<void(RandomGenerator&)>& seedRandom) {
     if (seedRandom) seedRandom(program.state.random);

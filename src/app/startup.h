@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch.h"  // answerBatchRequest
 #include "app/program.h"
 #include "platform/graphics_window.h"
 #include "platform/terminal_graphics.h"
@@ -75,12 +76,6 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
 // Start-up on a program of its own, without a console and without panels:
 // batch mode, or exit code 1.
 int startUp(const std::vector<std::string>& arguments, FileSystem& files, const std::string& stateDirectory);
-
-// Answers the file in batch mode if it holds a 36-byte request: the tables
-// and calibration as the customisation files left them. The exit code, or
-// nothing when the file is no request.
-std::optional<int> answerBatchRequest(FileSystem& files, const std::string& path, const Tables& t,
-                                      const Calibration& cal);
 
 // The console window as start-up leaves it: title, position, mouse input,
 // the control handler on the program.

@@ -2,8 +2,10 @@
 """Writes batch requests (36-byte files) for comparing two builds of the
 program: plausible designs of every wire, form and material; designs pushed
 past their bounds (zero, negative, huge, NaN, infinite, denormal values and
-indices out of range); raw random bytes; and requests holding the byte 0x1A,
-which a text-mode reader takes for the end of the file.
+indices out of range); designs with NaN and infinities written bit for bit
+(NaN of both signs, quiet and signalling, with payloads); raw random bytes;
+and requests holding the byte 0x1A, which a text-mode reader takes for the
+end of the file.
 
     batch_requests.py DIRECTORY COUNT [SEED]
 """
@@ -70,12 +72,27 @@ def with_eof_byte(rng):
     return bytes(data)
 
 
+# Special values as bit patterns, so that each sign and payload reaches the
+# program as written (a Python float would make every NaN the same).
+SPECIAL_BITS = [0x7fc00000, 0xffc00000, 0x7fa00001, 0xffa00001, 0x7f800001, 0xff800001, 0x7fffffff,
+                0xffffffff, 0x7f800000, 0xff800000]
+
+
+def with_special_bits(rng):
+    data = bytearray(pack(plausible(rng)))
+    for _ in range(rng.randint(1, 3)):
+        at = 4 * rng.randrange(7)
+        data[at:at + 4] = struct.pack("<I", rng.choice(SPECIAL_BITS))
+    return bytes(data)
+
+
 def main():
     directory, count = sys.argv[1], int(sys.argv[2])
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 17)
     os.makedirs(directory, exist_ok=True)
     makers = [lambda: pack(plausible(rng))] * 4 + [lambda: pack(pushed(rng))] * 3 + \
-             [lambda: bytes(rng.randrange(256) for _ in range(36))] * 2 + [lambda: with_eof_byte(rng)]
+             [lambda: bytes(rng.randrange(256) for _ in range(36))] * 2 + [lambda: with_eof_byte(rng)] + \
+             [lambda: with_special_bits(rng)]
     for i in range(count):
         data = makers[i % len(makers)]()
         assert len(data) == 36
