@@ -66,7 +66,7 @@ struct Invocation {
     CoilDesign design{};
     ParameterBounds bounds;
     std::vector<std::string> notes;  // from the design options: clamped values
-    DesignValues designValues{};     // as given (serve applies them again per request)
+    DesignValues designValues{};     // as given on the command line
     Format format = Format::kText;
     std::string out;  // standard output, written when the command ends
 
@@ -91,9 +91,12 @@ struct Invocation {
     // failed: the command stops there.
     [[nodiscard]] bool passOutput(std::size_t bytes);
 
-    // Owned by the command line runner.
+    // Filled by the command line runner from the arguments.
     std::vector<std::pair<std::string_view, std::string>> values_;
     std::vector<std::string_view> flags_;
+    // Nothing of the output is written: set by badValue and usageError, and
+    // by a command that refuses its input after parsing (optimize and a held
+    // sweep whose starting design cannot be built).
     bool dropOutput_ = false;
     std::optional<std::string> outputFailure_;  // why standard output failed, once it has
 };
