@@ -80,9 +80,10 @@ int runSolve(Invocation& run) {
     const InductanceSolution s = solveInductance(run.design, run.context(), k, target.value);
     Report report{s.design, s.results, run.notes, std::nullopt};
     std::string limit;
-    // The notes name lengths in the units of --units, as the text does.
+    // In text the notes name lengths in the units of --units, as the table
+    // does; JSON and CSV keep the design's.
     InductanceSolution shown = s;
-    shown.design = run.inTextUnits(s.design);
+    if (run.format == Format::kText) shown.design = run.inTextUnits(s.design);
     if (s.reached) {
         report.notes.push_back(std::string(word) + " solved for " + henryText(target.value) + ": " +
                                parameterText(shown.design, k));
