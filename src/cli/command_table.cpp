@@ -105,8 +105,8 @@ std::vector<CommandSpec> makeTable() {
         "run the optimizer on two to four dimensions",
         "Runs the program's optimizer exactly as the interactive Optimize Q does (Optimize R with --merit "
         "r): it varies two to four of turns, wire, diameter and length to raise Q at the same inductance "
-        "at the lead ends (or lower the RLC model's resistance at the same RLC model inductance), and prints the starting and the resulting design side "
-        "by side, and whether the run was kept or rejected. With --seed the random generator starts from "
+        "at the lead ends (or lower the RLC model's resistance at the same RLC model inductance), and "
+        "prints the starting and the resulting design side by side, and whether the run was kept or rejected. With --seed the random generator starts from "
         "a state derived from N, so the same command gives the same result.",
         {
             {"--vary", "LIST", "two to four of turns, wire, diameter and length, separated by commas",
