@@ -20,7 +20,7 @@ void appendReport(Invocation& run, const Report& report) {
             break;
         }
         case Format::kText:
-            run.out += textTable(report, run.tables);
+            run.out += textTable(run.inTextUnits(report), run.tables);
             break;
     }
 }

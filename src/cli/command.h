@@ -68,11 +68,26 @@ struct Invocation {
     std::vector<std::string> notes;  // from the design options: clamped values
     DesignValues designValues{};     // as given on the command line
     Format format = Format::kText;
+    // --units: the units of lengths in text (1 millimetres, 0 inches, as the
+    // design's metricUnits); none: the design's own. JSON and CSV numbers
+    // stay in SI units.
+    std::optional<std::uint8_t> textUnits;
     std::string out;  // standard output, written when the command ends
 
     // The command's own options: the value given, or nothing.
     std::optional<std::string_view> option(std::string_view name) const;
     bool flag(std::string_view name) const;
+
+    // The design, or a report of it, with its lengths shown in the units
+    // --units names; the values and the results are the same.
+    CoilDesign inTextUnits(CoilDesign d) const {
+        if (textUnits) d.metricUnits = *textUnits;
+        return d;
+    }
+    Report inTextUnits(Report r) const {
+        r.design = inTextUnits(r.design);
+        return r;
+    }
 
     ModelContext context(bool rlcView = false) const { return ModelContext{&tables, &calibration, rlcView}; }
 
@@ -115,7 +130,10 @@ struct CommandSpec {
     std::vector<std::string_view> examples;        // whole command lines
     CommandRun run = nullptr;
     // The words of which one must follow the command word, choosing its
-    // form (velm export spice); empty: none.
+    // form (velm export spice); empty: none. An option that belongs to one
+    // form only begins its help with that form's word and a colon
+    // ("touchstone: the first frequency"); the completion offers it after
+    // that form's word alone (formOf).
     std::vector<std::string_view> forms = {};
 };
 
@@ -125,5 +143,12 @@ const CommandSpec* findCommand(std::string_view name);
 
 // The --format option of a command.
 OptionSpec formatOption(const CommandSpec& command);
+// The options of a command's output, after its own in the help: --format,
+// and --units where it writes text; none for a command without --format.
+std::vector<OptionSpec> outputOptions(const CommandSpec& command);
+
+// The form an option of the command belongs to alone, from its help's
+// first word; empty for an option of every form.
+std::string_view formOf(const CommandSpec& command, const OptionSpec& option);
 
 }  // namespace velm::cli

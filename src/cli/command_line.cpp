@@ -23,7 +23,7 @@ namespace {
 // format, then the design options (with --save where the command saves).
 std::vector<OptionSpec> allOptions(const CommandSpec& command) {
     std::vector<OptionSpec> options = command.options;
-    if (!command.formats.empty()) options.push_back(formatOption(command));
+    for (const OptionSpec& option : outputOptions(command)) options.push_back(option);
     if (command.designOptions)
         for (const OptionSpec& option : designOptionSpecs())
             if (option.name != "--save" || command.saves) options.push_back(option);
@@ -155,6 +155,12 @@ std::optional<int> readFormat(Invocation& run) {
         word = *found;
     }
     run.format = word == "json" ? Format::kJson : word == "csv" ? Format::kCsv : Format::kText;
+    if (const auto given = run.option("--units")) {
+        constexpr std::string_view kUnits[] = {"in", "mm"};  // as metricUnits: 0 inches, 1 millimetres
+        const auto found = std::find(std::begin(kUnits), std::end(kUnits), *given);
+        if (found == std::end(kUnits)) return run.badValue("--units", *given, "the units are mm or in");
+        run.textUnits = static_cast<std::uint8_t>(found - std::begin(kUnits));
+    }
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 // The commands of `velm COMMAND`, each with its options, help and examples.
 // To add a command: write its run function and add its entry here; the
 // parser, the help, the man page and the completion follow.
+#include <algorithm>
+
 #include "cli/commands.h"
 
 namespace velm::cli {
@@ -10,8 +12,15 @@ namespace {
 constexpr std::string_view kVaryWords[] = {"frequency", "turns", "wire", "diameter", "length", "lead-length",
                                            "form-wall"};
 constexpr std::string_view kMeritWords[] = {"q", "r"};
-constexpr std::string_view kOptimizeWords[] = {"turns,wire", "turns,length", "turns,diameter", "wire,diameter",
-                                               "wire,length", "diameter,length", "turns,wire,diameter,length"};
+// Every list --vary takes, each in the order the parameters are listed
+// (the order the output names them in): the six pairs, the four triples
+// and all four.
+constexpr std::string_view kOptimizeWords[] = {"turns,wire",          "turns,length",
+                                               "turns,diameter",      "wire,diameter",
+                                               "wire,length",         "diameter,length",
+                                               "turns,wire,diameter", "turns,wire,length",
+                                               "turns,diameter,length", "wire,diameter,length",
+                                               "turns,wire,diameter,length"};
 
 std::vector<CommandSpec> makeTable() {
     std::vector<CommandSpec> table;
@@ -95,9 +104,9 @@ std::vector<CommandSpec> makeTable() {
         "optimize --vary LIST [--merit q|r] [--seed N] [DESIGN OPTIONS]",
         "run the optimizer on two to four dimensions",
         "Runs the program's optimizer exactly as the interactive Optimize Q does (Optimize R with --merit "
-        "r): it varies two to four of turns, wire, diameter and length to raise Q (or lower the RLC "
-        "model's resistance) at the same inductance, and prints the starting and the resulting design side "
-        "by side, and whether the run was kept or rejected. With --seed the random generator starts from "
+        "r): it varies two to four of turns, wire, diameter and length to raise Q at the same inductance "
+        "at the lead ends (or lower the RLC model's resistance at the same RLC model inductance), and "
+        "prints the starting and the resulting design side by side, and whether the run was kept or rejected. With --seed the random generator starts from "
         "a state derived from N, so the same command gives the same result.",
         {
             {"--vary", "LIST", "two to four of turns, wire, diameter and length, separated by commas",
@@ -122,8 +131,9 @@ std::vector<CommandSpec> makeTable() {
         "standard output, in order. A request's keys are the design options without their dashes "
         "({\"frequency\": \"14MHz\", \"turns\": 19}); numbers are in SI units (hertz, metres), texts as on "
         "the command line. \"command\" is \"calc\" (unless given) or \"solve\" with \"inductance\" and "
-        "\"adjust\". Each request starts from the design the command line's design options give. A line "
-        "that is not valid JSON, or names an unknown key or a bad value, is answered by "
+        "\"adjust\". Each request starts from the design the command line's design options give. A UTF-8 "
+        "byte-order mark at the start of a line is skipped. A line that is not valid JSON, names an unknown "
+        "key or a bad value, or is longer than 1 MiB (1048576 bytes, its line end aside), is answered by "
         "{\"line\": N, \"error\": \"...\"}. Output is flushed whenever the server waits for input; the end "
         "of the input ends it with exit code 0, an answer that cannot be written at once with exit code 74.",
         {},
@@ -230,6 +240,26 @@ OptionSpec formatOption(const CommandSpec& command) {
     OptionSpec option{"--format", "FORMAT", command.formats.front() == "csv" ? kHelps[1] : kHelps[0], "--format json",
                     ValueKind::kWords, std::span<const std::string_view>(command.formats)};
     return option;
+}
+
+std::vector<OptionSpec> outputOptions(const CommandSpec& command) {
+    static constexpr std::string_view kUnitWords[] = {"mm", "in"};
+    std::vector<OptionSpec> options;
+    if (command.formats.empty()) return options;
+    options.push_back(formatOption(command));
+    if (std::find(command.formats.begin(), command.formats.end(), "text") != command.formats.end())
+        options.push_back({"--units", "mm|in",
+                           "text: lengths in millimetres or inches (the design's own unless given; a design file "
+                           "says which, inches otherwise); JSON and CSV stay in SI units",
+                           "--units mm", ValueKind::kWords, kUnitWords});
+    return options;
+}
+
+std::string_view formOf(const CommandSpec& command, const OptionSpec& option) {
+    for (std::string_view form : command.forms)
+        if (option.help.size() > form.size() && option.help.starts_with(form) && option.help[form.size()] == ':')
+            return form;
+    return {};
 }
 
 }  // namespace velm::cli

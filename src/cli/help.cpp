@@ -44,7 +44,7 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t first
 
 std::vector<OptionSpec> ownOptions(const CommandSpec& command) {
     std::vector<OptionSpec> options = command.options;
-    if (!command.formats.empty()) options.push_back(formatOption(command));
+    for (const OptionSpec& option : outputOptions(command)) options.push_back(option);
     return options;
 }
 
@@ -234,11 +234,20 @@ std::string bashCompletion() {
         std::vector<OptionSpec> all = ownOptions(c);
         for (const OptionSpec& option : designOptionsOf(c)) all.push_back(option);
         out += "    " + std::string(c.name) + ")\n        case $prev in\n";
+        // The options offered: every option of a command without forms;
+        // with forms, the form words until one is given, then that form's
+        // options and those of every form.
         std::string names = "--help";
+        std::vector<std::string> formNames(c.forms.size(), "--help");
         for (std::string_view form : c.forms) names += " " + std::string(form);
         for (const OptionSpec& option : all) {
-            names += ' ';
-            names += option.name;
+            const std::string_view only = formOf(c, option);
+            for (std::size_t f = 0; f < c.forms.size(); ++f)
+                if (only.empty() || only == c.forms[f]) formNames[f] += " " + std::string(option.name);
+            if (c.forms.empty()) {
+                names += ' ';
+                names += option.name;
+            }
             if (option.isFlag()) continue;
             out += "        " + std::string(option.name) + ") ";
             std::string words;
@@ -252,7 +261,16 @@ std::string bashCompletion() {
             else
                 out += "COMPREPLY=(); return ;;\n";
         }
-        out += "        esac\n        options=\"" + names + "\" ;;\n";
+        out += "        esac\n";
+        if (c.forms.empty()) {
+            out += "        options=\"" + names + "\" ;;\n";
+            continue;
+        }
+        out += "        if [ \"$COMP_CWORD\" -eq 2 ]; then\n            options=\"" + names +
+               "\"\n        else\n            case ${COMP_WORDS[2]} in\n";
+        for (std::size_t f = 0; f < c.forms.size(); ++f)
+            out += "            " + std::string(c.forms[f]) + ") options=\"" + formNames[f] + "\" ;;\n";
+        out += "            *) options=\"--help\" ;;\n            esac\n        fi ;;\n";
     }
     out += "    *) COMPREPLY=(); return ;;\n"
            "    esac\n"

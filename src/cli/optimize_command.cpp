@@ -107,23 +107,32 @@ int runOptimize(Invocation& run) {
     Report after = evaluateReport(result.design, run.context(rlc));
     const std::string merit = rlc ? "RLC model R" : "Q";
     const char* adjusted = kDimensionWords[result.correctedParameter - kTurns].data();
+    // The inductance the run holds, in the words of the output's rows:
+    // Optimize Q holds the Inductance at the lead ends, Optimize R the RLC
+    // model's (RLC Model L), and there the Inductance row moves.
+    const std::string held = rlc ? "the same RLC Model L (the RLC model's inductance; the Inductance at the lead "
+                                   "ends is not held)"
+                                 : "the same inductance";
     if (result.accepted) {
-        after.notes.push_back("kept: a higher " + std::string(rlc ? "1/R" : "Q") + " at the same inductance, the " +
-                              adjusted + " trimmed to restore it");
+        after.notes.push_back("kept: " + std::string(rlc ? "a lower RLC Model R" : "a higher Q") + " at " + held +
+                              ", the " + adjusted + " trimmed to restore it");
     } else if (result.exhausted) {
         after.notes.push_back("rejected: the search gave up after " + std::to_string(result.evaluations) +
                               " evaluations; the starting design stands");
     } else {
-        after.notes.push_back("rejected: no better design at the same inductance; the starting design stands");
+        after.notes.push_back("rejected: no better design at " + held + "; the starting design stands");
     }
     run.design = result.design;
 
     switch (run.format) {
         case Format::kText:
-            run.out += textColumns({&before, &after}, {"Start", result.accepted ? "Optimized (kept)" : "Rejected"},
-                                   run.tables);
+        {
+            const Report shownBefore = run.inTextUnits(before), shownAfter = run.inTextUnits(after);
+            run.out += textColumns({&shownBefore, &shownAfter},
+                                   {"Start", result.accepted ? "Optimized (kept)" : "Rejected"}, run.tables);
             run.out += std::to_string(result.evaluations) + " evaluations; varied " + list + "\n";
             break;
+        }
         case Format::kJson: {
             JsonWriter json(run.out);
             json.beginObject();

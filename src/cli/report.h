@@ -3,7 +3,9 @@
 // "design"), as CSV (a header line, then one row per design) or as an
 // aligned text table the way the results panel reads, with everything the
 // panel shows only one at a time. JSON and CSV are in SI units with keys in
-// snake_case; text is in the design's own units (inches or millimetres).
+// snake_case; text is in the units of the design's metricUnits (inches or
+// millimetres), which a command sets to those of --units for its text
+// (Invocation::inTextUnits).
 //
 // Every output field is one entry of the field table in report.cpp (its
 // key, SI unit, meaning, getter, and for the results its text label and

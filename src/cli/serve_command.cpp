@@ -21,7 +21,8 @@ namespace velm::cli {
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
-constexpr std::size_t kMaxLine = 1 << 20;     // a longer line is answered as an error and skipped
+constexpr std::size_t kMaxLine = 1 << 20;     // a longer line (its line end aside) is answered as an error and skipped
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // U+FEFF in UTF-8
 constexpr std::size_t kOutputFlush = 1 << 20; // answers written at once when this many have piled up
 constexpr std::size_t kMaxPending = 256;       // calc requests evaluated together at the most
 
@@ -228,7 +229,18 @@ void Server::answer(std::string_view line) {
     ++lineNumber_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string error;
-    if (!parser_->parse(line, members_, error) || !answerRequest(error)) answerError(error);
+    if (line.size() > kMaxLine) {
+        // The buffer takes a little more than kMaxLine before it skips; the
+        // limit is the same for every line however the input came.
+        answerError("the line is longer than " + std::to_string(kMaxLine) + " bytes");
+    } else {
+        // A byte-order mark before the JSON (a file saved by Notepad, or
+        // several such files put one after the other) is not part of the
+        // request: RFC 8259 lets a parser ignore it, and each line is a JSON
+        // text of its own, so it is skipped at the start of any line.
+        if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+        if (!parser_->parse(line, members_, error) || !answerRequest(error)) answerError(error);
+    }
     if (out_.size() >= kOutputFlush) static_cast<void>(flush());  // a failure stops the read loop
 }
 

@@ -80,17 +80,21 @@ int runSolve(Invocation& run) {
     const InductanceSolution s = solveInductance(run.design, run.context(), k, target.value);
     Report report{s.design, s.results, run.notes, std::nullopt};
     std::string limit;
+    // In text the notes name lengths in the units of --units, as the table
+    // does; JSON and CSV keep the design's.
+    InductanceSolution shown = s;
+    if (run.format == Format::kText) shown.design = run.inTextUnits(s.design);
     if (s.reached) {
         report.notes.push_back(std::string(word) + " solved for " + henryText(target.value) + ": " +
-                               parameterText(s.design, k));
+                               parameterText(shown.design, k));
         run.design = s.design;
     } else {
-        limit = limitText(s, k, word, target.value);
+        limit = limitText(shown, k, word, target.value);
         report.notes.push_back(henryText(target.value) + " is out of reach: " + limit);
     }
 
     switch (run.format) {
-        case Format::kText: run.out += textTable(report, run.tables); break;
+        case Format::kText: run.out += textTable(run.inTextUnits(report), run.tables); break;
         case Format::kJson: {
             JsonWriter json(run.out);
             json.beginObject();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/commands.h"
@@ -41,8 +42,9 @@ int spanOf(const Invocation& run) {
 }
 
 // One end of the range in the parameter's stored unit (MHz, turns or minus
-// turns per metre, metres).
-Parsed<double> readEnd(int parameter, std::string_view text, const CoilDesign& d) {
+// turns per metre, metres); for a wire given as a gauge, the gauge too.
+Parsed<double> readEnd(int parameter, std::string_view text, const CoilDesign& d,
+                       std::optional<double>& gauge) {
     switch (parameter) {
         case kFrequency: return readFrequency(text);
         case kTurns:
@@ -60,6 +62,7 @@ Parsed<double> readEnd(int parameter, std::string_view text, const CoilDesign& d
             if (!w.ok()) return rejected<double>(w.error);
             if (w.value.kind != WireValue::kSolid)
                 return rejected<double>("the end of a wire sweep is a gauge or a diameter (12, 2.05mm)");
+            if (!w.value.byDiameter) gauge = w.value.gauge;
             return accepted(w.value.diameter);
         }
         default: return readLength(text, d.metricUnits != 0);
@@ -82,6 +85,7 @@ std::optional<int> readRange(Invocation& run, int parameter, Range& range) {
     }
     const auto fromText = run.option("--from"), toText = run.option("--to");
     double from = 0, to = 0;
+    std::optional<double> fromGauge, toGauge;  // a wire's ends given as gauges
     std::string fromShown, toShown;
     if (!fromText && !toText && parameter == kFrequency) {
         // The plot window's axis: whole megahertz around the frequency.
@@ -95,9 +99,9 @@ std::optional<int> readRange(Invocation& run, int parameter, Range& range) {
             return run.usageError(std::string(!fromText ? "--from" : "--to") + " is required for a " +
                                   std::string(kVaryWords[parameter - 1]) + " sweep, such as " +
                                   std::string(kRangeExamples[parameter - 1]));
-        const Parsed<double> a = readEnd(parameter, *fromText, d);
+        const Parsed<double> a = readEnd(parameter, *fromText, d, fromGauge);
         if (!a.ok()) return run.badValue("--from", *fromText, a.error);
-        const Parsed<double> b = readEnd(parameter, *toText, d);
+        const Parsed<double> b = readEnd(parameter, *toText, d, toGauge);
         if (!b.ok()) return run.badValue("--to", *toText, b.error);
         // Turns per length are stored negative: both ends count turns, or both are per length.
         if (parameter == kTurns && (a.value < 0) != (b.value < 0))
@@ -116,19 +120,29 @@ std::optional<int> readRange(Invocation& run, int parameter, Range& range) {
     CoilDesign probe = d;
     if (parameter == kTurns) probe.turns = static_cast<float>(from);
     updateParameterBounds(bounds, probe);
-    for (auto [end, shown] : {std::pair{&from, &fromShown}, std::pair{&to, &toShown}}) {
+    for (auto [end, shown, gauge] :
+         {std::tuple{&from, &fromShown, &fromGauge}, std::tuple{&to, &toShown, &toGauge}}) {
         const float clamped = clampParameter(bounds, static_cast<float>(*end), parameter);
         if (boundKey(clamped) != boundKey(static_cast<float>(*end))) {
             run.notes.push_back(*shown + " is beyond the bounds; " + shortNumber(clamped) + " used");
             *end = clamped;
+            if (*gauge) *gauge = diameterToGauge(clamped);
         }
     }
     if (run.flag("--log") && !(from / to > 0))
         return run.usageError("--log needs a range on one side of 0, without 0");
+    // Both ends of a wire sweep given as gauges: the points step in gauge
+    // numbers (gauge 10 to 20 in 11 points is every whole gauge), which are
+    // equal ratios of the diameter, so --log gives the same points. A
+    // diameter at either end keeps the steps in diameter.
+    const bool gauges = fromGauge && toGauge;
     for (std::size_t i = 0; i < points; ++i) {
         const double t = points == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(points - 1);
-        const double v = run.flag("--log") ? from * std::pow(to / from, t)
-                                           : from + static_cast<double>(i) * (to - from) / static_cast<double>(points - 1 > 0 ? points - 1 : 1);
+        double v = run.flag("--log") ? from * std::pow(to / from, t)
+                                     : from + static_cast<double>(i) * (to - from) / static_cast<double>(points - 1 > 0 ? points - 1 : 1);
+        if (gauges)
+            v = gaugeToDiameter(*fromGauge + static_cast<double>(i) * (*toGauge - *fromGauge) /
+                                                 static_cast<double>(points - 1 > 0 ? points - 1 : 1));
         range.values.push_back(static_cast<float>(i + 1 == points && points > 1 ? to : v));
     }
     return std::nullopt;
@@ -165,7 +179,7 @@ std::string pointValueText(const CoilDesign& d, int parameter) {
 float siValue(const CoilDesign& d, int parameter) {
     const float v = getParameter(d, parameter);
     if (parameter == kFrequency) return static_cast<float>(static_cast<double>(v) * 1e6);
-    if (parameter == kTurns && v < 0) return static_cast<float>(-(static_cast<double>(v) * d.coilLength));
+    if (parameter == kTurns && v < 0) return -v;  // turns per metre (stored negative), the value swept
     return v;
 }
 
@@ -177,7 +191,8 @@ float siValue(const CoilDesign& d, int parameter) {
 // aligned over rows held in memory, and no row is kept.
 class TextTable {
 public:
-    TextTable(int vary, int adjust) : vary_(vary), adjust_(adjust) {
+    // units: --units, or none for the design's own.
+    TextTable(int vary, int adjust, std::optional<std::uint8_t> units) : vary_(vary), adjust_(adjust), units_(units) {
         header();
         width_.assign(cells_.size(), 0);
         measureCells();
@@ -212,8 +227,10 @@ private:
     void fill(std::size_t i, const Report& r) {
         std::size_t c = 0;
         cells_[c++] = std::to_string(i);
-        cells_[c++] = pointValueText(r.design, vary_);
-        if (adjust_ != 0) cells_[c++] = pointValueText(r.design, adjust_);
+        CoilDesign shown = r.design;
+        if (units_) shown.metricUnits = *units_;
+        cells_[c++] = pointValueText(shown, vary_);
+        if (adjust_ != 0) cells_[c++] = pointValueText(shown, adjust_);
         if (r.results.errorCode == kValid) {
             const TextLine l = inductanceLine("", r.results.effectiveInductance);
             const TextLine res = ohmLine("", r.results.inputImpedance.re);
@@ -247,6 +264,7 @@ private:
     }
 
     int vary_, adjust_;
+    std::optional<std::uint8_t> units_;
     std::vector<std::string> cells_;
     std::vector<std::size_t> width_;
 };
@@ -260,7 +278,7 @@ class SweepRows {
 public:
     SweepRows(const Invocation& run, int vary, int adjust)
         : format_(run.format), tables_(run.tables), vary_(vary), adjust_(adjust), csv_(run.tables),
-          table_(vary, adjust) {}
+          table_(vary, adjust, run.textUnits) {}
 
     bool measures() const { return format_ == Format::kText; }
     void measure(std::size_t i, const Report& r) { table_.measure(i, r); }

@@ -173,7 +173,8 @@ Parsed<WireValue> readWireSize(std::string_view text) {
     WireValue w;
     if (allZeros(text)) {  // 0, 00, 000, 0000: gauges 0 to -3
         if (text.size() > 4) return rejected<WireValue>(kThickGaugeForms);
-        w.diameter = gaugeToDiameter(1.0 - static_cast<double>(text.size()));
+        w.gauge = 1.0 - static_cast<double>(text.size());
+        w.diameter = gaugeToDiameter(w.gauge);
         return accepted(w);
     }
     const Quantity q = readQuantity(text, false);
@@ -190,6 +191,7 @@ Parsed<WireValue> readWireSize(std::string_view text) {
     if (minusSign(text))
         return rejected<WireValue>(
             "a gauge cannot be negative; the gauges below 0 are written 00 to 0000 (2/0 to 4/0)");
+    w.gauge = q.value;
     w.diameter = gaugeToDiameter(q.value);
     return accepted(w);
 }
@@ -268,7 +270,8 @@ Parsed<WireValue> readWire(std::string_view text) {
         w.strands = n.value;
         if (after == "0") {  // 1/0 to 4/0: gauges 0 to -3
             if (n.value < 1 || n.value > 4) return rejected<WireValue>(kThickGaugeForms);
-            w.diameter = gaugeToDiameter(1.0 - n.value);
+            w.gauge = 1.0 - n.value;
+            w.diameter = gaugeToDiameter(w.gauge);
             w.strands = 0;
             return accepted(w);
         }
@@ -281,6 +284,7 @@ Parsed<WireValue> readWire(std::string_view text) {
     if (!size.ok()) return size;
     w.diameter = size.value.diameter;
     w.byDiameter = size.value.byDiameter;
+    w.gauge = size.value.gauge;
     w.kind = before.empty() ? WireValue::kStrandSize : WireValue::kLitz;
     return accepted(w);
 }
@@ -292,6 +296,54 @@ Parsed<int> readWholeNumber(std::string_view text, int lo, int hi) {
     return rejected<int>("a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
 }
 
+namespace {
+
+// The next character of text from pos on as a code point, pos moved past
+// it: UTF-8 of two to four bytes decoded; a byte that does not start a
+// well-formed sequence (a name from a customisation file in Latin-1, say)
+// is a unit of its own, kept apart from every code point (0x110000 + byte).
+char32_t nextCharacter(std::string_view text, std::size_t& pos) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(pos);
+    const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+    bool formed = length > 0 && pos + length <= text.size();
+    for (std::size_t k = 1; formed && k < length; ++k) {
+        formed = (byte(pos + k) & 0xC0) == 0x80;
+        c = (c << 6) | (byte(pos + k) & 0x3Fu);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters.
+    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    formed = formed && c >= kLeast[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+    if (!formed) return 0x110000 + byte(pos++);
+    pos += length;
+    return c;
+}
+
+// Simple case folding (the C and S mappings of Unicode's CaseFolding.txt)
+// for the Latin letters names are written in: Basic Latin, the Latin-1
+// Supplement and Latin Extended-A. Letters without a one-character folding
+// stay as they are: U+00DF (sharp s, which folds to "ss"), U+0130 (capital
+// I with dot above), U+0131 (dotless i), U+0138 (kra) and U+0149.
+char32_t folded(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 0x20;
+    if (c < 0xB5) return c;
+    if (c == 0xB5) return 0x3BC;  // micro sign: Greek small mu
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    if (c == 0x178) return 0xFF;   // Y with diaeresis
+    if (c == 0x17F) return U's';   // long s
+    // Latin Extended-A: capitals and small letters alternate, the capital
+    // even from U+0100 to U+0137 and from U+014A to U+0177, odd from U+0139
+    // to U+0148 and from U+0179 to U+017E.
+    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return c | 1;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c + (c & 1);
+    return c;
+}
+
+}  // namespace
+
 bool sameName(std::string_view a, std::string_view b) {
     auto skipped = [](char c) { return c == ' ' || c == '-' || c == '_'; };
     std::size_t i = 0, j = 0;
@@ -299,8 +351,7 @@ bool sameName(std::string_view a, std::string_view b) {
         while (i < a.size() && skipped(a[i])) ++i;
         while (j < b.size() && skipped(b[j])) ++j;
         if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
-        if (lower(a[i]) != lower(b[j])) return false;
-        ++i, ++j;
+        if (folded(nextCharacter(a, i)) != folded(nextCharacter(b, j))) return false;
     }
 }
 

@@ -66,6 +66,7 @@ struct WireValue {
     double diameter = 0;     // metres (the strand's for Litz)
     double strands = 0;      // as typed, before the 3 to 9999 limit
     bool byDiameter = false; // typed as a diameter, not a gauge
+    double gauge = 0;        // the gauge as typed (0000 is -3), when not byDiameter
 };
 // A gauge ("12", "12awg", "12.5"), a thick gauge ("0" to "0000", "1/0" to
 // "4/0"), a diameter with a unit ("2.05mm", "0.08in"), or Litz as

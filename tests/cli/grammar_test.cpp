@@ -127,6 +127,39 @@ TEST_F(CliTest, MaterialNamesAreTheListsAfterTheCustomisationFiles) {
     EXPECT_NE(r.out.find("\"metal\":\"Nichrome\""), std::string::npos);
 }
 
+// Names fold case as Unicode text does for the Latin letters (Latin-1
+// Supplement and Latin Extended-A as UTF-8, beside ASCII); a letter with no
+// one-letter folding, such as sharp s, matches itself alone.
+TEST_F(CliTest, MaterialNamesFoldTheCaseOfLatinLetters) {
+    const std::string form = "1,Verre Borosilicat\xC3\xA9,1,0,0,1\n2,\xC5\xBD\xC3\xA1rovka,1,0,0,1\n3,Stra\xC3\x9F" "e,1,0,0,1\n";
+    const std::string wire = "16,\xC5\x81\xC3\xB3" "d\xC5\xBA Bronze,1.1e-7\n";
+    files.files["Form.txt"].assign(form.begin(), form.end());
+    files.files["Wire.txt"].assign(wire.begin(), wire.end());
+    struct Case {
+        const char* option;
+        std::string name;
+        int row;  // 0: refused
+    };
+    const Case cases[] = {
+        {"--dielectric", "VERRE-BOROSILICAT\xC3\x89", 1},  // E acute, capital
+        {"--dielectric", "\xC5\xBE\xC3\x81ROVKA", 2},        // z caron small, A acute capital
+        {"--dielectric", "STRA\xC3\x9F" "E", 3},                 // sharp s as it is
+        {"--dielectric", "strasse", 0},                          // not folded to ss
+        {"--dielectric", "verre borosilicate", 0},               // no accent is another letter
+        {"--metal", "\xC5\x82\xC3\x93" "D\xC5\xB9-BRONZE", 16},  // L stroke small, O acute and Z acute capital
+    };
+    for (const Case& c : cases) {
+        const CliRun r = run({"calc", c.option, c.name, "--format", "json"});
+        if (c.row == 0) {
+            EXPECT_EQ(r.code, 64) << c.name;
+            continue;
+        }
+        EXPECT_EQ(r.code, 0) << c.name << r.err;
+        const std::string key = std::string(c.option).substr(2) + "_row";
+        EXPECT_EQ(jsonNumber(r.out, key), c.row) << c.name;
+    }
+}
+
 TEST_F(CliTest, LitzStrandSizeOrCountAloneChangesTheDesignsLitzWire) {
     CoilDesign litz = defaultDesign();
     litz.strands = 330;

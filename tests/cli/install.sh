@@ -32,4 +32,7 @@ check "options complete" 'complete_words velm sweep --ho | grep -qx -- "--hold-i
 check "option words complete" '[ "$(complete_words velm calc --shape he)" = "hexagon" ]'
 check "materials complete" '[ "$(complete_words velm calc --metal annealed)" = "annealed-copper" ]'
 check "sweep and optimize vary different things" '[ "$(complete_words velm sweep --vary lea)" = "lead-length" ] && [ -z "$(complete_words velm optimize --vary lea)" ]'
+check "optimize offers every list --vary takes" '[ "$(complete_words velm optimize --vary turns,d)" = "turns,diameter turns,diameter,length" ] && [ "$(complete_words velm optimize --vary w)" = "wire,diameter wire,length wire,diameter,length" ]'
+check "export offers its forms, then each form's own options" '[ "$(complete_words velm export s)" = "spice" ] && [ "$(complete_words velm export spice --n)" = "--name" ] && [ -z "$(complete_words velm export spice --lo)" ] && [ -z "$(complete_words velm export spice --po)" ] && [ "$(complete_words velm export touchstone --lo)" = "--log" ] && [ "$(complete_words velm export touchstone --po)" = "--points" ] && [ -z "$(complete_words velm export touchstone --na)" ] && complete_words velm export touchstone --ou | tr " " "\n" | grep -qx -- "--output" && complete_words velm export spice --ou | tr " " "\n" | grep -qx -- "--output"'
+check "text commands offer --units" '[ "$(complete_words velm calc --units m)" = "mm" ] && [ "$(complete_words velm sweep --un)" = "--units" ]'
 exit $fail

@@ -44,6 +44,14 @@ TEST_F(CliTest, OptimizeRMinimisesTheModelResistance) {
     EXPECT_LT(jsonNumber(r.out, "model_resistance_ohm", result), jsonNumber(r.out, "model_resistance_ohm"));
     const double startL = jsonNumber(r.out, "model_inductance_h");
     EXPECT_LT(std::fabs(jsonNumber(r.out, "model_inductance_h", result) - startL), 0.0005 * startL);
+    // The inductance held is the RLC model's, and the note says so in the
+    // words of the rows: the Inductance at the lead ends may move.
+    EXPECT_NE(r.out.find("\"notes\":[\"kept: a lower RLC Model R at the same RLC Model L (the RLC model's "
+                         "inductance; the Inductance at the lead ends is not held), the "),
+              std::string::npos)
+        << r.out;
+    const CliRun q = run({"optimize", "--vary", "turns,length", "--seed", "3"});
+    EXPECT_NE(q.out.find("Note: kept: a higher Q at the same inductance, the "), std::string::npos) << q.out;
 }
 
 TEST_F(CliTest, OptimizeTextShowsBothDesignsAndTheDecision) {

@@ -102,5 +102,83 @@ TEST_F(CliTest, CsvColumnsAreTheJsonKeysInTheirOrderAndEveryRowFillsThem) {
     }
 }
 
+// --units shows the text as a design file of those units would: a design in
+// inches with --units mm reads exactly as the same design from a file in
+// millimetres, lines, columns and notes, and the other way round; without
+// --units the text is the design's own, and JSON and CSV stay in SI units.
+TEST_F(CliTest, UnitsShowEveryCommandsTextInMillimetresOrInchesAndLeaveJsonAndCsvAlone) {
+    CoilDesign metric = defaultDesign();
+    metric.metricUnits = 1;
+    for (const auto& [name, design] : {std::pair{"inch.vm", defaultDesign()}, std::pair{"mm.vm", metric}}) {
+        const DesignBytes bytes = designToBytes(design);
+        files.files[name].assign(bytes.begin(), bytes.end());
+    }
+    const std::vector<std::vector<std::string>> commands = {
+        {"calc", "--turns-per-length", "4/cm"},
+        {"calc", "--wire", "2mm", "--length", "5in"},
+        {"solve", "--inductance", "10uH", "--adjust", "length"},
+        {"sweep", "--vary", "length", "--from", "50mm", "--to", "100mm", "--points", "3", "--hold-inductance",
+         "--adjust", "diameter", "--format", "text"},
+        {"optimize", "--vary", "turns,diameter,length", "--seed", "1"},
+    };
+    for (const auto& command : commands) {
+        const auto with = [&](std::vector<std::string> extra) {
+            std::vector<std::string> arguments = command;
+            arguments.insert(arguments.end(), extra.begin(), extra.end());
+            return run(arguments);
+        };
+        const CliRun inches = with({"--design", "inch.vm"}), millimetres = with({"--design", "mm.vm"});
+        const CliRun asMillimetres = with({"--design", "inch.vm", "--units", "mm"});
+        const CliRun asInches = with({"--design", "mm.vm", "--units", "in"});
+        EXPECT_EQ(inches.code, 0) << command[0] << inches.err;
+        EXPECT_NE(inches.out, millimetres.out) << command[0];
+        EXPECT_EQ(asMillimetres.out, millimetres.out) << command[0];
+        EXPECT_EQ(asInches.out, inches.out) << command[0];
+        EXPECT_EQ(with({}).out, inches.out) << command[0];  // the defaults are in inches
+        for (const char* format : {"json", "csv"}) {
+            if (command[0] == "sweep") continue;  // its --format is given already
+            EXPECT_EQ(with({"--format", format, "--units", "mm"}).out, with({"--format", format}).out) << format;
+        }
+    }
+    EXPECT_EQ(run({"sweep", "--vary", "length", "--from", "50mm", "--to", "100mm", "--units", "mm"}).out,
+              run({"sweep", "--vary", "length", "--from", "50mm", "--to", "100mm"}).out);
+    const CliRun bad = run({"calc", "--units", "cm"});
+    EXPECT_EQ(bad.code, 64);
+    EXPECT_EQ(bad.err, "velm: --units \"cm\": the units are mm or in\n");
+}
+
+// The text of the default design, byte for byte as it was before --units:
+// the screen's inches.
+TEST_F(CliTest, DefaultTextIsInTheDesignsInches) {
+    EXPECT_EQ(run({"calc", "--turns", "12", "--wire", "14", "--diameter", "1.5in", "--length", "2in"}).out,
+              "Design\n"
+              "  Frequency             14.000 MHz\n"
+              "  Turns                  12.00\n"
+              "  Wire                  gauge 14, Annealed Copper\n"
+              "  Coil Diameter          1.500 in\n"
+              "  Coil Length            2.000 in\n"
+              "  Lead Length            1.000 in\n"
+              "  Form Wall              0.125 in\n"
+              "  Form                  PVC, round, solid wall\n"
+              "  Radiation             none\n"
+              "Results\n"
+              "  Inductance              3.19 \xC2\xB5H\n"
+              "  Reactance                281 \xCE\xA9\n"
+              "  Resistance             0.489 \xCE\xA9\n"
+              "  Q                        574\n"
+              "  Form Loss                  0 %\n"
+              "  Lead Loss                  3 %\n"
+              "  Radiation Loss             0 %\n"
+              "  Radiation Resistance   0.000 \xCE\xA9\n"
+              "  Freq/SRF                0.24\n"
+              "  SRF                     59.3 MHz\n"
+              "  Wire Length              4.9 ft\n"
+              "  Skin Depth              17.7 \xC2\xB5m\n"
+              "  Coil Inductance         2.99 \xC2\xB5H\n"
+              "  RLC Model L             3.02 \xC2\xB5H\n"
+              "  RLC Model C             2.38 pF\n"
+              "  RLC Model R            0.436 \xCE\xA9\n");
+}
+
 }  // namespace
 }  // namespace velm::cli::test

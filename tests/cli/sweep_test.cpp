@@ -165,8 +165,13 @@ TEST_F(CliTest, SweepRangeIsReadInTheParametersUnitsAndSpacedEvenlyOrInRatios) {
     EXPECT_FLOAT_EQ(static_cast<float>(csv.number(2, "design_coil_diameter_m")), 0.0762f);
     csv = Csv(run({"sweep", "--vary", "turns", "--from", "4", "--to", "64", "--points", "5", "--log"}).out);
     EXPECT_FLOAT_EQ(static_cast<float>(csv.number(2, "turns")), 16.0f);
+    // Turns per length: value holds the turns per metre swept, as
+    // design_turns_per_m does, not the turn count they make.
     csv = Csv(run({"sweep", "--vary", "turns", "--from", "5/in", "--to", "10/in", "--points", "2"}).out);
     EXPECT_FLOAT_EQ(static_cast<float>(csv.number(1, "design_turns_per_m")), 10 / 0.0254f);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(csv.rows[i][csv.column("value")], csv.rows[i][csv.column("design_turns_per_m")]) << i;
+    EXPECT_FLOAT_EQ(static_cast<float>(csv.number(0, "value")), 5 / 0.0254f);
     // A point that cannot be built stays in the sweep with its error.
     csv = Csv(run({"sweep", "--vary", "turns", "--from", "40", "--to", "60", "--points", "3"}).out);
     EXPECT_EQ(csv.rows[2][csv.column("error")], "turns overlap");
@@ -176,6 +181,49 @@ TEST_F(CliTest, SweepRangeIsReadInTheParametersUnitsAndSpacedEvenlyOrInRatios) {
     EXPECT_EQ(clamped.err,
               "velm: note: --from 0 is beyond the bounds; 0.001 used\nvelm: note: --to 2GHz is beyond the bounds; "
               "999.999 used\n");
+}
+
+// A wire sweep between two gauges steps in gauge numbers, thick gauges
+// included, with --log or without; a diameter at either end steps in
+// diameter.
+TEST_F(CliTest, WireSweepStepsInGaugesBetweenGaugesAndInDiameterFromADiameter) {
+    struct Case {
+        std::vector<std::string> range;
+        std::vector<double> gauges;  // the points' gauges; empty: diameters evenly spaced
+    };
+    const Case cases[] = {
+        {{"--from", "10", "--to", "20", "--points", "3"}, {10, 15, 20}},
+        {{"--from", "10", "--to", "20", "--points", "11"}, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {{"--from", "20awg", "--to", "10", "--points", "3", "--log"}, {20, 15, 10}},
+        {{"--from", "0000", "--to", "2/0", "--points", "3"}, {-3, -2, -1}},
+        {{"--from", "12.5", "--to", "14", "--points", "4"}, {12.5, 13, 13.5, 14}},
+        {{"--from", "10", "--to", "0.8118mm", "--points", "3"}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"sweep", "--vary", "wire", "--turns", "5"};
+        arguments.insert(arguments.end(), c.range.begin(), c.range.end());
+        const CliRun r = run(arguments);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const Csv csv(r.out);
+        if (c.gauges.empty()) {
+            ASSERT_EQ(csv.rows.size(), 3u);
+            const double first = csv.number(0, "value"), last = csv.number(2, "value");
+            EXPECT_FLOAT_EQ(static_cast<float>(csv.number(1, "value")), static_cast<float>((first + last) / 2));
+            EXPECT_FLOAT_EQ(static_cast<float>(last), 0.0008118f);
+            continue;
+        }
+        ASSERT_EQ(csv.rows.size(), c.gauges.size()) << c.range[1];
+        for (std::size_t i = 0; i < c.gauges.size(); ++i) {
+            EXPECT_FLOAT_EQ(static_cast<float>(csv.number(i, "design_wire_diameter_m")),
+                            static_cast<float>(gaugeToDiameter(c.gauges[i])))
+                << c.range[1] << " point " << i;
+            EXPECT_EQ(csv.rows[i][csv.column("value")], csv.rows[i][csv.column("design_wire_diameter_m")]);
+        }
+    }
+    // The text names the middle point as the gauge-15 wire it is: 1.450 mm.
+    const CliRun text = run({"sweep", "--vary", "wire", "--from", "10", "--to", "20", "--points", "3", "--format",
+                             "text", "--units", "mm"});
+    EXPECT_NE(text.out.find("\n    1   1.44953 mm "), std::string::npos) << text.out;
 }
 
 TEST_F(CliTest, SweepOptionsThatDoNotFitAreBadInput) {
