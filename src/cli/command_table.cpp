@@ -10,6 +10,9 @@ namespace {
 constexpr std::string_view kVaryWords[] = {"frequency", "turns", "wire", "diameter", "length", "lead-length",
                                            "form-wall"};
 constexpr std::string_view kMeritWords[] = {"q", "r"};
+constexpr std::string_view kParameterWords[] = {"s", "z", "y"};
+constexpr std::string_view kPairWords[] = {"ri", "ma", "db"};
+constexpr std::string_view kVersionWords[] = {"1", "2"};
 constexpr std::string_view kOptimizeWords[] = {"turns,wire", "turns,length", "turns,diameter", "wire,diameter",
                                                "wire,length", "diameter,length", "turns,wire,diameter,length"};
 
@@ -171,14 +174,14 @@ std::vector<CommandSpec> makeTable() {
 
     table.push_back(CommandSpec{
         "export",
-        "export spice [--name NAME] | touchstone --from A --to B [--points N] [--log] [DESIGN OPTIONS] "
-        "[--output FILE]",
+        "export spice [--name NAME] | touchstone --from A --to B [--points N] [--log] [--parameter s|z|y] "
+        "[--format ri|ma|db] [--z0 OHMS] [--version 1|2] [DESIGN OPTIONS] [--output FILE]",
         "write the coil as a SPICE subcircuit or a Touchstone file",
         "export spice writes a SPICE subcircuit of the RLC model at the design frequency (the series R-L "
         "branch in parallel with C, between the lead ends, nodes 1 and 2), with a comment block naming the "
         "design, the frequency and the values; ngspice and LTspice read it. export touchstone writes a "
-        "one-port Touchstone 1.1 file (S-parameters in RI format against 50 ohm, frequencies in Hz) of the "
-        "impedance at the lead ends at N frequencies from A to B, evenly spaced or in equal ratios with "
+        "one-port Touchstone file (version 1.1, S-parameters in RI format against 50 ohm, frequencies in Hz, "
+        "unless --version, --parameter, --format and --z0 say otherwise) of the impedance at the lead ends at N frequencies from A to B, evenly spaced or in equal ratios with "
         "--log, each from a full evaluation of the coil, so that the self-resonance and the losses show as "
         "the model computes them. Both write to standard output, or to --output FILE through a temporary "
         "file and a rename.",
@@ -193,6 +196,15 @@ std::vector<CommandSpec> makeTable() {
              "--points 401"},
             {"--log", "", "touchstone: space the frequencies in equal ratios instead of equal steps", "--log",
              ValueKind::kFlag},
+            {"--parameter", "P", "touchstone: the parameter written: s (S11, unless given), z (Z11) or y (Y11)",
+             "--parameter z", ValueKind::kWords, kParameterWords},
+            {"--format", "F", "touchstone: each value as ri (real and imaginary, unless given), ma (magnitude and "
+                              "angle in degrees) or db (dB and angle)",
+             "--format db", ValueKind::kWords, kPairWords},
+            {"--z0", "OHMS", "touchstone: the reference impedance, 50 ohm unless given", "--z0 75"},
+            {"--version", "V", "touchstone: the file's version, 1 (1.1, unless given; Z and Y normalised to the "
+                               "reference impedance) or 2 (2.0, with its keywords; Z in ohm, Y in siemens)",
+             "--version 2", ValueKind::kWords, kVersionWords},
             {"--output", "FILE", "write to this file instead of standard output", "--output coil.s1p",
              ValueKind::kFile},
         },
@@ -200,7 +212,8 @@ std::vector<CommandSpec> makeTable() {
         true,
         false,
         {"velm export spice --name l1 --output l1.cir",
-         "velm export touchstone --from 1MHz --to 60MHz --points 591 --turns 12 --output coil.s1p"},
+         "velm export touchstone --from 1MHz --to 60MHz --points 591 --turns 12 --output coil.s1p",
+         "velm export touchstone --from 1MHz --to 60MHz --parameter z --format ma --version 2 --output coil.s1p"},
         runExport,
         {"spice", "touchstone"},
     });
