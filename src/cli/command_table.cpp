@@ -218,6 +218,30 @@ std::vector<CommandSpec> makeTable() {
         {"spice", "touchstone"},
     });
 
+    table.push_back(CommandSpec{
+        "compare",
+        "compare --measured FILE [DESIGN OPTIONS] [--format text|json|csv]",
+        "compare a measured coil with the model",
+        "Reads a measured coil, the impedance at its lead ends, from FILE: a one-port Touchstone file "
+        "(version 1.x, such as NanoVNA-Saver writes, or 2.0; S, Z or Y in RI, MA or DB against any "
+        "reference impedance) or a CSV file with Velm's column names, frequency_hz and either "
+        "resistance_ohm and reactance_ohm or effective_inductance_h and q (what velm sweep --format csv "
+        "writes). The model is evaluated in full at each measured frequency; each point shows the measured "
+        "and the modelled L (X / 2 pi f), Q (X / R), R and X and their ratios, measured / model. Then the "
+        "measured self-resonance (the first zero of the reactance, interpolated) beside the model's, and the "
+        "median and the worst ratio (the one farthest from 1) of L and of Q over the points below 0.8 of the "
+        "lower of the two. A file that is none of these is named with the line that is wrong, exit code 65.",
+        {
+            {"--measured", "FILE", "the measurement: a one-port Touchstone file or a CSV file", "--measured coil.s1p",
+             ValueKind::kFile, {}, true},
+        },
+        {"text", "json", "csv"},
+        true,
+        false,
+        {"velm compare --measured coil.s1p --turns 12", "velm compare --measured bench.csv --design coil.vm --format json"},
+        runCompare,
+    });
+
     return table;
 }
 

@@ -310,20 +310,20 @@ MeasurementRead readTouchstone(std::string_view text) {
             return reader.result;
         }
         const std::vector<std::string_view> w = words(line);
-        if (w.size() != 3) {
-            reader.fail(n, std::to_string(w.size()) + (w.size() == 1 ? " number" : " numbers") +
-                               ": a one-port's line is a frequency and two numbers" +
-                               (w.size() == 9 ? " (this looks like a two-port's line)" : ""));
-            return reader.result;
-        }
-        double v[3];
-        for (int i = 0; i < 3; ++i) {
-            const std::optional<double> x = number(w[static_cast<std::size_t>(i)]);
+        std::vector<double> v;
+        for (const std::string_view word : w) {
+            const std::optional<double> x = number(word);
             if (!x) {
-                reader.fail(n, quoted(w[static_cast<std::size_t>(i)]) + " is not a number");
+                reader.fail(n, quoted(word) + " is not a number");
                 return reader.result;
             }
-            v[i] = *x;
+            v.push_back(*x);
+        }
+        if (v.size() != 3) {
+            reader.fail(n, std::to_string(v.size()) + (v.size() == 1 ? " number" : " numbers") +
+                               ": a one-port's line is a frequency and two numbers" +
+                               (v.size() == 9 ? " (this looks like a two-port's line)" : ""));
+            return reader.result;
         }
         if (version2 && static_cast<long>(reader.result.points.size()) >= frequencies) {
             reader.fail(n, "more frequencies than [Number of Frequencies] " + std::to_string(frequencies));
