@@ -228,11 +228,13 @@ TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext&
         out += optionLine;
         out += data;
     } else {
+        // No [Reference]: the option line's R is the reference impedance
+        // then, and scikit-rf 0.15 misreads a [Reference] with its value
+        // on the same line.
         out += "[Version] 2.0\n";
         out += optionLine;
         out += "[Number of Ports] 1\n";
         out += format("[Number of Frequencies] %zu\n", e.points);
-        out += format("[Reference] %.12g\n", z0);
         out += "[Network Data]\n";
         out += data;
         out += "[End]\n";
