@@ -127,6 +127,11 @@ int runCompare(Invocation& run) {
     }
     Report report = evaluateReport(run.design, run.context());
     report.notes = run.notes;
+    if (read.rowsWithoutImpedance > 0)
+        report.notes.push_back("--measured " + inQuotes(file) + ": " + std::to_string(read.rowsWithoutImpedance) +
+                               (read.rowsWithoutImpedance == 1 ? " row" : " rows") + " (the first on line " +
+                               std::to_string(read.firstRowWithoutImpedance) +
+                               ") with an error_code and no impedance left out");
     for (ValidityNote& note : validityNotes(report.design, report.results)) report.notes.push_back(std::move(note.text));
     const double measuredSrf = firstZero(points);
     const double modelSrf = report.results.errorCode == kValid || report.results.errorCode == kNotInductive

@@ -148,8 +148,8 @@ bool readOptionLine(Reader& reader, int line, std::string_view text, Options& o)
         else if (word == "z") o.parameter = Parameter::kZ;
         else if (word == "y") o.parameter = Parameter::kY;
         else if (word == "g" || word == "h")
-            return reader.fail(line, w[i] == "g" || w[i] == "G" ? "G-parameters describe a two-port; a coil is a one-port (S, Z or Y)"
-                                                                : "H-parameters describe a two-port; a coil is a one-port (S, Z or Y)");
+            return reader.fail(line, std::string(word == "g" ? "G" : "H") +
+                                         "-parameters describe a two-port; a coil is a one-port (S, Z or Y)");
         else if (word == "ri") o.form = Form::kRi;
         else if (word == "ma") o.form = Form::kMa;
         else if (word == "db") o.form = Form::kDb;
@@ -217,7 +217,8 @@ MeasurementRead readTouchstone(std::string_view text) {
             }
             seenAnything = true;
             if (inNetworkData && key != "end") {
-                reader.fail(n, "[" + std::string(line.substr(1, close - 1)) + "] inside the network data: [End] expected");
+                reader.fail(n, "[" + std::string(line.substr(1, close - 1)) +
+                                   "] inside the network data: [End] expected");
                 return reader.result;
             }
             if (key == "number of ports") {
@@ -267,7 +268,8 @@ MeasurementRead readTouchstone(std::string_view text) {
                 }
                 if (static_cast<long>(reader.result.points.size()) != frequencies) {
                     reader.fail(n, std::to_string(reader.result.points.size()) +
-                                       " frequencies, where [Number of Frequencies] says " + std::to_string(frequencies));
+                                       " frequencies, where [Number of Frequencies] says " +
+                                       std::to_string(frequencies));
                     return reader.result;
                 }
                 ended = true;
@@ -381,7 +383,7 @@ MeasurementRead readCsv(std::string_view text) {
         return -1;
     };
     const long f = column("frequency_hz"), r = column("resistance_ohm"), x = column("reactance_ohm"),
-               l = column("effective_inductance_h"), q = column("q");
+               l = column("effective_inductance_h"), q = column("q"), code = column("error_code");
     const bool impedanceColumns = r >= 0 && x >= 0;
     if (f < 0 || (!impedanceColumns && (l < 0 || q < 0))) {
         reader.fail(n, f < 0 ? "the header names no frequency_hz column"
@@ -403,10 +405,16 @@ MeasurementRead readCsv(std::string_view text) {
             v = number(trim(row[static_cast<std::size_t>(c)]));
             if (!v)
                 reader.fail(n, std::string(trim(header[static_cast<std::size_t>(c)])) + " " +
-                                   quoted(trim(row[static_cast<std::size_t>(c)])) + " is not a number" +
-                                   (trim(row[static_cast<std::size_t>(c)]).empty() ? " (the model gave none there?)" : ""));
+                                   quoted(trim(row[static_cast<std::size_t>(c)])) + " is not a number");
             return v.has_value();
         };
+        const auto empty = [&row](long c) { return trim(row[static_cast<std::size_t>(c)]).empty(); };
+        const bool failed = code >= 0 && static_cast<long>(row.size()) > code && !empty(code) &&
+                            trim(row[static_cast<std::size_t>(code)]) != "0";
+        if (failed && (impedanceColumns ? empty(r) && empty(x) : empty(l) && empty(q))) {
+            if (reader.result.rowsWithoutImpedance++ == 0) reader.result.firstRowWithoutImpedance = n;
+            continue;
+        }
         std::optional<double> hz, a, b;
         if (!value(f, hz) || !value(impedanceColumns ? r : l, a) || !value(impedanceColumns ? x : q, b))
             return reader.result;
@@ -423,7 +431,9 @@ MeasurementRead readCsv(std::string_view text) {
         }
         if (!reader.add(n, *hz, z)) return reader.result;
     }
-    if (reader.result.points.empty()) reader.fail(n, "no data: the header and not a single row");
+    if (reader.result.points.empty())
+        reader.fail(n, reader.result.rowsWithoutImpedance > 0 ? "no row with an impedance (every error_code is not 0)"
+                                                               : "no data: the header and not a single row");
     return reader.result;
 }
 

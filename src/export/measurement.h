@@ -19,7 +19,9 @@
 // CSV: a header line naming the columns, then one row per point; the
 // columns used are frequency_hz and either resistance_ohm and reactance_ohm,
 // or effective_inductance_h and q (X = 2 pi f L, R = X / Q). Other columns
-// are passed over.
+// are passed over. A row whose error_code column is not 0 and whose
+// impedance columns are empty (a sweep's point past the self-resonance, or
+// one the model could not build) is left out and counted.
 //
 // In either form the frequencies are positive and rise from one point to
 // the next, and every impedance is finite.
@@ -42,6 +44,10 @@ struct MeasurementRead {
     int line = 0;                       // the line that is wrong (1 is the first), 0 when none is
     std::string error;                  // what is wrong there; empty when the text was read
     std::string form;                   // what it was read as: "Touchstone 1.1", "Touchstone 2.0", "CSV"
+    // CSV rows left out: those with a nonzero error_code and no impedance
+    // (velm sweep writes none past the self-resonance), and the first one's line.
+    std::size_t rowsWithoutImpedance = 0;
+    int firstRowWithoutImpedance = 0;
     bool ok() const { return error.empty(); }
 };
 

@@ -100,6 +100,13 @@ TEST(Measurement, SweepCsvReadsFromEitherPairOfColumns) {
     ASSERT_EQ(rx.points.size(), 2u);
     expectNear(rx.points[1], 2e6, 0.3, 92, 1e-15);
     EXPECT_EQ(rx.form, "CSV");
+    // Past the self-resonance velm sweep writes an error code and no impedance: left out, counted.
+    const MeasurementRead past = readMeasurement(
+        "frequency_hz,reactance_ohm,resistance_ohm,error_code\n3e7,1,2,0\n3.5e7,,,5\n4e7,,,5\n");
+    ASSERT_TRUE(past.ok()) << past.error;
+    EXPECT_EQ(past.points.size(), 1u);
+    EXPECT_EQ(past.rowsWithoutImpedance, 2u);
+    EXPECT_EQ(past.firstRowWithoutImpedance, 3);
     const double x = 2 * 3.14159265358979323846 * 1e6 * 8e-6;
     const MeasurementRead lq = readMeasurement("frequency_hz,effective_inductance_h,q\n1000000,8e-06,200\n");
     ASSERT_TRUE(lq.ok()) << lq.error;
@@ -156,6 +163,8 @@ TEST(Measurement, MalformedFilesNameTheLineAndWhatIsWrong) {
         {"frequency_hz,resistance_ohm,reactance_ohm\n1e6,1\n", 2, "fields"},
         {"frequency_hz,resistance_ohm,reactance_ohm\n1e6,1,2\n\n2e6,,4\n", 4, "resistance_ohm \"\" is not a number"},
         {"frequency_hz,effective_inductance_h,q\n1e6,1e-6,0\n", 2, "q 0"},
+        {"frequency_hz,resistance_ohm,reactance_ohm,error_code\n1e6,,,0\n", 2, "is not a number"},
+        {"frequency_hz,resistance_ohm,reactance_ohm,error_code\n1e6,,,5\n", 2, "no row with an impedance"},
         {"frequency_hz,resistance_ohm,reactance_ohm\n", 1, "no data"},
         {"\x89PNG\r\n\x1a\n", 1, "not a number"},
     };
