@@ -4,9 +4,11 @@
 // the Touchstone export evaluates its points. For each point: L = X / (2 pi f)
 // and Q = X / R of both, R and X, and each ratio measured / model. Then the
 // measured self-resonance (the first change of sign of the reactance,
-// interpolated linearly in frequency) beside the model's (srf_hz of calc),
-// and the median and the worst ratio (the one farthest from 1 as a factor)
-// of L and of Q over the points below 0.8 of the lower of the two.
+// interpolated linearly in the susceptance) beside the model's (srf_hz of
+// calc, and the zero of the model's reactance over the same points, found
+// the same way), and the median and the worst ratio (the one farthest from
+// 1 as a factor) of L and of Q over the points below 0.8 of the lower of
+// the measured self-resonance and srf_hz.
 // Map: reading the file; the comparison; the three formats.
 #include <algorithm>
 #include <cmath>
@@ -63,13 +65,18 @@ double worst(const std::vector<double>& v) {
 }
 
 // The first change of sign of the reactance from inductive to capacitive,
-// interpolated linearly between the two points; 0 when there is none.
-double firstZero(const std::vector<ComparedPoint>& points) {
+// interpolated linearly between the two points in the susceptance
+// B = -X / |Z|^2, which has the same zero and passes through it smoothly
+// where the reactance of a parallel resonance swings from a peak to a
+// trough; 0 when there is none.
+double firstZero(const std::vector<ComparedPoint>& points, Side ComparedPoint::*which) {
+    const auto susceptance = [](const Side& s) { return -s.x / (s.r * s.r + s.x * s.x); };
     for (std::size_t i = 1; i < points.size(); ++i) {
-        const double x0 = points[i - 1].measured.x, x1 = points[i].measured.x;
-        if (x0 > 0 && x1 <= 0) {
+        const Side &a = points[i - 1].*which, &b = points[i].*which;
+        if (a.x > 0 && b.x <= 0) {
+            const double b0 = susceptance(a), b1 = susceptance(b);
             const double f0 = points[i - 1].hertz, f1 = points[i].hertz;
-            return f0 + (f1 - f0) * x0 / (x0 - x1);
+            return f0 + (f1 - f0) * b0 / (b0 - b1);
         }
     }
     return 0;
@@ -133,7 +140,10 @@ int runCompare(Invocation& run) {
                                std::to_string(read.firstRowWithoutImpedance) +
                                ") with an error_code and no impedance left out");
     for (ValidityNote& note : validityNotes(report.design, report.results)) report.notes.push_back(std::move(note.text));
-    const double measuredSrf = firstZero(points);
+    const double measuredSrf = firstZero(points, &ComparedPoint::measured);
+    // The model's reactance over the same points, found the same way: what
+    // the measured value would be for a coil that is the model.
+    const double modelZero = firstZero(points, &ComparedPoint::model);
     const double modelSrf = report.results.errorCode == kValid || report.results.errorCode == kNotInductive
                                 ? selfResonantFrequency(report.results)
                                 : 0;
@@ -182,6 +192,8 @@ int runCompare(Invocation& run) {
         if (measuredSrf > 0) json.field("measured_srf_hz", measuredSrf);
         else json.nullField("measured_srf_hz");
         json.field("model_srf_hz", modelSrf);
+        if (modelZero > 0) json.field("model_reactance_zero_hz", modelZero);
+        else json.nullField("model_reactance_zero_hz");
         json.key("summary");
         json.beginObject();
         json.field("below_hz", below);
@@ -217,7 +229,8 @@ int runCompare(Invocation& run) {
             run.out += line + '\n';
         }
         std::vector<std::string> lines = report.notes;
-        lines.push_back("self-resonance: measured " + megahertz(measuredSrf) + ", model " + megahertz(modelSrf));
+        lines.push_back("self-resonance: measured " + megahertz(measuredSrf) + ", model " + megahertz(modelSrf) +
+                        "; the model's reactance over the same points: zero at " + megahertz(modelZero));
         lines.push_back("below " + megahertz(below) + " (" + std::to_string(spread.points) +
                         " points): L ratio median " + number(spread.lMedian, "%.4g") + ", worst " +
                         number(spread.lWorst, "%.4g") + "; Q ratio median " + number(spread.qMedian, "%.4g") +
@@ -244,7 +257,7 @@ int runCompare(Invocation& run) {
         }
         out += "Self-resonance: measured " + megahertz(measuredSrf) + ", model " + megahertz(modelSrf);
         if (measuredSrf > 0 && modelSrf > 0) out += " (ratio " + number(measuredSrf / modelSrf, "%.4f") + ")";
-        out += "\n";
+        out += "; the model's reactance over the same points: zero at " + megahertz(modelZero) + "\n";
         out += "Below " + megahertz(below) + " (0.8 of the lower self-resonance, " + std::to_string(spread.points) +
                (spread.points == 1 ? " point" : " points") + "): L ratio median " + number(spread.lMedian, "%.4f") +
                ", worst " + number(spread.lWorst, "%.4f") + "; Q ratio median " + number(spread.qMedian, "%.4f") +

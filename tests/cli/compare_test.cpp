@@ -29,8 +29,10 @@ TEST_F(CliTest, CompareWithVelmsOwnExportGivesRatiosOfOne) {
         EXPECT_EQ(seen, 40) << key;
     }
     // The default coil resonates near 34.5 MHz; the interpolation between
-    // 1 MHz steps finds it within 0.3 %.
+    // 1 MHz steps finds it within 0.3 % of the model's srf_hz, and exactly
+    // where it finds the model's own reactance cross zero.
     EXPECT_NEAR(jsonNumber(r.out, "measured_srf_hz") / jsonNumber(r.out, "model_srf_hz"), 1, 3e-3);
+    EXPECT_NEAR(jsonNumber(r.out, "measured_srf_hz") / jsonNumber(r.out, "model_reactance_zero_hz"), 1, 1e-9);
     EXPECT_NEAR(jsonNumber(r.out, "inductance_ratio_median"), 1, 1e-6);
     EXPECT_NEAR(jsonNumber(r.out, "q_ratio_worst"), 1, 1e-6);
     EXPECT_EQ(jsonNumber(r.out, "points", r.out.find("\"summary\"")), 27);  // below 0.8 x 34.45 MHz
