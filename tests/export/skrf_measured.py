@@ -135,3 +135,16 @@ done = run("compare", "--measured", bad, code=65)
 if done.stdout or "line 3:" not in done.stderr:
     fail(f"a malformed file: {done.stderr!r}")
 print("a malformed file:", done.stderr.strip())
+
+# velm sweep's CSV read back: ratios of 1 below the self-resonance, the rows
+# past it (an error code, no impedance) left out with a note.
+sweep = os.path.join(work, "sweep.csv")
+open(sweep, "w").write(run("sweep", "--vary", "frequency", "--from", "2MHz", "--to", "40MHz", "--points", "20",
+                           "--format", "csv").stdout)
+done = run("compare", "--measured", sweep, "--format", "json")
+out = json.loads(done.stdout)
+if len(out["points"]) != 17 or "3 rows (the first on line 19)" not in " ".join(out["model"]["notes"]):
+    fail(f"velm sweep's CSV: {len(out['points'])} points, notes {out['model']['notes']}")
+if max(abs(p[k] - 1) for p in out["points"] for k in ("inductance_ratio", "q_ratio", "resistance_ratio")) > 1e-6:
+    fail("velm sweep's CSV: the ratios are not 1")
+print("velm sweep's CSV: 17 points with ratios of 1, 3 past the self-resonance left out")
