@@ -97,14 +97,17 @@ int runCompare(Invocation& run) {
     const auto path = run.option("--measured");
     if (!path) return run.usageError("--measured FILE is required");
     const std::string file(*path);
-    const std::optional<std::vector<std::uint8_t>> bytes = run.environment.files->readFile(file, kMaxMeasurementBytes);
-    if (!bytes) {
-        run.message("velm: --measured " + inQuotes(file) + ": cannot be opened");
-        return kExitNoInput;
-    }
-    if (bytes->size() >= kMaxMeasurementBytes) {
+    FileSystem& files = *run.environment.files;
+    const std::optional<std::uint64_t> size = files.fileSize(file);
+    if (size && *size > kMaxMeasurementBytes) {
         run.message("velm: --measured " + inQuotes(file) + ": larger than 64 MiB");
         return kExitDataError;
+    }
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        size ? files.readFile(file, kMaxMeasurementBytes) : std::nullopt;
+    if (!bytes || bytes->size() != *size) {
+        run.message("velm: --measured " + inQuotes(file) + ": cannot be opened");
+        return kExitNoInput;
     }
     const MeasurementRead read =
         readMeasurement(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
