@@ -12,6 +12,9 @@ namespace {
 constexpr std::string_view kVaryWords[] = {"frequency", "turns", "wire", "diameter", "length", "lead-length",
                                            "form-wall"};
 constexpr std::string_view kMeritWords[] = {"q", "r"};
+constexpr std::string_view kParameterWords[] = {"s", "z", "y"};
+constexpr std::string_view kPairWords[] = {"ri", "ma", "db"};
+constexpr std::string_view kVersionWords[] = {"1", "2"};
 // Every list --vary takes, each in the order the parameters are listed
 // (the order the output names them in): the six pairs, the four triples
 // and all four.
@@ -181,14 +184,14 @@ std::vector<CommandSpec> makeTable() {
 
     table.push_back(CommandSpec{
         "export",
-        "export spice [--name NAME] | touchstone --from A --to B [--points N] [--log] [DESIGN OPTIONS] "
-        "[--output FILE]",
+        "export spice [--name NAME] | touchstone --from A --to B [--points N] [--log] [--parameter s|z|y] "
+        "[--format ri|ma|db] [--z0 OHMS] [--version 1|2] [DESIGN OPTIONS] [--output FILE]",
         "write the coil as a SPICE subcircuit or a Touchstone file",
         "export spice writes a SPICE subcircuit of the RLC model at the design frequency (the series R-L "
         "branch in parallel with C, between the lead ends, nodes 1 and 2), with a comment block naming the "
         "design, the frequency and the values; ngspice and LTspice read it. export touchstone writes a "
-        "one-port Touchstone 1.1 file (S-parameters in RI format against 50 ohm, frequencies in Hz) of the "
-        "impedance at the lead ends at N frequencies from A to B, evenly spaced or in equal ratios with "
+        "one-port Touchstone file (version 1.1, S-parameters in RI format against 50 ohm, frequencies in Hz, "
+        "unless --version, --parameter, --format and --z0 say otherwise) of the impedance at the lead ends at N frequencies from A to B, evenly spaced or in equal ratios with "
         "--log, each from a full evaluation of the coil, so that the self-resonance and the losses show as "
         "the model computes them. Both write to standard output, or to --output FILE through a temporary "
         "file and a rename.",
@@ -203,6 +206,15 @@ std::vector<CommandSpec> makeTable() {
              "--points 401"},
             {"--log", "", "touchstone: space the frequencies in equal ratios instead of equal steps", "--log",
              ValueKind::kFlag},
+            {"--parameter", "P", "touchstone: the parameter written: s (S11, unless given), z (Z11) or y (Y11)",
+             "--parameter z", ValueKind::kWords, kParameterWords},
+            {"--format", "F", "touchstone: each value as ri (real and imaginary, unless given), ma (magnitude and "
+                              "angle in degrees) or db (dB and angle)",
+             "--format db", ValueKind::kWords, kPairWords},
+            {"--z0", "OHMS", "touchstone: the reference impedance, 50 ohm unless given", "--z0 75"},
+            {"--version", "V", "touchstone: the file's version, 1 (1.1, unless given; Z and Y normalised to the "
+                               "reference impedance) or 2 (2.0, with its keywords; Z in ohm, Y in siemens)",
+             "--version 2", ValueKind::kWords, kVersionWords},
             {"--output", "FILE", "write to this file instead of standard output", "--output coil.s1p",
              ValueKind::kFile},
         },
@@ -210,9 +222,34 @@ std::vector<CommandSpec> makeTable() {
         true,
         false,
         {"velm export spice --name l1 --output l1.cir",
-         "velm export touchstone --from 1MHz --to 60MHz --points 591 --turns 12 --output coil.s1p"},
+         "velm export touchstone --from 1MHz --to 60MHz --points 591 --turns 12 --output coil.s1p",
+         "velm export touchstone --from 1MHz --to 60MHz --parameter z --format ma --version 2 --output coil.s1p"},
         runExport,
         {"spice", "touchstone"},
+    });
+
+    table.push_back(CommandSpec{
+        "compare",
+        "compare --measured FILE [DESIGN OPTIONS] [--format text|json|csv]",
+        "compare a measured coil with the model",
+        "Reads a measured coil, the impedance at its lead ends, from FILE: a one-port Touchstone file "
+        "(version 1.x, such as NanoVNA-Saver writes, or 2.0; S, Z or Y in RI, MA or DB against any "
+        "reference impedance) or a CSV file with Velm's column names, frequency_hz and either "
+        "resistance_ohm and reactance_ohm or effective_inductance_h and q (what velm sweep --format csv "
+        "writes). The model is evaluated in full at each measured frequency; each point shows the measured "
+        "and the modelled L (X / 2 pi f), Q (X / R), R and X and their ratios, measured / model. Then the "
+        "measured self-resonance (the first zero of the reactance, interpolated) beside the model's, and the "
+        "median and the worst ratio (the one farthest from 1) of L and of Q over the points below 0.8 of the "
+        "lower of the two. A file that is none of these is named with the line that is wrong, exit code 65.",
+        {
+            {"--measured", "FILE", "the measurement: a one-port Touchstone file or a CSV file", "--measured coil.s1p",
+             ValueKind::kFile, {}, true},
+        },
+        {"text", "json", "csv"},
+        true,
+        false,
+        {"velm compare --measured coil.s1p --turns 12", "velm compare --measured bench.csv --design coil.vm --format json"},
+        runCompare,
     });
 
     return table;

@@ -12,6 +12,7 @@ int runOptimize(Invocation& run);
 int runServe(Invocation& run);
 int runPlot(Invocation& run);
 int runExport(Invocation& run);
+int runCompare(Invocation& run);
 
 // The words of velm plot's --kind (in the order of the plot kinds), --size
 // (in the order of the window sizes) and --grid.

@@ -64,9 +64,15 @@ std::optional<int> refuseOptions(Invocation& run, std::initializer_list<std::str
 // The words of the options, in the order of the plot kinds and the sizes.
 constexpr std::string_view kSizeWords[] = {"512x384", "640x480", "800x600", "1024x768"};
 constexpr std::string_view kGridWords[] = {"0", "2", "5"};
+// In the order of TouchstoneOptions' enumerations.
+constexpr std::string_view kTouchstoneParameters[] = {"s", "z", "y"};
+constexpr std::string_view kTouchstonePairs[] = {"ri", "ma", "db"};
+constexpr std::string_view kTouchstoneVersions[] = {"1", "2"};
 
 int runSpice(Invocation& run) {
-    if (const auto code = refuseOptions(run, {"--from", "--to", "--points", "--log"})) return *code;
+    if (const auto code = refuseOptions(run, {"--from", "--to", "--points", "--log", "--parameter", "--format", "--z0",
+                                              "--version"}))
+        return *code;
     std::string name(kDefaultSubcircuitName);
     if (const auto given = run.option("--name")) {
         if (!validSubcircuitName(*given))
@@ -124,8 +130,31 @@ int runTouchstone(Invocation& run) {
     if (const auto code = refuseOptions(run, {"--name"})) return *code;
     std::vector<double> mhz;
     if (const auto code = readFrequencies(run, mhz)) return *code;
+    TouchstoneOptions options;
+    if (const auto given = run.option("--parameter")) {
+        const Parsed<int> k = readChoice(*given, kTouchstoneParameters);
+        if (!k.ok()) return run.badValue("--parameter", *given, "the parameters are s, z or y");
+        options.parameter = static_cast<TouchstoneOptions::Parameter>(k.value);
+    }
+    if (const auto given = run.option("--format")) {
+        const Parsed<int> k = readChoice(*given, kTouchstonePairs);
+        if (!k.ok()) return run.badValue("--format", *given, "a Touchstone file's formats are ri, ma or db");
+        options.pairs = static_cast<TouchstoneOptions::Pairs>(k.value);
+    }
+    if (const auto given = run.option("--version")) {
+        const Parsed<int> k = readChoice(*given, kTouchstoneVersions);
+        if (!k.ok()) return run.badValue("--version", *given, "the Touchstone versions written are 1 (1.1) or 2 (2.0)");
+        options.version = k.value + 1;
+    }
+    if (const auto given = run.option("--z0")) {
+        const Parsed<double> z0 = readNumber(*given);
+        if (!z0.ok()) return run.badValue("--z0", *given, z0.error);
+        if (!(z0.value > 0) || !(z0.value <= 1e9))
+            return run.badValue("--z0", *given, "the reference impedance is above 0 and at most 1 Gohm");
+        options.z0 = z0.value;
+    }
     const std::string source(run.option("--design").value_or(""));
-    const TouchstoneExport e = touchstoneOnePort(run.design, run.context(), mhz, source);
+    const TouchstoneExport e = touchstoneOnePort(run.design, run.context(), mhz, source, options);
     if (e.text.empty()) return modelError(run, e.errorCode, "no impedance at " + shortNumber(e.failedMHz) + " MHz");
     if (e.points < mhz.size())
         run.notes.push_back(std::to_string(mhz.size()) + " points: the model's single-precision frequencies tell " +

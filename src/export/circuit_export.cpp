@@ -162,7 +162,10 @@ std::vector<double> sweepPoints(double from, double to, int points, bool logarit
 }
 
 TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext& context,
-                                   std::span<const double> frequenciesMHz, std::string_view source) {
+                                   std::span<const double> frequenciesMHz, std::string_view source,
+                                   const TouchstoneOptions& options) {
+    using P = TouchstoneOptions::Parameter;
+    using Pairs = TouchstoneOptions::Pairs;
     TouchstoneExport e;
     std::vector<float> mhz(frequenciesMHz.size());
     for (std::size_t i = 0; i < mhz.size(); ++i) mhz[i] = static_cast<float>(frequenciesMHz[i]);
@@ -174,8 +177,13 @@ TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext&
     out += designLines("!", design, *context.tables, source);
     out += "! Each point is a full evaluation of the coil; past its self-resonance the\n";
     out += "! impedance turns capacitive.\n";
-    out += "# Hz S RI R 50\n";
-    constexpr double z0 = 50.0;
+    const double z0 = options.z0;
+    const char* parameter = options.parameter == P::kS ? "S" : options.parameter == P::kZ ? "Z" : "Y";
+    const char* pairs = options.pairs == Pairs::kRi ? "RI" : options.pairs == Pairs::kMa ? "MA" : "DB";
+    const std::string optionLine = format("# Hz %s %s R %.12g\n", parameter, pairs, z0);
+    // Version 1.1 normalises Z and Y to the reference impedance; 2.0 does not.
+    const double zScale = options.version == 1 ? 1 / z0 : 1, yScale = options.version == 1 ? z0 : 1;
+    std::string data;
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (i > 0 && mhz[i] == mhz[i - 1]) continue;  // the same point again
         const CoilResults& r = results[i];
@@ -187,14 +195,49 @@ TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext&
             e.failedMHz = mhz[i];
             return e;
         }
-        // S = (Z - z0) / (Z + z0)
-        const double nr = re - z0, dr = re + z0;
-        const double d = dr * dr + im * im;
-        const double sr = (nr * dr + im * im) / d;
-        const double si = (im * dr - nr * im) / d;
-        out += hertzText(mhz[i]);
-        out += format(" %.12g %.12g\n", sr, si);
+        double vr = 0, vi = 0;
+        if (options.parameter == P::kS) {
+            // S = (Z - z0) / (Z + z0)
+            const double nr = re - z0, dr = re + z0;
+            const double d = dr * dr + im * im;
+            vr = (nr * dr + im * im) / d;
+            vi = (im * dr - nr * im) / d;
+        } else if (options.parameter == P::kZ) {
+            vr = re * zScale;
+            vi = im * zScale;
+        } else {
+            // Y = 1 / Z
+            const double d = re * re + im * im;
+            vr = re / d * yScale;
+            vi = -im / d * yScale;
+        }
+        data += hertzText(mhz[i]);
+        if (options.pairs == Pairs::kRi) {
+            data += format(" %.12g %.12g\n", vr, vi);
+        } else {
+            const double magnitude = std::hypot(vr, vi), angle = std::atan2(vi, vr) * 180 / 3.14159265358979323846;
+            // A magnitude of exactly 0 in dB: a level no double reads back above 0.
+            const double first = options.pairs == Pairs::kMa ? magnitude
+                                 : magnitude > 0            ? 20 * std::log10(magnitude)
+                                                            : -1e300;
+            data += format(" %.12g %.12g\n", first, angle);
+        }
         ++e.points;
+    }
+    if (options.version == 1) {
+        out += optionLine;
+        out += data;
+    } else {
+        // No [Reference]: the option line's R is the reference impedance
+        // then, and scikit-rf 0.15 misreads a [Reference] with its value
+        // on the same line.
+        out += "[Version] 2.0\n";
+        out += optionLine;
+        out += "[Number of Ports] 1\n";
+        out += format("[Number of Frequencies] %zu\n", e.points);
+        out += "[Network Data]\n";
+        out += data;
+        out += "[End]\n";
     }
     e.text = std::move(out);
     return e;

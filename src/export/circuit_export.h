@@ -51,7 +51,19 @@ struct TouchstoneExport {
     double failedMHz = 0;        // and its frequency
 };
 
-// # Hz S RI R 50: S11 = (Z - 50) / (Z + 50) of the impedance at the lead
+// How the Touchstone file writes each point: the parameter (S11, or Z11 or
+// Y11), its pairs (real and imaginary; magnitude and angle in degrees; dB
+// and angle), the reference impedance, and the version: 1.1, where Z and Y
+// are written normalised to the reference impedance, or 2.0 (with its
+// keywords), where they are in ohms and siemens.
+struct TouchstoneOptions {
+    enum class Parameter { kS, kZ, kY } parameter = Parameter::kS;
+    enum class Pairs { kRi, kMa, kDb } pairs = Pairs::kRi;
+    double z0 = 50;  // ohm, above 0
+    int version = 1;  // 1 or 2
+};
+
+// # Hz S RI R 50 unless the options say otherwise: S11 = (Z - 50) / (Z + 50) of the impedance at the lead
 // ends at each frequency, from evaluateCoil at that frequency. The
 // frequencies are in MHz, as the design stores them: each is evaluated at
 // its single-precision value, and that value is the one written, in Hz, as
@@ -63,6 +75,7 @@ struct TouchstoneExport {
 // design that cannot be built at a frequency (errors 1 to 4), or whose
 // impedance is not finite, gives no text and names the point.
 TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext& context,
-                                   std::span<const double> frequenciesMHz, std::string_view source = {});
+                                   std::span<const double> frequenciesMHz, std::string_view source = {},
+                                   const TouchstoneOptions& options = {});
 
 }  // namespace velm
