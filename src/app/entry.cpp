@@ -98,7 +98,7 @@ int runEntry(const std::vector<std::string>& arguments, const SystemEntry& syste
         c.graphics = terminal->graphics();
         // The terminal lives as long as this call, which the process does
         // not outlive; the control thread calls both.
-        c.endProcess = [terminal, exitProcess = system.exitProcess](int exitCode, const std::string& message) {
+        c.endProcess = [terminal](int exitCode, const std::string& message) {
             terminal->close();
             std::fflush(nullptr);
             // After the terminal is given back, so that the lines stay on
@@ -107,7 +107,7 @@ int runEntry(const std::vector<std::string>& arguments, const SystemEntry& syste
                 std::fputs(message.c_str(), stderr);
                 std::fflush(stderr);
             }
-            exitProcess(exitCode);
+            exitProcessNow(exitCode);
         };
         c.consoleNotice = [terminal](ControlEvent event) {
             if (event == ControlEvent::kSuspend) {

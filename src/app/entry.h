@@ -3,7 +3,7 @@
 // --help, --version), the state directory, the console's wiring and the
 // start-up. Each entry point hands over only what its system gives: the
 // files, the terminal, the control events, the plot window, the user's
-// state directories to fall back on and the way the process ends.
+// state directories to fall back on.
 #pragma once
 
 #include <functional>
@@ -33,9 +33,6 @@ struct SystemEntry {
     // Whether the plot window's display can be lost beyond recovery, so
     // that its loss must save and end the process (displayLossExit).
     bool displayCanBeLost = false;
-    // Ends the process at once with the code, after the console is
-    // restored and the streams are flushed.
-    void (*exitProcess)(int exitCode) = nullptr;
 };
 
 // The usage text of `velm --help`, the state directories to fall back on

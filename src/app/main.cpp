@@ -2,8 +2,6 @@
 // in the user's XDG state directory, the console is the curses terminal,
 // the control signals are taken on one thread, and the plot window is SDL's,
 // whose display can be lost. The rest is runEntry (entry.h).
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -42,6 +40,5 @@ int main(int argc, char** argv) {
     system.controlEvents = &velm::posixControlEvents();
     system.plotWindow = &velm::sdlGraphicsWindow();
     system.displayCanBeLost = true;
-    system.exitProcess = ::_exit;
     return velm::runEntry(arguments, system);
 }

@@ -3,8 +3,6 @@
 // executable or in %LOCALAPPDATA%\velm, the console is the Win32 one and the
 // plot window GDI's, which has no display to lose. The rest is runEntry
 // (entry.h).
-#include <windows.h>
-
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -24,8 +22,6 @@ std::string environmentValue(const wchar_t* name) {
     return value != nullptr ? velm::wideToUtf8(value) : std::string();
 }
 
-[[noreturn]] void exitProcess(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -41,6 +37,5 @@ int wmain(int argc, wchar_t** argv) {
     system.makeTerminal = velm::makeWin32Console;
     system.controlEvents = &velm::win32ControlEvents();
     system.plotWindow = &velm::gdiGraphicsWindow();
-    system.exitProcess = exitProcess;
     return velm::runEntry(arguments, system);
 }
