@@ -76,8 +76,8 @@ std::vector<std::uint8_t> settingsFileBytes(const SettingsBlock& block, const st
     return bytes;
 }
 
-std::string stateDirectory(FileSystem& files, const std::string& executableDirectory, const std::string& xdgStateHome,
-                           const std::string& home) {
+std::string stateDirectory(FileSystem& files, const std::string& executableDirectory,
+                           const std::vector<std::string>& fallbacks) {
     // Files the user keeps beside the program are read, and saved back there
     // (in place if need be), whenever they exist, a link among them.
     for (const char* name : {kLastDesignName, kSettingsName}) {
@@ -86,14 +86,17 @@ std::string stateDirectory(FileSystem& files, const std::string& executableDirec
             return executableDirectory;
     }
     if (files.directoryWritable(executableDirectory)) return executableDirectory;
-    // $XDG_STATE_HOME only when it is absolute and a directory can be had
-    // there (not a file of that name); then ~/.local/state.
-    std::vector<std::string> fallbacks;
-    if (!xdgStateHome.empty() && xdgStateHome[0] == '/') fallbacks.push_back(joinPath(xdgStateHome, "velm"));
-    if (!home.empty()) fallbacks.push_back(joinPath(joinPath(joinPath(home, ".local"), "state"), "velm"));
+    // A fallback only where a directory can be had (not a file of that name).
     for (const std::string& fallback : fallbacks)
         if (files.makeDirectories(fallback)) return fallback;
     return executableDirectory;
+}
+
+std::vector<std::string> xdgStateFallbacks(const std::string& xdgStateHome, const std::string& home) {
+    std::vector<std::string> fallbacks;
+    if (!xdgStateHome.empty() && xdgStateHome[0] == '/') fallbacks.push_back(joinPath(xdgStateHome, "velm"));
+    if (!home.empty()) fallbacks.push_back(joinPath(joinPath(joinPath(home, ".local"), "state"), "velm"));
+    return fallbacks;
 }
 
 }  // namespace velm

@@ -45,12 +45,16 @@ std::vector<std::uint8_t> settingsFileBytes(const SettingsBlock& block, const st
 
 // The directory of last.vm and velm.ini: the executable's own whenever
 // either file exists there (even when only the file can be written, not the
-// directory) or when a file can be created there; otherwise the user's state
-// directory ($XDG_STATE_HOME/velm, or ~/.local/state/velm), created if need
-// be; an XDG_STATE_HOME that is relative, or where the directory cannot be
-// made (it names a file), is skipped. So a save never puts the design where
-// the next start does not look first. Empty arguments mean unset.
-std::string stateDirectory(FileSystem& files, const std::string& executableDirectory, const std::string& xdgStateHome,
-                           const std::string& home);
+// directory) or when a file can be created there; otherwise the first of
+// the system's fallbacks (the user's state directory) that exists or can be
+// made; the executable's when none can. So a save never puts the design
+// where the next start does not look first.
+std::string stateDirectory(FileSystem& files, const std::string& executableDirectory,
+                           const std::vector<std::string>& fallbacks);
+
+// The POSIX fallbacks: $XDG_STATE_HOME/velm when XDG_STATE_HOME is absolute
+// (a relative one is skipped), then ~/.local/state/velm. Empty arguments
+// mean unset.
+std::vector<std::string> xdgStateFallbacks(const std::string& xdgStateHome, const std::string& home);
 
 }  // namespace velm

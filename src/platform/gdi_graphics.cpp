@@ -4,19 +4,19 @@
 // window's messages, pumped on the program's thread whenever it reads input
 // or pauses; the close box is the close request, not the end of the window.
 //
-// Map: key mapping (one switch), the window class and procedure, the window
+// Map: key mapping (one switch over window_input.h's keys), the window class and procedure, the window
 // (GdiWindow: open/close, present, input).
 #include <windows.h>
 #include <windowsx.h>
 
 #include <algorithm>
-#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi_graphics.h"
-#include "platform/input_decoder.h"
 #include "platform/win32_text.h"
+#include "platform/window_input.h"
 
 namespace velm {
 
@@ -25,25 +25,25 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // no sizing, no maximize
 constexpr wchar_t kClassName[] = L"VelmPlotWindow";
 
-// Keys without a character: 255 and the scan code. Keys with one arrive as
-// WM_CHAR.
-std::string extendedKeyText(WPARAM key) {
-    auto extended = [](int scan) { return std::string{kExtendedKey, static_cast<char>(scan)}; };
+// Keys without a character become the shared keys here and only here
+// (window_input.h gives their text). Keys with one, the control characters
+// among them, arrive as WM_CHAR.
+std::optional<WindowKey> windowKeyFor(WPARAM key) {
     switch (key) {
-        case VK_UP: return extended(kScanUp);
-        case VK_DOWN: return extended(kScanDown);
-        case VK_LEFT: return extended(kScanLeft);
-        case VK_RIGHT: return extended(kScanRight);
-        case VK_HOME: return extended(kScanHome);
-        case VK_END: return extended(kScanEnd);
-        case VK_PRIOR: return extended(kScanPageUp);
-        case VK_NEXT: return extended(kScanPageDown);
-        case VK_INSERT: return extended(kScanInsert);
-        case VK_DELETE: return extended(kScanDelete);
+        case VK_UP: return WindowKey::kUp;
+        case VK_DOWN: return WindowKey::kDown;
+        case VK_LEFT: return WindowKey::kLeft;
+        case VK_RIGHT: return WindowKey::kRight;
+        case VK_HOME: return WindowKey::kHome;
+        case VK_END: return WindowKey::kEnd;
+        case VK_PRIOR: return WindowKey::kPageUp;
+        case VK_NEXT: return WindowKey::kPageDown;
+        case VK_INSERT: return WindowKey::kInsert;
+        case VK_DELETE: return WindowKey::kDelete;
         default: break;
     }
-    if (key >= VK_F1 && key <= VK_F10) return extended(kScanF1 + static_cast<int>(key - VK_F1));
-    return {};
+    if (key >= VK_F1 && key <= VK_F10) return functionKey(1 + static_cast<int>(key - VK_F1));
+    return std::nullopt;
 }
 
 class GdiWindow final : public GraphicsWindow {
@@ -57,8 +57,8 @@ public:
                                     frame.bottom - frame.top, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
         if (window_ == nullptr) return false;
         raster_.reset(width, height);
-        keys_.clear();
-        down_ = pressed_ = 0;
+        input_.reset();
+        down_ = 0;
         ::ShowWindow(window_, SW_SHOW);
         ::SetForegroundWindow(window_);
         present();
@@ -96,7 +96,7 @@ public:
         window_ = nullptr;
         ::DestroyWindow(window);
         pump();
-        keys_.clear();
+        input_.dropKeys();
     }
 
     void setTitle(std::string_view title) override {
@@ -129,10 +129,7 @@ public:
 
     std::optional<std::string> readKey() override {
         pump();
-        if (keys_.empty()) return std::nullopt;
-        std::string key = std::move(keys_.front());
-        keys_.pop_front();
-        return key;
+        return input_.nextKey();
     }
 
     WindowMouseReading readMouse() override {
@@ -148,10 +145,7 @@ public:
         r.x = client.x;
         r.y = client.y;
         r.inWindow = ::PtInRect(&area, client) && ::WindowFromPoint(cursor) == window_;
-        // A press that came and went between two polls still counts once.
-        r.buttons = down_ | pressed_;
-        pressed_ = 0;
-        r.wheel = wheel_;
+        input_.read(r, down_);
         return r;
     }
 
@@ -234,7 +228,7 @@ private:
     void button(unsigned bit, bool down) {
         if (down) {
             down_ |= bit;
-            pressed_ |= bit;
+            input_.pressed(bit);
             ::SetCapture(window_);
         } else {
             down_ &= ~bit;
@@ -244,12 +238,12 @@ private:
 
     LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         switch (message) {
-            case WM_CLOSE: keys_.emplace_back(kCloseRequestKey); return 0;
+            case WM_CLOSE: input_.closeRequest(); return 0;
             case WM_DESTROY:
                 // Destroyed from outside (not by close()): the close request.
                 if (window == window_) {
                     window_ = nullptr;
-                    keys_.emplace_back(kCloseRequestKey);
+                    input_.closeRequest();
                 }
                 return 0;
             case WM_PAINT: {
@@ -260,27 +254,30 @@ private:
                 return 0;
             }
             case WM_ERASEBKGND: return 1;  // the bitmap covers the whole client area
-            case WM_CHAR:
-                if ((w >= 32 && w < 127) || w == 27 || w == 13 || w == 8 || w == 9)
-                    keys_.emplace_back(1, static_cast<char>(w));
-                return 0;
-            case WM_KEYDOWN: {
-                std::string text = extendedKeyText(w);
-                if (!text.empty()) keys_.push_back(std::move(text));
+            case WM_CHAR: {
+                // A UTF-16 unit: never beyond 0xFFFF.
+                const auto character = static_cast<char32_t>(w);
+                if (const auto key = controlCharacterKey(character))
+                    input_.key(*key);
+                else
+                    input_.typed(character);
                 return 0;
             }
-            case WM_LBUTTONDOWN: button(1, true); return 0;
-            case WM_LBUTTONUP: button(1, false); return 0;
-            case WM_RBUTTONDOWN: button(2, true); return 0;
-            case WM_RBUTTONUP: button(2, false); return 0;
-            case WM_MBUTTONDOWN: button(4, true); return 0;
-            case WM_MBUTTONUP: button(4, false); return 0;
+            case WM_KEYDOWN:
+                if (const auto key = windowKeyFor(w)) input_.key(*key);
+                return 0;
+            case WM_LBUTTONDOWN: button(kLeftButton, true); return 0;
+            case WM_LBUTTONUP: button(kLeftButton, false); return 0;
+            case WM_RBUTTONDOWN: button(kRightButton, true); return 0;
+            case WM_RBUTTONUP: button(kRightButton, false); return 0;
+            case WM_MBUTTONDOWN: button(kMiddleButton, true); return 0;
+            case WM_MBUTTONUP: button(kMiddleButton, false); return 0;
             case WM_MOUSEWHEEL:
                 wheelRemainder_ += GET_WHEEL_DELTA_WPARAM(w);
                 while (wheelRemainder_ >= WHEEL_DELTA || wheelRemainder_ <= -WHEEL_DELTA) {
                     const int notch = wheelRemainder_ > 0 ? 1 : -1;
                     wheelRemainder_ -= notch * WHEEL_DELTA;
-                    wheel_ += notch;
+                    input_.wheelTurned(notch);
                 }
                 return 0;
             case WM_CAPTURECHANGED: down_ = 0; return 0;
@@ -303,11 +300,9 @@ private:
     bool registered_ = false;
     Raster raster_;
     std::vector<std::uint8_t> padded_;
-    std::deque<std::string> keys_;
-    unsigned down_ = 0;
-    unsigned pressed_ = 0;
-    int wheel_ = 0;  // cumulative over the whole run, like a mouse driver's
-    int wheelRemainder_ = 0;
+    WindowInput input_;  // the keys waiting, the presses since the last reading, the wheel
+    unsigned down_ = 0;  // the buttons held, as the messages tell
+    int wheelRemainder_ = 0;  // part of a notch (WHEEL_DELTA) from high-resolution wheels
 };
 
 }  // namespace

@@ -37,6 +37,8 @@ int usableProcessorCount() {
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void exitProcessNow(int exitCode) { ::_exit(exitCode); }
+
 std::optional<std::uint64_t> descriptorShortage() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return std::nullopt;
     int probes[2] = {-1, -1};

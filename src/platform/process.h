@@ -20,6 +20,11 @@ int usableProcessorCount();
 // the terminal unrestored and a half-written temporary file behind).
 void ignoreFileSizeSignal();
 
+// Ends the process at once with the exit code (_exit, ExitProcess): no
+// handlers registered with atexit and no destructors of static objects run,
+// so that ending from the control thread meets nothing half torn down.
+[[noreturn]] void exitProcessNow(int exitCode);
+
 // The limit on open files when standard input and output are a terminal
 // but the process cannot open two more files (what the terminal's set-up
 // needs at once); nullopt otherwise. Asked after the terminal failed to

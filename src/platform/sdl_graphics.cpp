@@ -31,7 +31,7 @@
 // Map: the loaded entry points (SdlApi, XlibApi), the X watch and its
 // handlers, the process while the display is in use (DisplayInUse),
 // starting and stopping the video subsystem and ending it after a loss,
-// the key mapping (one switch), the window (SdlWindow: open/close,
+// the key mapping (one switch over window_input.h's keys), the window (SdlWindow: open/close,
 // present, input).
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -45,10 +45,11 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdlib>
-#include <deque>
+#include <optional>
 #include <string_view>
 
 #include "platform/graphics_window.h"
+#include "platform/window_input.h"
 
 namespace velm {
 
@@ -392,31 +393,30 @@ void watchWindow(SDL_Window* window) {
     xwatch.window = info.info.x11.window;
 }
 
-// Native keys become key text here and only here: printable characters come
-// from text input, control keys as their character, cursor and editing keys
-// as 255 followed by the scan code.
-std::string keyText(SDL_Keycode key) {
-    auto extended = [](int scan) { return std::string{'\xFF', static_cast<char>(scan)}; };
+// SDL's keys without a character become the shared keys here and only
+// here (window_input.h gives their text); printable characters come from
+// text input.
+std::optional<WindowKey> windowKeyFor(SDL_Keycode key) {
     switch (key) {
-        case SDLK_ESCAPE: return "\x1B";
+        case SDLK_ESCAPE: return WindowKey::kEscape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "\r";
-        case SDLK_BACKSPACE: return "\b";
-        case SDLK_TAB: return "\t";
-        case SDLK_UP: return extended(72);
-        case SDLK_DOWN: return extended(80);
-        case SDLK_LEFT: return extended(75);
-        case SDLK_RIGHT: return extended(77);
-        case SDLK_HOME: return extended(71);
-        case SDLK_END: return extended(79);
-        case SDLK_PAGEUP: return extended(73);
-        case SDLK_PAGEDOWN: return extended(81);
-        case SDLK_INSERT: return extended(82);
-        case SDLK_DELETE: return extended(83);
+        case SDLK_KP_ENTER: return WindowKey::kEnter;
+        case SDLK_BACKSPACE: return WindowKey::kBackspace;
+        case SDLK_TAB: return WindowKey::kTab;
+        case SDLK_UP: return WindowKey::kUp;
+        case SDLK_DOWN: return WindowKey::kDown;
+        case SDLK_LEFT: return WindowKey::kLeft;
+        case SDLK_RIGHT: return WindowKey::kRight;
+        case SDLK_HOME: return WindowKey::kHome;
+        case SDLK_END: return WindowKey::kEnd;
+        case SDLK_PAGEUP: return WindowKey::kPageUp;
+        case SDLK_PAGEDOWN: return WindowKey::kPageDown;
+        case SDLK_INSERT: return WindowKey::kInsert;
+        case SDLK_DELETE: return WindowKey::kDelete;
         default: break;
     }
-    if (key >= SDLK_F1 && key <= SDLK_F10) return extended(59 + (key - SDLK_F1));
-    return {};
+    if (key >= SDLK_F1 && key <= SDLK_F10) return functionKey(1 + (key - SDLK_F1));
+    return std::nullopt;
 }
 
 class SdlWindow final : public GraphicsWindow {
@@ -440,8 +440,7 @@ public:
         watchWindow(window_);
         id_ = sdl.SDL_GetWindowID(window_);
         raster_.reset(width, height);
-        keys_.clear();
-        pressed_ = 0;
+        input_.reset();
         closeRequested_ = false;
         overX([this] {
             sdl.SDL_StartTextInput();
@@ -455,7 +454,7 @@ public:
         if (!window_) return;
         SDL_Window* window = window_;
         window_ = nullptr;
-        keys_.clear();
+        input_.dropKeys();
         if (xwatch.connectionLost) {
             endLostVideo(window);
             return;
@@ -495,10 +494,7 @@ public:
 
     std::optional<std::string> readKey() override {
         pump();
-        if (keys_.empty()) return std::nullopt;
-        std::string key = std::move(keys_.front());
-        keys_.pop_front();
-        return key;
+        return input_.nextKey();
     }
 
     WindowMouseReading readMouse() override {
@@ -508,12 +504,10 @@ public:
         // SDL's own record of the pointer: no call to the server.
         const std::uint32_t state = sdl.SDL_GetMouseState(&r.x, &r.y);
         r.inWindow = sdl.SDL_GetMouseFocus() == window_;
-        // A press that came and went between two polls still counts once.
-        const unsigned now = ((state & SDL_BUTTON_LMASK) ? 1u : 0u) | ((state & SDL_BUTTON_RMASK) ? 2u : 0u) |
-                             ((state & SDL_BUTTON_MMASK) ? 4u : 0u);
-        r.buttons = now | pressed_;
-        pressed_ = 0;
-        r.wheel = wheel_;
+        const unsigned held = ((state & SDL_BUTTON_LMASK) ? kLeftButton : 0u) |
+                              ((state & SDL_BUTTON_RMASK) ? kRightButton : 0u) |
+                              ((state & SDL_BUTTON_MMASK) ? kMiddleButton : 0u);
+        input_.read(r, held);
         return r;
     }
 
@@ -581,7 +575,7 @@ private:
         if (!usable()) {
             // Gone from outside or with its display: the window's close
             // request, once, as if the user had pressed its close button.
-            if (!closeRequested_) keys_.emplace_back(kCloseRequestKey);
+            if (!closeRequested_) input_.closeRequest();
             closeRequested_ = true;
             return;
         }
@@ -600,33 +594,29 @@ private:
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.windowID == id_ && e.window.event == SDL_WINDOWEVENT_CLOSE)
-                        keys_.emplace_back(kCloseRequestKey);
+                        input_.closeRequest();
                     else if (e.window.windowID == id_ && e.window.event == SDL_WINDOWEVENT_EXPOSED)
                         present();
                     break;
                 case SDL_TEXTINPUT:
                     if (e.text.windowID == id_)
-                        for (const char* c = e.text.text; *c; ++c)
-                            if (static_cast<unsigned char>(*c) >= 32 && static_cast<unsigned char>(*c) < 127)
-                                keys_.emplace_back(1, *c);
+                        for (const char* c = e.text.text; *c; ++c) input_.typed(static_cast<unsigned char>(*c));
                     break;
                 case SDL_KEYDOWN:
-                    if (e.key.windowID == id_) {
-                        std::string text = keyText(e.key.keysym.sym);
-                        if (!text.empty()) keys_.push_back(std::move(text));
-                    }
+                    if (e.key.windowID == id_)
+                        if (const auto key = windowKeyFor(e.key.keysym.sym)) input_.key(*key);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.windowID == id_) {
-                        if (e.button.button == SDL_BUTTON_LEFT) pressed_ |= 1;
-                        if (e.button.button == SDL_BUTTON_RIGHT) pressed_ |= 2;
-                        if (e.button.button == SDL_BUTTON_MIDDLE) pressed_ |= 4;
+                        if (e.button.button == SDL_BUTTON_LEFT) input_.pressed(kLeftButton);
+                        if (e.button.button == SDL_BUTTON_RIGHT) input_.pressed(kRightButton);
+                        if (e.button.button == SDL_BUTTON_MIDDLE) input_.pressed(kMiddleButton);
                     }
                     break;
                 case SDL_MOUSEWHEEL:
                     if (e.wheel.windowID == id_) {
                         const int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-                        wheel_ += y;
+                        input_.wheelTurned(y);
                     }
                     break;
                 default: break;
@@ -638,10 +628,8 @@ private:
     SDL_Window* window_ = nullptr;
     std::uint32_t id_ = 0;
     Raster raster_;
-    std::deque<std::string> keys_;
-    unsigned pressed_ = 0;
+    WindowInput input_;  // the keys waiting, the presses since the last reading, the wheel
     bool closeRequested_ = false;
-    int wheel_ = 0;  // cumulative over the whole run, like a mouse driver's
 };
 
 }  // namespace

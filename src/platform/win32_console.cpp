@@ -20,6 +20,7 @@
 #include "platform/mouse_tracker.h"
 #include "platform/terminal_layout.h"
 #include "platform/win32_console.h"
+#include "platform/win32_console_records.h"
 #include "platform/win32_text.h"
 
 namespace velm {

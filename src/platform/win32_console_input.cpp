@@ -5,6 +5,7 @@
 #include "platform/console_input.h"
 #include "platform/cp437.h"
 #include "platform/win32_console.h"
+#include "platform/win32_console_records.h"
 
 namespace velm {
 

@@ -40,6 +40,8 @@ int usableProcessorCount() {
 // Windows has no file-size signal: a write past a quota fails like any other.
 void ignoreFileSizeSignal() {}
 
+void exitProcessNow(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }
+
 // A console handle needs no descriptor: its failure to open is the want of
 // a console.
 std::optional<std::uint64_t> descriptorShortage() { return std::nullopt; }

@@ -54,7 +54,7 @@ TEST_F(BatchTest, ARequestNamedOnTheCommandLineLooksForNoStateDirectory) {
     environment.files = &files;
     environment.stateDirectory = [&] {
         asked = true;
-        return stateDirectory(files, exeDir, "", "/home/u");
+        return stateDirectory(files, exeDir, xdgStateFallbacks("", "/home/u"));
     };
     Program program;
     EXPECT_EQ(startUp(program, {"/w/req.bin"}, environment), 0);

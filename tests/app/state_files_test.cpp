@@ -125,15 +125,22 @@ TEST(DesignFile, OutcomeByLength) {
 
 TEST(StateDirectory, ExecutableDirectoryFirstThenTheUsersStateDirectory) {
     MemoryFileSystem files;
-    EXPECT_EQ(stateDirectory(files, "/opt/velm", "/x/state", "/home/u"), "/opt/velm");
+    const auto posix = [&files](const std::string& xdgStateHome, const std::string& home) {
+        return stateDirectory(files, "/opt/velm", xdgStateFallbacks(xdgStateHome, home));
+    };
+    EXPECT_EQ(posix("/x/state", "/home/u"), "/opt/velm");
     files.readOnlyDirectories.insert("/opt/velm");
-    EXPECT_EQ(stateDirectory(files, "/opt/velm", "/x/state", "/home/u"), "/x/state/velm");
-    EXPECT_EQ(stateDirectory(files, "/opt/velm", "", "/home/u"), "/home/u/.local/state/velm");
-    EXPECT_EQ(stateDirectory(files, "/opt/velm", "relative", "/home/u"), "/home/u/.local/state/velm");
+    EXPECT_EQ(posix("/x/state", "/home/u"), "/x/state/velm");
+    EXPECT_EQ(posix("", "/home/u"), "/home/u/.local/state/velm");
+    EXPECT_EQ(posix("relative", "/home/u"), "/home/u/.local/state/velm");
     EXPECT_TRUE(files.directories.count("/home/u/.local/state/velm"));
     files.files["/x/file"] = {};  // XDG_STATE_HOME naming a file is skipped like a relative one
-    EXPECT_EQ(stateDirectory(files, "/opt/velm", "/x/file", "/home/u"), "/home/u/.local/state/velm");
-    EXPECT_EQ(stateDirectory(files, "/opt/velm", "", ""), "/opt/velm");  // nowhere else to go
+    EXPECT_EQ(posix("/x/file", "/home/u"), "/home/u/.local/state/velm");
+    EXPECT_EQ(posix("", ""), "/opt/velm");  // nowhere else to go
+    // One fallback, as Windows gives (%LOCALAPPDATA%\velm), that cannot be
+    // made: the executable's directory after all.
+    files.files["/local/velm"] = {};
+    EXPECT_EQ(stateDirectory(files, "/opt/velm", {"/local/velm"}), "/opt/velm");
 }
 
 TEST(StateDirectory, FilesBesideTheProgramAreUsedWheneverTheyAreThere) {
@@ -155,7 +162,7 @@ TEST(StateDirectory, FilesBesideTheProgramAreUsedWheneverTheyAreThere) {
         MemoryFileSystem files;
         files.readOnlyDirectories.insert("/opt/velm");
         c.arrange(files);
-        EXPECT_EQ(stateDirectory(files, "/opt/velm", "/x/state", "/home/u"), "/opt/velm");
+        EXPECT_EQ(stateDirectory(files, "/opt/velm", xdgStateFallbacks("/x/state", "/home/u")), "/opt/velm");
         EXPECT_TRUE(files.directories.empty());  // no state directory made
     }
 }

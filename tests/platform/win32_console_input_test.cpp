@@ -10,6 +10,7 @@
 
 #include "platform/mouse_tracker.h"
 #include "platform/win32_console.h"
+#include "platform/win32_console_records.h"
 
 namespace velm {
 namespace {

@@ -1,0 +1,46 @@
+// What the two entry points share (main.cpp for POSIX, win32_main.cpp for
+// Windows): the usage text, the answer before any console (command words,
+// --help, --version), the state directory, the console's wiring and the
+// start-up. Each entry point hands over only what its system gives: the
+// files, the terminal, the control events, the plot window, the user's
+// state directories to fall back on.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/control_events.h"
+#include "platform/files.h"
+#include "platform/graphics_window.h"
+#include "platform/terminal.h"
+
+namespace velm {
+
+struct SystemEntry {
+    FileSystem* files = nullptr;
+    // Where last.vm and velm.ini go when the executable's directory will not
+    // do, in order (stateDirectory), and how the usage text names them.
+    std::vector<std::string> stateFallbacks;
+    const char* stateFallbackText = "";
+    // Runs before the terminal is made, for the interactive program only
+    // (batch mode needs none of it); may be empty.
+    std::function<void()> prepareConsole;
+    std::function<std::unique_ptr<Terminal>()> makeTerminal;
+    ControlEvents* controlEvents = nullptr;
+    GraphicsWindow* plotWindow = nullptr;
+    // Whether the plot window's display can be lost beyond recovery, so
+    // that its loss must save and end the process (displayLossExit).
+    bool displayCanBeLost = false;
+};
+
+// The usage text of `velm --help`, the state directories to fall back on
+// named as the system's text says.
+std::string usageText(const char* stateFallbackText);
+
+// The program: runs on the arguments (without the program name) and
+// returns the exit code of whatever does not end the process itself.
+int runEntry(const std::vector<std::string>& arguments, const SystemEntry& system);
+
+}  // namespace velm
