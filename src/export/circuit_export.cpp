@@ -234,7 +234,7 @@ TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext&
         out += "[Version] 2.0\n";
         out += optionLine;
         out += "[Number of Ports] 1\n";
-        out += format("[Number of Frequencies] %zu\n", e.points);
+        out += "[Number of Frequencies] " + std::to_string(e.points) + "\n";
         out += "[Network Data]\n";
         out += data;
         out += "[End]\n";
