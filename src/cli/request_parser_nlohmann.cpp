@@ -11,8 +11,12 @@ class NlohmannParser final : public RequestParser {
 public:
     bool parse(std::string_view line, std::vector<RequestMember>& members, std::string& error) override {
         members.clear();
-        document_ = nlohmann::json::parse(line, nullptr, false);
-        if (document_.is_discarded() || !document_.is_object()) {
+        // nlohmann-json skips a byte-order mark before the text, which the
+        // grammar (and simdjson) do not: serve has taken off the one mark a
+        // line may start with, so a mark here is a second one.
+        const bool mark = line.substr(0, 3) == "\xEF\xBB\xBF";
+        if (!mark) document_ = nlohmann::json::parse(line, nullptr, false);
+        if (mark || document_.is_discarded() || !document_.is_object()) {
             error = requestLineError(line);
             return false;
         }

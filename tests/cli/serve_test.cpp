@@ -170,18 +170,23 @@ TEST_F(CliTest, ServeSkipsAByteOrderMarkAndRefusesLinesLongerThanOneMebibyte) {
     const std::string input = bom + request + "\n" + request + "\r\n" + bom + request + "\r\n" + bom + "\n" + bom +
                               bom + request + "\n" + longest + "\n" + longest + " \n" + std::string(3 << 20, ' ') +
                               "\n" + request;
-    const CliRun r = run({"serve"}, input);
-    ASSERT_EQ(r.code, 0) << r.err;
-    const std::vector<std::string> answers = lines(r.out);
-    ASSERT_EQ(answers.size(), 9u);
-    EXPECT_NE(answers[0].find("\"turns\":12,"), std::string::npos) << answers[0];
-    for (std::size_t i : {1u, 2u, 8u}) EXPECT_EQ(withoutLine(answers[i]), withoutLine(answers[0])) << i;
-    EXPECT_EQ(answers[3], "{\"line\":4,\"error\":\"not valid JSON: the line is empty\"}");
-    EXPECT_EQ(answers[4].find("{\"line\":5,\"error\":\"not valid JSON"), 0u) << answers[4];  // one mark only
-    EXPECT_NE(answers[5].find("\"error_code\":0"), std::string::npos) << answers[5].substr(0, 80);
-    for (std::size_t i : {6u, 7u})
-        EXPECT_EQ(answers[i], "{\"line\":" + std::to_string(i + 1) +
-                                  ",\"error\":\"the line is longer than 1048576 bytes\"}");
+    // Both parsers: nlohmann-json skips a mark of its own accord, simdjson does not.
+    for (auto parser : {&makeSimdjsonRequestParser, &makeNlohmannRequestParser}) {
+        if (!parser()) continue;  // a build without simdjson
+        requestParser = parser;
+        const CliRun r = run({"serve"}, input);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::vector<std::string> answers = lines(r.out);
+        ASSERT_EQ(answers.size(), 9u);
+        EXPECT_NE(answers[0].find("\"turns\":12,"), std::string::npos) << answers[0];
+        for (std::size_t i : {1u, 2u, 8u}) EXPECT_EQ(withoutLine(answers[i]), withoutLine(answers[0])) << i;
+        EXPECT_EQ(answers[3], "{\"line\":4,\"error\":\"not valid JSON: the line is empty\"}");
+        EXPECT_EQ(answers[4].find("{\"line\":5,\"error\":\"not valid JSON"), 0u) << answers[4];  // one mark only
+        EXPECT_NE(answers[5].find("\"error_code\":0"), std::string::npos) << answers[5].substr(0, 80);
+        for (std::size_t i : {6u, 7u})
+            EXPECT_EQ(answers[i], "{\"line\":" + std::to_string(i + 1) +
+                                      ",\"error\":\"the line is longer than 1048576 bytes\"}");
+    }
 }
 
 TEST(RequestParsers, BothReadTheSameMembers) {
