@@ -16,17 +16,6 @@
 
 namespace velm {
 
-namespace {
-
-// The program, for the one caller that cannot be handed it: the window
-// system's handler of a lost display, which must save and end.
-// Process-wide by nature: there is one running program.
-Program* runningProgram = nullptr;
-
-void saveAndEndRunning() { saveAndEnd(*runningProgram); }
-
-}  // namespace
-
 std::string usageText(const char* stateFallbackText) {
     return std::string(
                "Usage: velm [FILE]\n"
@@ -118,10 +107,6 @@ int runEntry(const std::vector<std::string>& arguments, const SystemEntry& syste
         };
         return true;
     };
-    if (system.displayCanBeLost) {
-        runningProgram = &program;
-        environment.displayLossExit = saveAndEndRunning;
-    }
     return startUp(program, arguments, environment);
 }
 

@@ -30,9 +30,6 @@ struct SystemEntry {
     std::function<std::unique_ptr<Terminal>()> makeTerminal;
     ControlEvents* controlEvents = nullptr;
     GraphicsWindow* plotWindow = nullptr;
-    // Whether the plot window's display can be lost beyond recovery, so
-    // that its loss must save and end the process (displayLossExit).
-    bool displayCanBeLost = false;
 };
 
 // The usage text of `velm --help`, the state directories to fall back on

@@ -39,6 +39,5 @@ int main(int argc, char** argv) {
     system.makeTerminal = velm::makeCursesTerminal;
     system.controlEvents = &velm::posixControlEvents();
     system.plotWindow = &velm::sdlGraphicsWindow();
-    system.displayCanBeLost = true;
     return velm::runEntry(arguments, system);
 }

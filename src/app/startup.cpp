@@ -132,8 +132,10 @@ int startUp(Program& program, const std::vector<std::string>& arguments, const S
     session.consoleNotice = console.consoleNotice;
     std::function<PlotNotice(AppState&)> plot;
     GraphicsWindow* window = environment.plotWindow;
-    if (window != nullptr && environment.displayLossExit != nullptr)
-        window->setDisplayLossExit(environment.displayLossExit);
+    // A window system that cannot survive the loss of its display saves and
+    // ends this program (the others ignore it).
+    if (window != nullptr)
+        window->setDisplayLossExit([](void* running) { saveAndEnd(*static_cast<Program*>(running)); }, &program);
     TerminalGraphics* graphics = console.graphics;
     if (graphics != nullptr)
         session.terminalPlotWindow = std::make_unique<SixelGraphicsWindow>(*graphics, *console.input);

@@ -62,10 +62,6 @@ struct StartUpEnvironment {
     // The plot window's backend; none: a click on the top row does nothing
     // unless the console can show the plot itself (Console::graphics).
     GraphicsWindow* plotWindow = nullptr;
-    // What the plot window runs when its display is lost beyond recovery:
-    // save and end (saveAndEnd). A plain function, for the window system's
-    // handler that has no context to hand on.
-    void (*displayLossExit)() = nullptr;
 };
 
 // Runs start-up on the program with the arguments (without the program

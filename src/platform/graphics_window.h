@@ -70,8 +70,13 @@ public:
     virtual void pause() = 0;
     // A window destroyed from outside, or whose display went away, reads as
     // the close request. Where the window system cannot survive the loss of
-    // its display, exitSaved runs instead (it must save and end the process).
-    virtual void setDisplayLossExit(void (*exitSaved)()) { (void)exitSaved; }
+    // its display, exitSaved(context) runs instead (it must save and end the
+    // process). A plain function and its context, for the window system's
+    // handler, which is handed neither.
+    virtual void setDisplayLossExit(void (*exitSaved)(void* context), void* context) {
+        (void)exitSaved;
+        (void)context;
+    }
 };
 
 // The real window, through SDL2. The library is loaded when a window is

@@ -144,7 +144,8 @@ struct XWatch {
     bool connectionLost = false;
     bool inCall = false;             // inside overX(): a broken connection jumps to `escape`
     sigjmp_buf escape{};
-    void (*exitSaved)() = nullptr;   // the program's saving exit, for a loss outside any SDL call
+    void (*exitSaved)(void*) = nullptr;  // the program's saving exit, for a loss outside any SDL call
+    void* exitContext = nullptr;         // and what it is handed
 };
 
 XWatch xwatch;
@@ -170,7 +171,7 @@ extern "C" int onXIOError(Display*) {
         xwatch.inCall = false;
         siglongjmp(xwatch.escape, 1);
     }
-    if (xwatch.exitSaved) xwatch.exitSaved();
+    if (xwatch.exitSaved) xwatch.exitSaved(xwatch.exitContext);
     std::_Exit(0);
 }
 
@@ -270,7 +271,7 @@ bool startVideo() {
         xlib.XSetErrorHandler(onXError);
         xlib.XSetIOErrorHandler(onXIOError);
     }
-    xwatch = XWatch{.exitSaved = xwatch.exitSaved};
+    xwatch = XWatch{.exitSaved = xwatch.exitSaved, .exitContext = xwatch.exitContext};
     // The terminal side owns the signals; SDL must not install handlers.
     sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Closing the one window is the plot's business, not a quit of the
@@ -515,7 +516,10 @@ public:
         if (!usable() || !overX([] { sdl.SDL_WaitEventTimeout(nullptr, 1); })) ::usleep(1000);
     }
 
-    void setDisplayLossExit(void (*exitSaved)()) override { xwatch.exitSaved = exitSaved; }
+    void setDisplayLossExit(void (*exitSaved)(void*), void* context) override {
+        xwatch.exitSaved = exitSaved;
+        xwatch.exitContext = context;
+    }
 
 private:
     // A window whose display still answers.
