@@ -303,20 +303,11 @@ namespace {
 // well-formed sequence (a name from a customisation file in Latin-1, say)
 // is a unit of its own, kept apart from every code point (0x110000 + byte).
 char32_t nextCharacter(std::string_view text, std::size_t& pos) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(pos);
-    const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                               : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
-    bool formed = length > 0 && pos + length <= text.size();
-    for (std::size_t k = 1; formed && k < length; ++k) {
-        formed = (byte(pos + k) & 0xC0) == 0x80;
-        c = (c << 6) | (byte(pos + k) & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-    formed = formed && c >= kLeast[length] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (!formed) return 0x110000 + byte(pos++);
+    const std::size_t length = utf8SequenceLength(text, pos);
+    if (length == 0) return 0x110000 + static_cast<unsigned char>(text[pos++]);
+    static constexpr unsigned char kLeadBits[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = static_cast<unsigned char>(text[pos]) & kLeadBits[length];
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[pos + k]) & 0x3Fu);
     pos += length;
     return c;
 }
