@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct CliRun {
     std::string out;
     std::string err;
     std::size_t outWrites = 0;  // the writes standard output received
+    std::size_t inputReads = 0; // the reads of standard input
 };
 
 class CliTest : public ::testing::Test {
@@ -36,11 +38,15 @@ protected:
     FixedSeedSource seed{0x1234567890abcdefull, false};
     int threads = 1;  // evaluation threads the commands may use
     std::unique_ptr<RequestParser> (*requestParser)() = nullptr;  // serve's parser; none: the build's choice
+    // Standard output fails ("Broken pipe") after so many writes; none: never.
+    std::optional<std::size_t> outputFailsAfter;
 
     CliRun run(const std::vector<std::string>& arguments, const std::string& input = {},
                std::vector<std::size_t> pieces = {}) {
         MemorySource source(input, std::move(pieces));
         MemorySink out, err;
+        out.failAfter = outputFailsAfter;
+        out.failureReason = "Broken pipe";
         CommandEnvironment e;
         e.files = &files;
         e.input = &source;
@@ -53,6 +59,7 @@ protected:
         r.code = runCommandLine(arguments, e);
         r.out = out.text;
         r.outWrites = out.writes.size();
+        r.inputReads = source.reads();
         r.err = err.text;
         return r;
     }
