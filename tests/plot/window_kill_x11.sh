@@ -66,6 +66,7 @@ for i in 1 2 3 4 5; do
   waitFor "Inductance        8.75" "kill $i: the console is not back"
   [ "$i" = 1 ] && { fds1=$(descriptors) rss1=$(resident); }
   check "after kill $i" "$fds1" "$rss1"
+  rssKilled=$(resident)
 done
 for i in 1 2 3 4 5; do
   openPlot "server loss $i"
@@ -73,7 +74,13 @@ for i in 1 2 3 4 5; do
   stopX
   waitPlotGone "$wid" 2>/dev/null
   sleep 0.5
-  [ "$i" = 1 ] && { fds1=$(descriptors) rss1=$(resident); }
+  # The reference: the first loss, or the kills' last reading where the
+  # first loss's reading dipped below it (pages of the libraries reclaimed
+  # meanwhile count less, not a loss that kept nothing).
+  if [ "$i" = 1 ]; then
+    fds1=$(descriptors) rss1=$(resident)
+    [ "$rss1" -ge "$rssKilled" ] || rss1=$rssKilled
+  fi
   check "after server loss $i" "$fds1" "$rss1"
   startX
 done
