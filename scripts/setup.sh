@@ -14,7 +14,8 @@ VELM_PACKAGES=(
   libcli11-dev libsimdjson-dev nlohmann-json3-dev
   ngspice python3-scikit-rf
   python3 imagemagick g++-mingw-w64-x86-64-posix wine wine64
-  emscripten
+  emscripten chromium
+  libeigen3-dev pybind11-dev python3-pybind11 python3-numpy python3-pytest
 )
 
 velm_install_packages() {
