@@ -542,25 +542,33 @@ Report evaluateReport(const CoilDesign& design, const ModelContext& context) {
 }
 
 void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
+    // The getters run unrolled (each a direct, inlined call); the values are
+    // then written by one loop, so that the writing code is there once and
+    // not once a field (which made serve slower through the code's size).
+    std::array<Value, kResultCount> values;
     forEachField<kResultCount>([&](auto i) {
         constexpr const ResultField& f = kResultFields[i.value];
-        if constexpr (f.kind == ResultField::kDesign) {
+        if constexpr (f.kind == ResultField::kAlways || f.kind == ResultField::kWhenValid)
+            values[i.value] = valueOf<i.value>(report, t);
+    });
+    std::array<Value, kDesignCount> design;
+    forEachField<kDesignCount>([&](auto j) { design[j.value] = kDesignFields[j.value].get(report, t); });
+    for (std::size_t i = 0; i < kResultCount; ++i) {
+        const ResultField& f = kResultFields[i];
+        if (f.kind == ResultField::kDesign) {
             json.key(f.key);
             json.beginObject();
-            forEachField<kDesignCount>([&](auto j) {
-                constexpr const DesignField& d = kDesignFields[j.value];
-                writeJson(json, d.key, d.get(report, t));
-            });
+            for (std::size_t j = 0; j < kDesignCount; ++j) writeJson(json, kDesignFields[j].key, design[j]);
             json.endObject();
-        } else if constexpr (f.kind == ResultField::kNotes) {
+        } else if (f.kind == ResultField::kNotes) {
             json.key(f.key);
             json.beginArray();
             for (const std::string& note : report.notes) json.value(note);
             json.endArray();
         } else {
-            writeJson(json, f.key, valueOf<i.value>(report, t));
+            writeJson(json, f.key, values[i]);
         }
-    });
+    }
 }
 
 void appendJson(std::string& out, const Report& report, const Tables& t) {
