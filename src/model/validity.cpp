@@ -22,18 +22,34 @@ std::vector<ValidityNote> validityNotes(const CoilDesign& design, const CoilResu
     std::vector<ValidityNote> notes;
     if (results.errorCode != kValid) return notes;
 
+    const double wireShare = static_cast<double>(design.wireDiameter) / design.coilDiameter;
+    if (wireShare > kThickestWire)
+        notes.push_back(note("Inductance", kInductanceSection,
+                             "wire/diameter %.3g is above %g, where the model's inductance lies more than 1 %% below "
+                             "that of coaxial round-wire rings, and further as the wire thickens",
+                             wireShare, kThickestWire));
+
     const char* capacitance = "Self-capacitance";
     const double shape = static_cast<double>(design.coilLength) / design.coilDiameter;
     if (shape < kCapacitanceShortestCoil)
         notes.push_back(note(capacitance, kCapacitanceSection,
                              "length/diameter %.3g is below %g, where the model gives well under Medhurst's "
-                             "measured values, so the SRF is likely too high",
+                             "values, measured on polystyrene rods, so the SRF of such a coil is likely too high",
                              shape, kCapacitanceShortestCoil));
     else if (shape > kCapacitanceLongestCoil)
         notes.push_back(note(capacitance, kCapacitanceSection,
                              "length/diameter %.3g is above %g, where the model gives about half of Medhurst's "
-                             "measured values, so the SRF is likely too high",
+                             "values, measured on polystyrene rods, so the SRF of such a coil is likely too high",
                              shape, kCapacitanceLongestCoil));
+    if (design.formWall <= 0 && shape >= kFreeCoilShortest && shape <= kFreeCoilLongest) {
+        char why[200];
+        std::snprintf(why, sizeof why,
+                      "a coil without a former at length/diameter %.3g, within %g to %g, where Pettit's free coils "
+                      "resonated %.2f to %.2f times above the model's SRF, so the SRF is likely too low",
+                      shape, kFreeCoilShortest, kFreeCoilLongest, kFreeCoilRatioLow, kFreeCoilRatioHigh);
+        notes.push_back({"SRF", kMeasuredSection,
+                         std::string("SRF: ") + why + " (" + kValidationPage + "#" + kMeasuredSection + ")"});
+    }
 
     const double ratio = frequencyRatio(results);
     if (ratio > kHighestFrequencyRatio)
@@ -55,6 +71,17 @@ std::vector<ValidityNote> validityNotes(const CoilDesign& design, const CoilResu
                                  "the wire is %.2g skin depths thick, below %g, where the model keeps its "
                                  "high-frequency proximity loss and gives too much resistance",
                                  skinRatio, kLowestSkinRatio));
+        if (pitchRatio < kCloseWoundPitch && skinRatio >= kCloseWoundThinnest && skinRatio <= kCloseWoundThickest) {
+            char why[220];
+            std::snprintf(why, sizeof why,
+                          "close-wound (a pitch of %.3g wire diameters, below %g) with the wire %.2g skin depths "
+                          "thick, within %g to %g, where the model gave about %g of the Q of Phillips' close-wound "
+                          "LF coils, so Q is likely too low",
+                          pitchRatio, kCloseWoundPitch, skinRatio, kCloseWoundThinnest, kCloseWoundThickest,
+                          kCloseWoundQShare);
+            notes.push_back({"Q", kMeasuredSection,
+                             std::string("Q: ") + why + " (" + kValidationPage + "#" + kMeasuredSection + ")"});
+        }
     }
     return notes;
 }
