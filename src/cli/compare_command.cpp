@@ -22,7 +22,6 @@
 #include "cli/message_text.h"
 #include "export/measurement.h"
 #include "model/sweep.h"
-#include "model/validity.h"
 #include "plot/plot_picture.h"
 
 namespace velm::cli {
@@ -145,7 +144,7 @@ int runCompare(Invocation& run) {
                                (read.rowsWithoutImpedance == 1 ? " row" : " rows") + " (the first on line " +
                                std::to_string(read.firstRowWithoutImpedance) +
                                ") with an error_code and no impedance left out");
-    for (ValidityNote& note : validityNotes(report.design, report.results)) report.notes.push_back(std::move(note.text));
+    addValidityNotes(report);
     const double measuredSrf = firstZero(points, &ComparedPoint::measured);
     // The model's reactance over the same points, found the same way: what
     // the measured value would be for a coil that is the model.

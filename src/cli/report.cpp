@@ -15,6 +15,7 @@
 
 #include "cli/design_options.h"
 #include "cli/message_text.h"
+#include "model/validity.h"
 #include "cli/values.h"
 #include "console/display_mask.h"
 #include "design/units.h"
@@ -539,6 +540,10 @@ Report evaluateReport(const CoilDesign& design, const ModelContext& context) {
     report.design = design;
     evaluateCoil(design, context, report.results);
     return report;
+}
+
+void addValidityNotes(Report& report) {
+    for (ValidityNote& note : validityNotes(report.design, report.results)) report.notes.push_back(std::move(note.text));
 }
 
 void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
