@@ -110,6 +110,11 @@ TEST(ValidityNotesTest, OneNoteInEachRegionAndNoneJustInside) {
             EXPECT_EQ(n.text.rfind(std::string(n.quantity) + ": ", 0), 0u) << n.text;
             const std::string link = std::string(" (") + kValidationPage + "#" + n.section + ")";
             EXPECT_EQ(n.text.substr(n.text.size() - link.size()), link) << n.text;
+            // Every note says which way the figure is likely off, whole.
+            const std::string before = n.text.substr(0, n.text.size() - link.size());
+            EXPECT_TRUE(before.ends_with("too high") || before.ends_with("too low") || before.ends_with("resistance") ||
+                        before.ends_with("supports") || before.ends_with("dominate") || before.ends_with("thickens"))
+                << n.text;
         }
     }
 }
