@@ -230,7 +230,8 @@ constexpr ResultField kResultFields[] = {
      }},
     {ResultField::kDesign, "design", "", "the design, below", nullptr},
     {ResultField::kNotes, "notes", "",
-     "the notes as texts (clamped values; `solve` and `optimize` add theirs); CSV writes them on standard error",
+     "the notes as texts (clamped values, then the validity notes; `solve` and `optimize` add theirs); CSV "
+     "writes them on standard error",
      nullptr},
 };
 
