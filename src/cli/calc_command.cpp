@@ -2,7 +2,6 @@
 // error code. After the notes on the input come the validity notes: where
 // the design lies outside what docs/validation.md shows the model can do.
 #include "cli/commands.h"
-#include "model/validity.h"
 
 namespace velm::cli {
 
@@ -32,7 +31,7 @@ void messageNotes(Invocation& run, const std::vector<std::string>& notes) {
 int runCalc(Invocation& run) {
     Report report = evaluateReport(run.design, run.context());
     report.notes = run.notes;
-    for (ValidityNote& note : validityNotes(report.design, report.results)) report.notes.push_back(std::move(note.text));
+    addValidityNotes(report);
     appendReport(run, report);
     return report.results.errorCode;
 }

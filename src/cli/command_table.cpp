@@ -230,7 +230,8 @@ std::vector<CommandSpec> makeTable() {
 
     table.push_back(CommandSpec{
         "compare",
-        "compare --measured FILE [DESIGN OPTIONS] [--format text|json|csv]",
+        "compare --measured FILE [DESIGN OPTIONS] [--format text|json|csv] [--png FILE|- [--kind KIND] [--span N] "
+        "[--grid 0|2|5] [--size WxH]]",
         "compare a measured coil with the model",
         "Reads a measured coil, the impedance at its lead ends, from FILE: a one-port Touchstone file "
         "(version 1.x, such as NanoVNA-Saver writes, or 2.0; S, Z or Y in RI, MA or DB against any "
@@ -240,15 +241,30 @@ std::vector<CommandSpec> makeTable() {
         "and the modelled L (X / 2 pi f), Q (X / R), R and X and their ratios, measured / model. Then the "
         "measured self-resonance (the first zero of the reactance, interpolated) beside the model's, and the "
         "median and the worst ratio (the one farthest from 1) of L and of Q over the points below 0.8 of the "
-        "lower of the two. A file that is none of these is named with the line that is wrong, exit code 65.",
+        "lower of the two. A file that is none of these is named with the line that is wrong, exit code 65. "
+        "--png draws velm plot's picture of the model for --kind with the measured points over its curve as "
+        "magenta crosses, at the same sizes and frequency span.",
         {
             {"--measured", "FILE", "the measurement: a one-port Touchstone file or a CSV file", "--measured coil.s1p",
              ValueKind::kFile, {}, true},
+            {"--png", "FILE", "also draw the plot window's picture with the measured points as crosses over the "
+                              "model's curve into a PNG file, or to standard output with - (instead of the report)",
+             "--png bench.png", ValueKind::kFile},
+            {"--kind", "KIND", "with --png, the quantity: q (unless given), inductance or resistance", "--kind inductance",
+             ValueKind::kWords, measuredPlotKindWords()},
+            {"--span", "N", "with --png, the half-width of the frequency range in steps of 5 % of the frequency, 1 to "
+                            "19 (the design's own unless given)",
+             "--span 19"},
+            {"--grid", "G", "with --png, minor grid lines per major division: 0 (unless given), 2 or 5", "--grid 5",
+             ValueKind::kWords, plotGridWords()},
+            {"--size", "WxH", "with --png, the window size: 512x384, 640x480, 800x600 (unless given) or 1024x768",
+             "--size 1024x768", ValueKind::kWords, plotSizeWords()},
         },
         {"text", "json", "csv"},
         true,
         false,
-        {"velm compare --measured coil.s1p --turns 12", "velm compare --measured bench.csv --design coil.vm --format json"},
+        {"velm compare --measured coil.s1p --turns 12", "velm compare --measured bench.csv --design coil.vm --format json",
+         "velm compare --measured bench.s1p --png bench.png --kind inductance --span 19"},
         runCompare,
     });
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/command.h"
+#include "plot/plot_picture.h"
 
 namespace velm::cli {
 
@@ -19,6 +20,17 @@ int runCompare(Invocation& run);
 std::span<const std::string_view> plotKindWords();
 std::span<const std::string_view> plotSizeWords();
 std::span<const std::string_view> plotGridWords();
+// The kinds a measurement has too (q, inductance, resistance): those of
+// velm compare --kind.
+std::span<const std::string_view> measuredPlotKindWords();
+
+// --kind (one of kinds), --span, --grid and --size into the settings of a
+// plot picture; an exit code when a value is bad.
+std::optional<int> readPlotSettings(Invocation& run, PlotPictureSettings& settings,
+                                    std::span<const std::string_view> kinds);
+// The picture as PNG into the file (or standard output for "-"), written
+// whole through a temporary file and a rename; 0 or the exit code.
+int writePlotPng(Invocation& run, std::string_view path, const PlotPicture& picture);
 
 // The report of the invocation's design in its format, appended to its
 // output: what calc prints, and what solve prints for its result.

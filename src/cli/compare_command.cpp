@@ -9,7 +9,9 @@
 // the same way), and the median and the worst ratio (the one farthest from
 // 1 as a factor) of L and of Q over the points below 0.8 of the lower of
 // the measured self-resonance and srf_hz.
-// Map: reading the file; the comparison; the three formats.
+// With --png, the plot window's picture of the model with the measured
+// points over its curve (plot/plot_picture.h).
+// Map: reading the file; the comparison; the picture; the three formats.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +22,7 @@
 #include "cli/message_text.h"
 #include "export/measurement.h"
 #include "model/sweep.h"
-#include "model/validity.h"
+#include "plot/plot_picture.h"
 
 namespace velm::cli {
 
@@ -142,7 +144,7 @@ int runCompare(Invocation& run) {
                                (read.rowsWithoutImpedance == 1 ? " row" : " rows") + " (the first on line " +
                                std::to_string(read.firstRowWithoutImpedance) +
                                ") with an error_code and no impedance left out");
-    for (ValidityNote& note : validityNotes(report.design, report.results)) report.notes.push_back(std::move(note.text));
+    addValidityNotes(report);
     const double measuredSrf = firstZero(points, &ComparedPoint::measured);
     // The model's reactance over the same points, found the same way: what
     // the measured value would be for a coil that is the model.
@@ -164,6 +166,35 @@ int runCompare(Invocation& run) {
             spread.lMedian = median(l), spread.lWorst = worst(l);
             spread.qMedian = median(q), spread.qWorst = worst(q);
         }
+    }
+
+    // The plot window's picture with the measured points over the model's
+    // curve; with "-" it takes standard output, and the notes go to
+    // standard error.
+    if (const auto png = run.option("--png")) {
+        PlotPictureSettings settings;
+        if (const auto code = readPlotSettings(run, settings, measuredPlotKindWords())) return *code;
+        if (report.results.errorCode != kValid) {
+            run.message("velm: compare: nothing to plot: " + std::string(errorText(report.results.errorCode)));
+            return report.results.errorCode;
+        }
+        const int kind = plotKindIndex(settings.kind);
+        std::vector<PlotMark> marks;
+        for (const ComparedPoint& p : points)
+            marks.push_back({p.hertz / 1e6, kind == 0 ? p.measured.q : kind == 1 ? p.measured.l : p.measured.r});
+        const PlotPicture picture = renderPlotPicture(run.design, run.tables, run.calibration, settings, marks);
+        if (picture.marksShown < static_cast<int>(marks.size()))
+            report.notes.push_back("--png: " + std::to_string(marks.size() - picture.marksShown) + " of " +
+                                   std::to_string(marks.size()) +
+                                   " measured points lie outside the picture's frequency or value range");
+        if (const int code = writePlotPng(run, *png, picture)) return code;
+        if (*png == "-") {
+            messageNotes(run, report.notes);
+            return 0;
+        }
+    } else {
+        for (const char* option : {"--kind", "--span", "--grid", "--size"})
+            if (run.option(option)) return run.usageError(std::string(option) + " draws with --png FILE");
     }
 
     switch (run.format) {

@@ -122,6 +122,8 @@ int runOptimize(Invocation& run) {
     } else {
         after.notes.push_back("rejected: no better design at " + held + "; the starting design stands");
     }
+    addValidityNotes(before);
+    addValidityNotes(after);
     run.design = result.design;
 
     switch (run.format) {

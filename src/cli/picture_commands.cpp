@@ -165,14 +165,16 @@ int runTouchstone(Invocation& run) {
 
 }  // namespace
 
-int runPlot(Invocation& run) {
-    PlotPictureSettings settings;
+std::optional<int> readPlotSettings(Invocation& run, PlotPictureSettings& settings,
+                                    std::span<const std::string_view> kinds) {
     if (const auto kind = run.option("--kind")) {
-        const Parsed<int> k = readChoice(*kind, plotKindWords());
-        if (!k.ok())
-            return run.badValue("--kind", *kind,
-                                "the plot kinds are q, inductance, resistance, model-capacitance, model-inductance "
-                                "or model-resistance");
+        const Parsed<int> k = readChoice(*kind, kinds);
+        if (!k.ok()) {
+            std::string list;
+            for (std::size_t i = 0; i < kinds.size(); ++i)
+                list += (i == 0 ? "" : i + 1 == kinds.size() ? " or " : ", ") + std::string(kinds[i]);
+            return run.badValue("--kind", *kind, "the plot kinds are " + list);
+        }
         settings.kind = plotKindAt(k.value);
     }
     if (const auto span = run.option("--span")) {
@@ -191,6 +193,18 @@ int runPlot(Invocation& run) {
         if (!s.ok()) return run.badValue("--size", *size, "the window sizes are 512x384, 640x480, 800x600 or 1024x768");
         settings.screenMode = kPlotSizes[s.value].mode;
     }
+    return std::nullopt;
+}
+
+int writePlotPng(Invocation& run, std::string_view path, const PlotPicture& picture) {
+    const std::vector<std::uint8_t> file = encodePlotPng(picture);
+    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    return writeOutput(run, "--png", path, bytes);
+}
+
+int runPlot(Invocation& run) {
+    PlotPictureSettings settings;
+    if (const auto code = readPlotSettings(run, settings, plotKindWords())) return *code;
     const auto png = run.option("--png");
     const bool terminal = run.flag("--terminal");
     if (!png && !terminal) return run.usageError("--png FILE (or - for standard output) or --terminal is required");
@@ -202,9 +216,7 @@ int runPlot(Invocation& run) {
     const PlotPicture picture = renderPlotPicture(run.design, run.tables, run.calibration, settings);
     printNotes(run);
     if (png) {
-        const std::vector<std::uint8_t> file = encodePlotPng(picture);
-        const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
-        if (const int code = writeOutput(run, "--png", *png, bytes)) return code;
+        if (const int code = writePlotPng(run, *png, picture)) return code;
     }
     if (terminal) {
         appendSixel(picture.width, picture.height, picture.pixels, picture.palette, run.out);
@@ -220,6 +232,8 @@ std::span<const std::string_view> plotKindWords() {
                                                   "model-inductance", "model-resistance"};
     return kKinds;
 }
+
+std::span<const std::string_view> measuredPlotKindWords() { return plotKindWords().first(3); }
 
 std::span<const std::string_view> plotSizeWords() { return kSizeWords; }
 std::span<const std::string_view> plotGridWords() { return kGridWords; }

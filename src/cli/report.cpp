@@ -15,6 +15,7 @@
 
 #include "cli/design_options.h"
 #include "cli/message_text.h"
+#include "model/validity.h"
 #include "cli/values.h"
 #include "console/display_mask.h"
 #include "design/units.h"
@@ -229,7 +230,8 @@ constexpr ResultField kResultFields[] = {
      }},
     {ResultField::kDesign, "design", "", "the design, below", nullptr},
     {ResultField::kNotes, "notes", "",
-     "the notes as texts (clamped values; `solve` and `optimize` add theirs); CSV writes them on standard error",
+     "the notes as texts (clamped values, then the validity notes; `solve` and `optimize` add theirs); CSV "
+     "writes them on standard error",
      nullptr},
 };
 
@@ -539,6 +541,10 @@ Report evaluateReport(const CoilDesign& design, const ModelContext& context) {
     report.design = design;
     evaluateCoil(design, context, report.results);
     return report;
+}
+
+void addValidityNotes(Report& report) {
+    for (ValidityNote& note : validityNotes(report.design, report.results)) report.notes.push_back(std::move(note.text));
 }
 
 void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {

@@ -51,6 +51,11 @@ std::string_view errorText(int errorCode);
 // Evaluates the design into a report with no notes.
 Report evaluateReport(const CoilDesign& design, const ModelContext& context);
 
+// The validity notes (model/validity.h: where docs/validation.md shows the
+// model departing) of the report's design and results, after its other
+// notes: what every command that prints a design adds to it.
+void addValidityNotes(Report& report);
+
 // The report's fields into an object that is already open: the results,
 // "error_code", "error", "design" and "notes".
 void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t);

@@ -91,6 +91,7 @@ void Server::settle() {
         report_.design = pendingDesigns_[i];
         report_.results = pendingResults_[i];
         report_.notes = std::move(pending_[i].notes);
+        addValidityNotes(report_);
         appendJsonRow(out_, "line", pending_[i].line, report_, run_.tables);
         out_ += '\n';
     }
@@ -210,6 +211,7 @@ bool Server::answerRequest(std::string& error) {
     const InductanceSolution s = solveInductance(design, run_.context(), adjusted, target);
     report_.design = s.design;
     report_.results = s.results;
+    addValidityNotes(report_);
     JsonWriter json(out_);
     json.beginObject();
     json.field("line", lineNumber_);

@@ -92,6 +92,7 @@ int runSolve(Invocation& run) {
         limit = limitText(shown, k, word, target.value);
         report.notes.push_back(henryText(target.value) + " is out of reach: " + limit);
     }
+    addValidityNotes(report);
 
     switch (run.format) {
         case Format::kText: run.out += textTable(run.inTextUnits(report), run.tables); break;

@@ -19,6 +19,7 @@
 #include "cli/values.h"
 #include "model/evaluation_pool.h"  // kMaxItems: the block of points
 #include "model/sweep.h"
+#include "model/validity.h"
 #include "optimize/optimizer.h"
 #include "plot/plot_axes.h"
 
@@ -441,21 +442,47 @@ int runSweep(Invocation& run) {
             for (std::size_t k = 0; k < n; ++k) rows.measure(first + k, block[k]);
         }
     }
+    // Each point's validity notes: in its JSON row; for text and CSV, whose
+    // rows have no place for them, each kind of note once after the sweep,
+    // with the points it holds for.
+    struct Tally {
+        std::string quantity, section, first;
+        std::size_t firstPoint = 0, points = 0;
+    };
+    std::vector<Tally> tallies;
     rows.begin(run.out);
     float previous = startValue;
     for (std::size_t first = 0; first < total; first += kBlock) {
         const std::size_t n = std::min(kBlock, total - first);
         evaluateBlock(first, n, previous);
-        for (std::size_t k = 0; k < n; ++k) rows.row(run.out, first + k, block[k]);
+        for (std::size_t k = 0; k < n; ++k) {
+            block[k].notes.clear();
+            for (ValidityNote& note : validityNotes(block[k].design, block[k].results)) {
+                auto t = std::find_if(tallies.begin(), tallies.end(), [&note](const Tally& x) {
+                    return x.quantity == note.quantity && x.section == note.section;
+                });
+                if (t == tallies.end()) t = tallies.insert(tallies.end(), {note.quantity, note.section, note.text, first + k, 0});
+                ++t->points;
+                if (run.format == Format::kJson) block[k].notes.push_back(std::move(note.text));
+            }
+            rows.row(run.out, first + k, block[k]);
+        }
         if (!run.passOutput(kPassOutput)) return kExitIoError;  // standard output failed: stop computing
     }
     rows.end(run.out);
 
     // The rows have no place for notes about the whole sweep: text prints
     // them after the table, CSV and JSON on standard error.
+    if (run.format != Format::kJson)
+        for (const Tally& t : tallies)
+            run.notes.push_back(std::to_string(t.points) + " of " + std::to_string(total) + " points (the first, point " +
+                                std::to_string(t.firstPoint) + "): " + t.first);
     if (run.format == Format::kText) {
         appendTextNotes(run.out, run.notes);
     } else {
+        // The rows go out first: an output that fails leaves its one line
+        // on standard error, not notes about rows nobody received.
+        if (!run.passOutput(0)) return kExitIoError;
         messageNotes(run, run.notes);
     }
     return 0;

@@ -114,6 +114,15 @@ void Raster::line(double x1, double y1, double x2, double y2) {
 
 void Raster::lineTo(double x, double y) { line(penX_, penY_, x, y); }
 
+void Raster::cross(double x, double y, int arm) {
+    if (std::isnan(x) || std::isnan(y)) return;
+    const PixelPoint p = toPixel(x, y);
+    for (int k = -arm; k <= arm; ++k) {
+        plotPixel(p.x + k, p.y + k, foreground_);
+        plotPixel(p.x + k, p.y - k, foreground_);
+    }
+}
+
 // Takes pixel coordinates (not yet rounded), cuts them to the page plus a
 // margin and steps along the longer axis.
 void Raster::drawSegment(double x1, double y1, double x2, double y2) {

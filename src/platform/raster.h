@@ -65,6 +65,10 @@ public:
     void point(double x, double y);
     void line(double x1, double y1, double x2, double y2);
     void lineTo(double x, double y);
+    // A diagonal cross in the foreground colour: the pixel of the point and
+    // arm pixels along each diagonal from it, cut off at the page's edges.
+    // The pen stays where it was.
+    void cross(double x, double y, int arm);
     // Text whose first cell has its top left corner at the point; only the
     // glyph pixels are set (transparent background).
     void text(double x, double y, std::string_view text, int colour);

@@ -61,6 +61,7 @@ enum PlotColour : int {
     kMajorGridColour = 8,
     kRecalledCurveColour = 9,
     kCurveColour = 10,
+    kMarkColour = 11,  // measured points over the curve
 };
 
 struct Rgb6 {
@@ -71,6 +72,11 @@ struct Rgb6 {
 inline constexpr Rgb6 kKindColours[6] = {
     {63, 63, 0}, {0, 63, 0}, {63, 0, 0}, {0, 63, 63}, {0, 63, 0}, {63, 0, 0},
 };
+
+// The measured points' colour, magenta: none of the curves'.
+inline constexpr Rgb6 kMarkRgb = {63, 0, 63};
+// Half the width of a measured point's cross, in pixels at every window size.
+inline constexpr int kMarkArm = 3;
 
 // c - floor(c / 8) - floor(c / 4): 63 becomes 41.
 inline constexpr Rgb6 dimmed(Rgb6 c) {

@@ -20,7 +20,8 @@ PlotPicture shownPicture(const Raster& raster) {
 }
 
 PlotPicture renderPlotPicture(const CoilDesign& design, const Tables& tables, const Calibration& calibration,
-                              const PlotPictureSettings& settings, EvaluationPool* pool) {
+                              const PlotPictureSettings& settings, std::span<const PlotMark> marks,
+                              EvaluationPool* pool) {
     // A program state of its own, as a fresh start leaves it for the window:
     // nothing saved, a new settings block with the requested plot settings.
     AppState state;
@@ -36,8 +37,12 @@ PlotPicture renderPlotPicture(const CoilDesign& design, const Tables& tables, co
     evaluateState(state);
 
     MemoryGraphicsWindow window;  // a window in memory: nothing is shown anywhere
-    PlotWindow(window, state).openAndDraw();
-    return shownPicture(window.raster());
+    PlotWindow plot(window, state);
+    plot.setMarks(marks);
+    plot.openAndDraw();
+    PlotPicture picture = shownPicture(window.raster());
+    picture.marksShown = plot.latest().marksShown;
+    return picture;
 }
 
 }  // namespace velm

@@ -12,6 +12,7 @@
 #include "model/coil_model.h"
 #include "platform/raster.h"
 #include "plot/plot_layout.h"
+#include "plot/plot_window.h"
 #include "state/app_state.h"
 
 namespace velm {
@@ -33,13 +34,16 @@ struct PlotPicture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;
     std::vector<Rgb> palette;
+    int marksShown = 0;  // the marks drawn (those inside the plot area)
 };
 
 // The page the plot window shows right after opening for these settings.
 // Settings outside their values are brought to the window's defaults, as
-// the window does with a settings file.
+// the window does with a settings file. Marks (measured points) are drawn
+// over the curve where they fall inside the plot area.
 PlotPicture renderPlotPicture(const CoilDesign& design, const Tables& tables, const Calibration& calibration,
-                              const PlotPictureSettings& settings, EvaluationPool* pool = nullptr);
+                              const PlotPictureSettings& settings, std::span<const PlotMark> marks = {},
+                              EvaluationPool* pool = nullptr);
 
 // The shown page of a raster as a picture.
 PlotPicture shownPicture(const Raster& raster);

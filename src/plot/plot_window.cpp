@@ -353,6 +353,19 @@ const PlotDrawing& PlotWindow::drawPlot(int wheelStep) {
         }
     }
 
+    d.marksShown = 0;
+    if (live && !marks_.empty()) {
+        setPalette(r, kMarkColour, kMarkRgb);
+        r.setForeground(kMarkColour);
+        for (const PlotMark& m : marks_) {
+            const double x = size.x0 + static_cast<double>(d.xs) * (m.mhz - d.axis.lowMHz);
+            const double y = curveY(d, size, static_cast<float>(m.value));
+            if (!(x >= size.x0 && x <= kPlotRight && y >= size.y0 && y <= kPlotTop)) continue;
+            r.cross(x, y, kMarkArm);
+            ++d.marksShown;
+        }
+    }
+
     if (kind > 2) {
         const bool belowNotice = !live && savedKind(settings) <= 2;
         r.text(size.noticeX + size.tagOffset(), belowNotice ? 464 - size.noticeDrop() : 464.0, "RLC", kLabelColour);

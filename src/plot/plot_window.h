@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "platform/graphics_window.h"
 #include "plot/plot_axes.h"
@@ -21,6 +22,14 @@ enum class PlotOutcome {
     kNoDisplay,  // no window could be opened; nothing was changed
 };
 
+// A measured value drawn over the live curve as a small cross: its
+// frequency and the plotted quantity in the units CoilResults holds it in
+// (Q; henry; ohm; farad).
+struct PlotMark {
+    double mhz = 0;
+    double value = 0;
+};
+
 // The working values of the latest drawing.
 struct PlotDrawing {
     FrequencyAxis axis;
@@ -31,6 +40,7 @@ struct PlotDrawing {
     const char* unit = "Q";
     ValueAxis valueAxis;
     float xs = 1, ys = 1;  // plot units per MHz and per scaled unit
+    std::int32_t marksShown = 0;  // the marks that fell inside the plot area
 };
 
 class PlotWindow {
@@ -53,6 +63,11 @@ public:
     // the tests and the benchmark; the window must be open.
     const PlotDrawing& drawPlot(int wheelStep);
     const PlotDrawing& latest() const { return latest_; }
+
+    // Points drawn over every live curve from the next drawing on, as
+    // crosses in their own colour, where they fall inside the plot area; the
+    // axes are the curve's. The span must outlive the window's drawings.
+    void setMarks(std::span<const PlotMark> marks) { marks_ = marks; }
 
     // Prepares a freshly opened window: position, glyphs, pages, coordinate
     // window, palette, title, and the view and wheel state of an opening.
@@ -86,6 +101,7 @@ private:
     AppState& state_;
     std::function<void()> consoleNotices_;
     PlotDrawing latest_;
+    std::span<const PlotMark> marks_;
 };
 
 // PlotWindow(window, state).run(flushKeys).

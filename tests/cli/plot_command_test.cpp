@@ -1,9 +1,13 @@
 // velm plot against the plot window: the PNG it writes for the default
 // design is, pixel for pixel, the page the window draws in memory for the
 // same settings, at every window size and for every kind; the sixel image
-// of --terminal holds the same palette indices.
+// of --terminal holds the same palette indices. velm compare --png draws
+// the same page with the measured points as crosses over the curve.
 #include <gtest/gtest.h>
 #include <png.h>
+
+#include <set>
+#include <utility>
 
 #include "cli_fixture.h"
 #include "cli/commands.h"
@@ -104,6 +108,119 @@ TEST_F(CliTest, PlotTerminalIsOneSixelImageOfTheSamePage) {
     ASSERT_EQ(d.width, 512);
     ASSERT_EQ(d.height, 384);
     EXPECT_TRUE(d.pixels == windowPage(16, 5).pixels);
+}
+
+
+// velm compare --png: a measurement that is the model itself (its own
+// Touchstone export) puts each cross's centre on the curve, and a
+// measurement 20 % above it puts the crosses 20 % higher; every pixel that
+// differs from velm plot's page is a pixel of a cross, in the crosses'
+// colour, and every cross is drawn whole.
+TEST_F(CliTest, ComparePngIsThePlotsPageWithACrossAtEachMeasuredPoint) {
+    const CliRun e = run({"export", "touchstone", "--from", "8MHz", "--to", "20MHz", "--points", "7", "--parameter", "z",
+                          "--output", "own.s1p"});
+    ASSERT_EQ(e.code, 0) << e.err;
+    // The same points with 1.2 times the reactance and the resistance: L
+    // and R 1.2 times the model's, Q the same.
+    std::string scaled = "# HZ Z RI R 1\n";
+    {
+        const std::string own(files.files["own.s1p"].begin(), files.files["own.s1p"].end());
+        std::size_t at = 0;
+        while (at < own.size()) {
+            const std::size_t end = own.find('\n', at);
+            const std::string line = own.substr(at, end - at);
+            at = end == std::string::npos ? own.size() : end + 1;
+            double f = 0, re = 0, im = 0;
+            if (line.empty() || line[0] == '!' || line[0] == '#' || std::sscanf(line.c_str(), "%lf %lf %lf", &f, &re, &im) != 3)
+                continue;
+            char row[128];
+            std::snprintf(row, sizeof row, "%.10g %.10g %.10g\n", f, 1.2 * re * 50, 1.2 * im * 50);
+            scaled += row;
+        }
+    }
+    files.files["scaled.s1p"].assign(scaled.begin(), scaled.end());
+
+    struct Case {
+        const char* file;
+        const char* kind;
+        int kindIndex;
+        double factor;  // measured over model for the plotted quantity
+    };
+    for (const Case c : {Case{"own.s1p", "inductance", 1, 1.0}, Case{"own.s1p", "resistance", 2, 1.0},
+                         Case{"scaled.s1p", "inductance", 1, 1.2}, Case{"scaled.s1p", "q", 0, 1.0}}) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.kind);
+        const CliRun r = run({"compare", "--measured", c.file, "--kind", c.kind, "--size", "640x480", "--png", "c.png"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        int width = 0, height = 0;
+        const std::vector<std::uint8_t> rgb = velm::test::decodePngRgb(files.files["c.png"], width, height);
+        ASSERT_EQ(width, 640);
+
+        // velm plot's page, and where its axes put each measured point.
+        AppState app;
+        app.tables = velm::test::builtInTables();
+        app.design = defaultDesign();
+        app.settings = SettingsBlock{};
+        app.settings.plotScreenMode = 12;
+        app.plot.kind = plotKindAt(c.kindIndex);
+        evaluateState(app);
+        MemoryGraphicsWindow window;
+        PlotWindow plot(window, app);
+        ASSERT_TRUE(plot.openAndDraw());
+        const std::vector<std::uint8_t> page = window.shownPixels();
+        const auto palette = window.raster().palette();
+        const PlotDrawing& d = plot.latest();
+        const PlotSize& size = kPlotSizes[1];
+        std::set<std::pair<int, int>> cross;
+        for (int i = 0; i < 7; ++i) {
+            const double mhz = 8 + 2 * i;
+            CoilDesign at = app.design;
+            at.frequency = static_cast<float>(mhz);
+            CoilResults m;
+            evaluateCoil(at, modelContext(app), m);
+            const double model = c.kindIndex == 0 ? m.qualityFactor : c.kindIndex == 1 ? m.effectiveInductance : m.inputImpedance.re;
+            const double x = size.x0 + static_cast<double>(d.xs) * (mhz - d.axis.lowMHz);
+            const double y = size.y0 + static_cast<double>(d.ys) * (d.valueAxis.scale * c.factor * model - d.valueAxis.lowValue);
+            const PixelPoint p = window.raster().toPixel(x, y);
+            for (int k = -kMarkArm; k <= kMarkArm; ++k) {
+                cross.insert({p.x + k, p.y + k});
+                cross.insert({p.x + k, p.y - k});
+            }
+            if (c.factor == 1.0) {
+                // On the curve: a pixel of the model's curve within one pixel of the centre.
+                bool near = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        near = near || page[static_cast<std::size_t>((p.y + dy) * width + p.x + dx)] == kCurveColour;
+                EXPECT_TRUE(near) << "point " << i << " at " << p.x << ", " << p.y;
+            }
+        }
+        const Rgb magenta{255, 0, 255};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * width + x);
+                const Rgb got{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
+                if (cross.count({x, y})) {
+                    ASSERT_EQ(got, magenta) << "cross pixel " << x << ", " << y;
+                } else {
+                    ASSERT_EQ(got, palette[page[i]]) << "pixel " << x << ", " << y;
+                }
+            }
+    }
+}
+
+TEST_F(CliTest, ComparePngNamesThePointsOutsideThePictureAndRefusesTheModelsKinds) {
+    ASSERT_EQ(run({"export", "touchstone", "--from", "1MHz", "--to", "40MHz", "--points", "40", "--output", "m.s1p"}).code, 0);
+    // The axis around 14 MHz holds 17 of the 1 MHz steps; the rest, the
+    // points past the resonance (of negative L) among them, fall outside.
+    const CliRun r = run({"compare", "--measured", "m.s1p", "--kind", "inductance", "--png", "-"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(1, 3), "PNG");
+    EXPECT_NE(r.err.find("velm: note: --png: 23 of 40 measured points lie outside the picture's frequency or value range\n"),
+              std::string::npos) << r.err;
+    const CliRun model = run({"compare", "--measured", "m.s1p", "--kind", "model-inductance", "--png", "m.png"});
+    EXPECT_EQ(model.code, 64);
+    EXPECT_EQ(model.err, "velm: --kind \"model-inductance\": the plot kinds are q, inductance or resistance\n");
+    EXPECT_EQ(run({"compare", "--measured", "m.s1p", "--span", "4"}).code, 64);
 }
 
 }  // namespace

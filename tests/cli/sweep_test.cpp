@@ -178,9 +178,16 @@ TEST_F(CliTest, SweepRangeIsReadInTheParametersUnitsAndSpacedEvenlyOrInRatios) {
     EXPECT_EQ(csv.rows[2][csv.column("q")], "");
     const CliRun clamped = run({"sweep", "--vary", "frequency", "--from", "0", "--to", "2GHz", "--points", "2"});
     EXPECT_EQ(clamped.code, 0);
+    // The notes on the range, then each kind of validity note once, with the
+    // points it holds for: 1 kHz is under a skin depth of gauge 12, 1 GHz
+    // far past the resonance.
     EXPECT_EQ(clamped.err,
               "velm: note: --from 0 is beyond the bounds; 0.001 used\nvelm: note: --to 2GHz is beyond the bounds; "
-              "999.999 used\n");
+              "999.999 used\nvelm: note: 1 of 2 points (the first, point 0): Resistance: the wire is 0.98 skin depths "
+              "thick, below 1, where the model keeps its high-frequency proximity loss and gives too much resistance "
+              "(docs/validation.md#ac-resistance)\nvelm: note: 1 of 2 points (the first, point 1): Inductance and Q: "
+              "Freq/SRF 0.84 is above 0.5, where they depend more on the self-capacitance than its accuracy supports "
+              "(docs/validation.md#self-resonance)\n");
 }
 
 // A wire sweep between two gauges steps in gauge numbers, thick gauges
@@ -296,7 +303,7 @@ TEST_F(CliTest, SweepTextIsWrittenAsItGoesAndAlignedOverEveryRow) {
         }));
     };
     std::size_t row = 0;
-    for (std::string line; std::getline(lines, line); ++row) {
+    for (std::string line; std::getline(lines, line) && line.rfind("Note: ", 0) != 0; ++row) {
         // Every valid row ends where the SRF column ends, before "  error",
         // and begins with its point number, right-aligned under "point".
         EXPECT_EQ(width(line), width(header) - 7) << line;

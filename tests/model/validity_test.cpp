@@ -61,6 +61,38 @@ TEST(ValidityNotesTest, OneNoteInEachRegionAndNoneJustInside) {
              d.frequency = 0.01f; d.strands = 50; d.wireDiameter = 0.0001f;
          }),
          {}},
+        // Gauge 12 (2.05 mm) on a smaller diameter: wire/diameter 0.08 and 0.07,
+        // about the limit where the page's thick wire departs by 1 %.
+        {"thick wire", with([](CoilDesign& d) { d.coilDiameter = 0.02566f; }), {"thick-wire-on-a-small-form"}},
+        {"wire a little thinner", with([](CoilDesign& d) { d.coilDiameter = 0.02933f; }), {}},
+        // The default without its former (length/diameter 2), then stretched
+        // and shrunk to just inside and outside Pettit's span.
+        {"free coil", with([](CoilDesign& d) { d.formWall = 0; }), {"measured-coils"}},
+        {"free coil at 8.7", with([](CoilDesign& d) { d.formWall = 0; d.coilLength = 8.7f * d.coilDiameter; }),
+         {"measured-coils"}},
+        {"free coil at 8.8", with([](CoilDesign& d) { d.formWall = 0; d.coilLength = 8.8f * d.coilDiameter; }), {}},
+        {"free coil at 1.66", with([](CoilDesign& d) { d.formWall = 0; d.coilLength = 1.66f * d.coilDiameter; }),
+         {"measured-coils"}},
+        {"free coil at 1.64", with([](CoilDesign& d) { d.formWall = 0; d.coilLength = 1.64f * d.coilDiameter; }), {}},
+        {"the same coil on its former", with([](CoilDesign& d) { d.coilLength = 4.0f * d.coilDiameter; }), {}},
+        // Phillips' first coil: 240 turns of heavy #24 magnet wire close-wound
+        // on 5.25 in at 180 kHz (3.3 skin depths, pitch 1.11 diameters); the
+        // same at 120 kHz (2.7 skin depths) and spaced to 1.3 diameters.
+        {"close-wound LF coil", with([](CoilDesign& d) {
+             d.frequency = 0.18f; d.turns = 240; d.wireDiameter = 0.000511f; d.strands = -2;
+             d.coilDiameter = 0.1340f; d.coilLength = 0.1362f;
+         }),
+         {"measured-coils"}},
+        {"close-wound at 120 kHz", with([](CoilDesign& d) {
+             d.frequency = 0.12f; d.turns = 240; d.wireDiameter = 0.000511f; d.strands = -2;
+             d.coilDiameter = 0.1340f; d.coilLength = 0.1362f;
+         }),
+         {}},
+        {"spaced LF coil", with([](CoilDesign& d) {
+             d.frequency = 0.18f; d.turns = 240; d.wireDiameter = 0.000511f; d.strands = -2;
+             d.coilDiameter = 0.1340f; d.coilLength = 240 * 1.3f * 0.000511f;
+         }),
+         {}},
         // Several at once, in their fixed order.
         {"short, close and near resonance", with([](CoilDesign& d) {
              d.frequency = 4.5f; d.turns = 8; d.coilDiameter = 0.254f; d.coilLength = 0.0166f;
@@ -78,6 +110,11 @@ TEST(ValidityNotesTest, OneNoteInEachRegionAndNoneJustInside) {
             EXPECT_EQ(n.text.rfind(std::string(n.quantity) + ": ", 0), 0u) << n.text;
             const std::string link = std::string(" (") + kValidationPage + "#" + n.section + ")";
             EXPECT_EQ(n.text.substr(n.text.size() - link.size()), link) << n.text;
+            // Every note says which way the figure is likely off, whole.
+            const std::string before = n.text.substr(0, n.text.size() - link.size());
+            EXPECT_TRUE(before.ends_with("too high") || before.ends_with("too low") || before.ends_with("resistance") ||
+                        before.ends_with("supports") || before.ends_with("dominate") || before.ends_with("thickens"))
+                << n.text;
         }
     }
 }

@@ -45,7 +45,7 @@ long double nagaokaByAgm(long double lengthOverDiameter) {
 // coefficient.
 double reportedLargestDifference() {
     const ValidationPage page =
-        buildValidationPage(test::builtInTables(), std::vector<MedhurstPoint>{{1.0, 0.46}});
+        buildValidationPage(test::builtInTables(), MeasuredData{{{1.0, 0.46}}, {}, {}});
     const std::string marker = "(2001 points, evenly spaced in the logarithm) is ";
     const std::size_t at = page.markdown.find(marker);
     if (at == std::string::npos) return -1;

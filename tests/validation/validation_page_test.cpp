@@ -30,7 +30,11 @@ void writeFile(const fs::path& path, std::string_view bytes) {
 }
 
 ValidationPage generatedPage() {
-    return buildValidationPage(test::builtInTables(), parseMedhurstTable(readFile(kDocs / "data" / "medhurst-1947.csv")));
+    const fs::path data = kDocs / "data";
+    return buildValidationPage(test::builtInTables(),
+                               MeasuredData{parseMedhurstTable(readFile(data / "medhurst-1947.csv")),
+                                            parseFreeCoils(readFile(data / "pettit-knight-srf.csv")),
+                                            parseLfCoils(readFile(data / "phillips-lowfer-2003.csv"))});
 }
 
 // The first line where two texts differ, both versions, for the message.

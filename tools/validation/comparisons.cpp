@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 
 #include "exact_references.h"
+#include "design/tables.h"
 #include "model/coil_model.h"
 #include "model/constants.h"
 
@@ -73,7 +75,10 @@ Evaluation evaluate(const Tables& tables, const CoilDesign& design, const Calibr
     const bool allowed = above == Above::allowed && e.results.errorCode == kNotInductive;
     if (e.results.errorCode != kValid && !allowed)
         throw std::runtime_error("a validation coil is not valid in the model (error " +
-                                 std::to_string(e.results.errorCode) + ")");
+                                 std::to_string(e.results.errorCode) + "): " + std::to_string(design.turns) +
+                                 " turns of " + std::to_string(design.wireDiameter) + " m wire, " +
+                                 std::to_string(design.coilLength) + " m long, " + std::to_string(design.coilDiameter) +
+                                 " m diameter");
     return e;
 }
 
@@ -121,6 +126,50 @@ std::vector<MedhurstPoint> parseMedhurstTable(std::string_view text) {
     return points;
 }
 
+std::vector<std::vector<double>> parseNumberTable(std::string_view text, std::size_t columns, const char* what) {
+    std::vector<std::vector<double>> rows;
+    bool header = true;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string line(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        std::vector<double> row;
+        const char* at = line.c_str();
+        for (;;) {
+            char* next = nullptr;
+            const double v = std::strtod(at, &next);
+            if (next == at || !(v > 0)) throw std::runtime_error(std::string("malformed line in ") + what + ": " + line);
+            row.push_back(v);
+            if (*next == '\0') break;
+            if (*next != ',') throw std::runtime_error(std::string("malformed line in ") + what + ": " + line);
+            at = next + 1;
+        }
+        if (row.size() != columns) throw std::runtime_error(std::string("malformed line in ") + what + ": " + line);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<FreeCoilPoint> parseFreeCoils(std::string_view text) {
+    std::vector<FreeCoilPoint> out;
+    for (const auto& r : parseNumberTable(text, 5, "Pettit's table"))
+        out.push_back({r[0], r[1] * 1e-3, r[2] * 1e-3, r[3], r[4] * 1e6});
+    return out;
+}
+
+std::vector<LfCoilPoint> parseLfCoils(std::string_view text) {
+    std::vector<LfCoilPoint> out;
+    for (const auto& r : parseNumberTable(text, 5, "Phillips' table"))
+        out.push_back({static_cast<int>(r[0]), static_cast<int>(r[1]), r[2] * 0.0254, r[3] * 1e-3, r[4]});
+    return out;
+}
+
 SheetComparison compareSheet(const Tables& tables) {
     // The coefficient depends on length/diameter alone; five turns of a wire
     // a third of the pitch keep every coil buildable.
@@ -165,6 +214,104 @@ std::vector<WoundCoilRow> compareWoundCoils(const Tables& tables) {
         r.modelSheet = 6.2831853106e-07 * n * dm * e.trace.nagaoka * 1.570796326794895 * dm / pitch;
         r.modelHigh = evaluate(tables, high, Calibration{}, Above::allowed).results.coilInductance;
         r.modelHighUncrowded = evaluate(tables, high, uncrowded, Above::allowed).results.coilInductance;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+namespace {
+
+// Coaxial rings with the ring's self-inductance to the next order in the
+// wire's radius r over the loop's a (Grover, a ring of round section with
+// uniform current): mu0 a [ln(8a/r) - 7/4 + r^2 / (8 a^2) (ln(8a/r) + 1/3)].
+double ringsWithNextTerm(int rings, double radius, double wireRadius, double spacing) {
+    const double u = wireRadius / radius, ln = std::log(8.0 / u);
+    const double extra = rings * kMu0 * radius * (u * u / 8.0) * (ln + 1.0 / 3.0);
+    return coaxialRingsInductance(rings, radius, wireRadius, spacing) + extra;
+}
+
+ThickWireRow thickWireRow(const Tables& tables, double diameter, double length, int turns, double wire) {
+    const CoilDesign d = coil(tables, diameter, length, turns, wire, 0.001);
+    const Evaluation e = evaluate(tables, d);
+    ThickWireRow r;
+    r.wireOverDiameter = static_cast<double>(d.wireDiameter) / d.coilDiameter;
+    r.wireDiameter = d.wireDiameter;
+    r.coilLength = d.coilLength;
+    const double pitch = static_cast<double>(d.coilLength) / turns;
+    r.rings = coaxialRingsInductance(turns, 0.5 * d.coilDiameter, 0.5 * d.wireDiameter, pitch);
+    r.ringsNextTerm = ringsWithNextTerm(turns, 0.5 * d.coilDiameter, 0.5 * d.wireDiameter, pitch);
+    r.model = e.results.coilInductance;
+    return r;
+}
+
+}  // namespace
+
+ThickWireComparison compareThickWire(const Tables& tables) {
+    ThickWireComparison out;
+    auto row = [&](double share) {
+        const double wire = share * kThickWireCoilDiameter;
+        return thickWireRow(tables, kThickWireCoilDiameter, kThickWireTurns * kThickWirePitch * wire, kThickWireTurns,
+                            wire);
+    };
+    for (double share : {0.01, 0.02, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3}) out.rows.push_back(row(share));
+    out.example = thickWireRow(tables, 0.006, 0.008, 6, 0.0010237);
+    for (int i = 0; i <= 1000; ++i) {
+        const double share = 0.01 * std::pow(30.0, i / 1000.0);
+        const ThickWireRow r = row(share);
+        if (std::fabs(r.model / r.rings - 1.0) > 0.01) {
+            out.firstBeyond = share;
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<FreeCoilRow> compareFreeCoils(const Tables& tables, std::span<const FreeCoilPoint> coils) {
+    std::vector<FreeCoilRow> rows;
+    for (const FreeCoilPoint& m : coils) {
+        FreeCoilRow r;
+        r.measured = m;
+        r.diameter = m.coilLength / m.lengthOverDiameter;
+        // The helix of the whole wire: N^2 (pi D)^2 + l^2 = wire length^2.
+        r.turns = std::sqrt(m.wireLength * m.wireLength - m.coilLength * m.coilLength) / (std::numbers::pi * r.diameter);
+        const CoilDesign d = coil(tables, r.diameter, m.coilLength, r.turns, m.wireDiameter, 1.0);
+        r.modelSrfHz = selfResonantFrequency(evaluate(tables, d).results);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<LfCoilRow> compareLfCoils(const Tables& tables, std::span<const LfCoilPoint> coils) {
+    std::vector<LfCoilRow> rows;
+    for (const LfCoilPoint& m : coils) {
+        LfCoilRow r;
+        r.measured = m;
+        const double bare = 0.127e-3 * std::pow(92.0, (36.0 - m.gauge) / 39.0);
+        bool first = true;
+        for (int build = 1; build <= 4; ++build) {
+            const double outer = magnetWireOuterDiameter(tables, bare, build);
+            // Close-wound: turns touching along the helix, the pitch d C /
+            // sqrt(C^2 - d^2) for a circumference C, a hair over it so that
+            // the design's single precision still leaves them apart.
+            const double diameter = m.formDiameter + outer, c = std::numbers::pi * diameter;
+            const double length = m.turns * outer * c / std::sqrt(c * c - outer * outer) * (1.0 + 1e-6);
+            CoilDesign d = coil(tables, diameter, length, m.turns, bare, kLfFrequencyMHz);
+            d.strands = static_cast<std::int16_t>(-build);
+            const Evaluation e = evaluate(tables, d);
+            const double l = e.results.effectiveInductance, q = e.results.qualityFactor;
+            if (first) {
+                r.lengthLow = r.lengthHigh = length;
+                r.inductanceLow = r.inductanceHigh = l;
+                r.qLow = r.qHigh = q;
+                r.skinRatio = bare / e.results.skinDepth;
+                first = false;
+            }
+            r.lengthLow = std::fmin(r.lengthLow, length), r.lengthHigh = std::fmax(r.lengthHigh, length);
+            r.inductanceLow = std::fmin(r.inductanceLow, l), r.inductanceHigh = std::fmax(r.inductanceHigh, l);
+            r.qLow = std::fmin(r.qLow, q), r.qHigh = std::fmax(r.qHigh, q);
+            r.pitchRatio = std::fmax(r.pitchRatio, length / m.turns / bare);
+            if (build == 2) r.lengthHeavy = length;
+        }
         rows.push_back(r);
     }
     return rows;

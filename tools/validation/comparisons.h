@@ -21,6 +21,39 @@ struct MedhurstPoint {
 // Throws std::runtime_error on a malformed line.
 std::vector<MedhurstPoint> parseMedhurstTable(std::string_view text);
 
+// A table of numbers in a CSV file: '#' comments and the header line
+// skipped, each row exactly `columns` positive numbers. Throws
+// std::runtime_error naming `what` on a malformed line.
+std::vector<std::vector<double>> parseNumberTable(std::string_view text, std::size_t columns, const char* what);
+
+// Pettit's free coils (docs/data/pettit-knight-srf.csv): one length of
+// wire stretched to several lengths, the first self-resonance of each.
+struct FreeCoilPoint {
+    double wireLength = 0;          // m
+    double wireDiameter = 0;        // m
+    double coilLength = 0;          // m
+    double lengthOverDiameter = 0;  // as published
+    double srfHz = 0;               // measured
+};
+std::vector<FreeCoilPoint> parseFreeCoils(std::string_view text);
+
+// Phillips' close-wound LF coils (docs/data/phillips-lowfer-2003.csv).
+struct LfCoilPoint {
+    int turns = 0;
+    int gauge = 0;               // AWG
+    double formDiameter = 0;     // m
+    double inductance = 0;       // H, as stated
+    double q = 0;                // as stated
+};
+std::vector<LfCoilPoint> parseLfCoils(std::string_view text);
+
+// The published measurements the page shows.
+struct MeasuredData {
+    std::vector<MedhurstPoint> medhurst;
+    std::vector<FreeCoilPoint> freeCoils;
+    std::vector<LfCoilPoint> lfCoils;
+};
+
 // The current sheet: the model's Nagaoka coefficient beside the exact one.
 struct SheetRow {
     double lengthOverDiameter = 0;
@@ -87,6 +120,53 @@ struct SrfSensitivity {
     std::vector<SrfSensitivityRow> rows;
 };
 SrfSensitivity srfSensitivity(const Tables& tables, double lengthOverDiameter);
+
+// Thick wire on a small form: N turns at a pitch of kThickWirePitch wire
+// diameters on a 6 mm wire-centre diameter, the wire's diameter a share of
+// the coil's, against coaxial rings, at 1 kHz.
+struct ThickWireRow {
+    double wireOverDiameter = 0;
+    double wireDiameter = 0;     // m
+    double coilLength = 0;       // m
+    double rings = 0;            // H, coaxial rings, the thin-ring self-inductance
+    double ringsNextTerm = 0;    // H, the same with the ring's next term in (w/a)^2
+    double model = 0;            // H, the model's winding at 1 kHz
+};
+inline constexpr int kThickWireTurns = 6;
+inline constexpr double kThickWirePitch = 1.3;
+inline constexpr double kThickWireCoilDiameter = 0.006;
+struct ThickWireComparison {
+    std::vector<ThickWireRow> rows;
+    ThickWireRow example;        // 6 turns of #18 on 6 mm, 8 mm long
+    double firstBeyond = 0;      // the least wire/diameter (fine grid) where the model is > 1 % off
+    double beyondPercent = 1.0;  // that departure, in per cent
+};
+ThickWireComparison compareThickWire(const Tables& tables);
+
+// Pettit's coils in the model: air, no form, no leads, the turns from the
+// wire length at the published length/diameter.
+struct FreeCoilRow {
+    FreeCoilPoint measured;
+    double diameter = 0;   // m, wire centres
+    double turns = 0;
+    double modelSrfHz = 0;
+};
+std::vector<FreeCoilRow> compareFreeCoils(const Tables& tables, std::span<const FreeCoilPoint> coils);
+
+// Phillips' coils in the model at kLfFrequencyMHz: magnet wire of each
+// insulation build 1 to 4, close-wound (pitch the wire's outer diameter),
+// on the stated form diameter; the range the builds give.
+inline constexpr double kLfFrequencyMHz = 0.18;
+struct LfCoilRow {
+    LfCoilPoint measured;
+    double lengthLow = 0, lengthHigh = 0;          // m
+    double lengthHeavy = 0;                        // m, heavy build (2)
+    double inductanceLow = 0, inductanceHigh = 0;  // H
+    double qLow = 0, qHigh = 0;
+    double pitchRatio = 0;                         // pitch over bare wire, the largest of the builds
+    double skinRatio = 0;                          // bare wire over skin depth
+};
+std::vector<LfCoilRow> compareLfCoils(const Tables& tables, std::span<const LfCoilPoint> coils);
 
 // AC over DC resistance of 1 mm copper against d / skin depth.
 struct ResistanceRow {

@@ -1,5 +1,6 @@
 // Writes docs/validation.md and its picture from the model:
-//   velm_validation_page MEDHURST_CSV OUTPUT_DIRECTORY
+//   velm_validation_page DATA_DIRECTORY OUTPUT_DIRECTORY
+// (DATA_DIRECTORY holds the published measurements, docs/data)
 // (the build's validation_page target runs it on the source tree).
 #include <cstdio>
 #include <exception>
@@ -22,21 +23,28 @@ bool writeFile(const std::filesystem::path& path, const void* data, std::size_t 
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s MEDHURST_CSV OUTPUT_DIRECTORY\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DATA_DIRECTORY OUTPUT_DIRECTORY\n", argv[0]);
         return 2;
     }
     try {
-        std::ifstream in(argv[1], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot read %s\n", argv[1]);
-            return 1;
+        const std::filesystem::path dataDir = argv[1];
+        std::string texts[3];
+        const char* names[3] = {"medhurst-1947.csv", "pettit-knight-srf.csv", "phillips-lowfer-2003.csv"};
+        for (int i = 0; i < 3; ++i) {
+            std::ifstream in(dataDir / names[i], std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "cannot read %s\n", (dataDir / names[i]).c_str());
+                return 1;
+            }
+            texts[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         velm::Tables tables;
         velm::buildTables(tables);
         velm::padTableNames(tables);
-        const auto medhurst = velm::validation::parseMedhurstTable(csv);
-        const auto page = velm::validation::buildValidationPage(tables, medhurst);
+        const velm::validation::MeasuredData measured{velm::validation::parseMedhurstTable(texts[0]),
+                                                      velm::validation::parseFreeCoils(texts[1]),
+                                                      velm::validation::parseLfCoils(texts[2])};
+        const auto page = velm::validation::buildValidationPage(tables, measured);
         const std::filesystem::path dir = argv[2];
         for (const auto& [name, data, size] :
              {std::tuple{velm::validation::kPageFile, static_cast<const void*>(page.markdown.data()), page.markdown.size()},

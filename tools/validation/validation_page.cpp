@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "model/validity.h"
@@ -60,8 +61,9 @@ std::string introduction() {
            "\n"
            "Velm's model is one pass of closed-form approximations. This page holds it against exact results of\n"
            "classical electromagnetics and against published measurements, on coils whose every condition is\n"
-           "stated, and says for each quantity where the model should not be trusted. `velm calc` prints a note\n"
-           "for a design that lies there, naming the section of this page.\n"
+           "stated, and says for each quantity where the model should not be trusted. Every command that prints\n"
+           "a design (calc, sweep, solve, optimize, serve, compare) adds a note for a design that lies there,\n"
+           "naming the section of this page.\n"
            "\n"
            "The page is generated from the model by `tools/validation` (`cmake --build build/release --target\n"
            "validation_page` rewrites it and its picture); a test fails while the committed page differs from\n"
@@ -149,6 +151,51 @@ std::string inductanceSection(const SheetComparison& sheet, const std::vector<Wo
     return s;
 }
 
+// Where the page's data and the limits of the notes (model/validity.h)
+// must agree; the page is not written while they do not.
+void require(bool agrees, const std::string& what) {
+    if (!agrees) throw std::runtime_error("the validity notes no longer follow the page: " + what);
+}
+
+std::string thickWireSection(const ThickWireComparison& thick) {
+    std::string s = format(
+        "\n### Thick wire on a small form\n"
+        "\n"
+        "The round-wire correction as the wire grows thick against the coil: %d turns at a pitch of %g wire\n"
+        "diameters on a diameter of %g mm to the wire centres, the wire's diameter a share of the coil's from\n"
+        "0.01 to 0.3, at 1 kHz, against the coaxial rings above. The rings' self-inductance is that of a thin\n"
+        "ring; \"next term\" adds its next order in the wire's radius r over the ring's a,\n"
+        "mu0 a r^2 / (8 a^2) (ln(8a/r) + 1/3) (Grover), to show how far the reference itself holds.\n"
+        "\n",
+        kThickWireTurns, kThickWirePitch, kThickWireCoilDiameter * 1e3);
+    Table t({"wire/diameter", "wire (mm)", "length (mm)", "rings (nH)", "rings, next term (nH)", "model, 1 kHz (nH)",
+             "model vs rings", "model vs next term"});
+    auto add = [&t](const ThickWireRow& r) {
+        t.add({format("%.3g", r.wireOverDiameter), format("%.3g", r.wireDiameter * 1e3), format("%.3g", r.coilLength * 1e3),
+               format("%.4g", r.rings * 1e9), format("%.4g", r.ringsNextTerm * 1e9), format("%.4g", r.model * 1e9),
+               percent(r.model / r.rings), percent(r.model / r.ringsNextTerm)});
+    };
+    for (const ThickWireRow& r : thick.rows) add(r);
+    s += t.text();
+    const ThickWireRow& e = thick.example;
+    const ThickWireRow& last = thick.rows.back();
+    s += format(
+        "\nOne coil as built: 6 turns of #18 (%.3g mm) on 6 mm, 8 mm long, wire/diameter %.3g: rings %.4g nH,\n"
+        "model %.4g nH, %s. The model's inductance falls more than 1 %% below the rings' from wire/diameter\n"
+        "%.3g up (%d points evenly spaced in the logarithm from 0.01 to 0.3; %s at 0.3, where the\n"
+        "rings' next term moves the reference by %s); up to 0.05 the two agree within 0.5 %%. From\n"
+        "wire/diameter %g up a note says that the inductance is likely too low.\n",
+        e.wireDiameter * 1e3, e.wireOverDiameter, e.rings * 1e9, e.model * 1e9, percent(e.model / e.rings).c_str(),
+        thick.firstBeyond, 1001, percent(last.model / last.rings).c_str(), percent(last.ringsNextTerm / last.rings).c_str(),
+        kThickestWire);
+    require(std::fabs(thick.firstBeyond - kThickestWire) <= 0.15 * kThickestWire,
+            format("the inductance departs by 1 %% from wire/diameter %.3g, the note from %g", thick.firstBeyond,
+                   kThickestWire));
+    for (const ThickWireRow& r : thick.rows)
+        if (r.wireOverDiameter <= 0.05) require(std::fabs(r.model / r.rings - 1.0) < 0.005, "thin wire within 0.5 %");
+    return s;
+}
+
 std::string capacitanceSection(const std::vector<CapacitanceRow>& rows) {
     std::string s =
         "\n## Self-capacitance\n"
@@ -194,7 +241,7 @@ std::string capacitanceSection(const std::vector<CapacitanceRow>& rows) {
         "%g, and below him for long coils. From a length/diameter of %g down the model in air gives at most\n"
         "%.2f of Medhurst's value, and from %g up at most %.2f in air and %.2f on the rod, whichever former is\n"
         "assumed. Outside %g to %g the self-capacitance, and the SRF made from it, should not be trusted\n"
-        "(`velm calc` notes it).\n",
+        "(the notes say so).\n",
         closeFrom, closeTo, 1.0 / farthest, rodMost, rodMostAt, kCapacitanceShortestCoil, shortAir, kCapacitanceLongestCoil, longAir,
         longRod, kCapacitanceShortestCoil, kCapacitanceLongestCoil);
     return s;
@@ -252,7 +299,7 @@ std::string resonanceSection(const std::vector<CapacitanceRow>& rows, const SrfS
         "\nAt a Freq/SRF of 0.3 an error of that size moves the inductance by %.0f %% up or %.0f %% down; at %g by\n"
         "%.0f %% up or %.0f %% down, and more beyond, and Q with it; and a lumped model of a winding that is\n"
         "becoming a resonant line grows less apt. Above Freq/SRF %g trust the inductance and Q only as far as\n"
-        "the self-capacitance (`velm calc` notes it).\n",
+        "the self-capacitance (the notes say so).\n",
         lowUp, lowDown, kHighestFrequencyRatio, highUp, highDown, kHighestFrequencyRatio);
     return s;
 }
@@ -291,10 +338,125 @@ std::string resistanceSection(const std::vector<ResistanceRow>& rows) {
         "the model keeps the factor: below d / delta = %g it gives too much resistance, up to the factor itself\n"
         "(%.2f and %.2f at d / delta = %.2g), and too little Q. At a pitch below %g wire diameters the proximity\n"
         "part dominates the resistance, and this page has no exact reference for it: treat resistance and Q\n"
-        "there as estimates (`velm calc` notes both regions). Litz wire has its own formula and is not\n"
+        "there as estimates (the notes say so in both regions). Litz wire has its own formula and is not\n"
         "compared here.\n",
         100.0 * worst, lowest.coilWide / lowest.exactWire, lowest.coilClose / lowest.exactWire, kLowestSkinRatio,
         lowest.coilWide, lowest.coilClose, lowest.x, kClosestPitch);
+    return s;
+}
+
+// The calibration factors `velm fit` finds for each measured coil, in the
+// order of the data files' rows; "" until they are fitted.
+constexpr const char* kFreeCoilFits[] = {"", "", ""};
+constexpr const char* kLfCoilFits[] = {"", ""};
+std::string fitted(std::span<const char* const> fits, std::size_t i) {
+    return i < fits.size() && fits[i][0] != '\0' ? fits[i] : "not fitted yet";
+}
+
+std::string measuredSection(const std::vector<FreeCoilRow>& free, const std::vector<LfCoilRow>& lf) {
+    std::string s =
+        "\n## Measured coils\n"
+        "\n"
+        "Published measurements of real coils, each with its source, what was measured and how, the design\n"
+        "as entered in Velm, and Velm's values. \"velm fit\" is the calibration factors `velm fit` finds for\n"
+        "the coil.\n"
+        "\n"
+        "### Medhurst's coils\n"
+        "\n"
+        "The self-capacitance of coils on solid polystyrene rods (Medhurst 1947, `docs/data/medhurst-1947.csv`):\n"
+        "see Self-capacitance above. His values are the model's reference for the direction of a departure only\n"
+        "for coils on such a former.\n"
+        "\n"
+        "### Self-resonance of free coils (Pettit)\n"
+        "\n"
+        "A. Pettit (KK4VB), reported by D. W. Knight (g3ynh.info, \"Solenoid self-resonance measurements by\n"
+        "Alex Pettit, KK4VB\"; `docs/data/pettit-knight-srf.csv`): one 3.561 m length of #13 AWG wire (1.83 mm),\n"
+        "close-wound to about 30 turns of about 38 mm and stretched; the first (parallel) self-resonance found\n"
+        "with a dip meter and an AIM4170 impedance analyser coupled through a loop, so without leads. The two\n"
+        "shorter coils rested on a polyethylene rod, the longest on Dacron string or hung in the air. Entered\n"
+        "as: air, no former (form wall 0), no leads, annealed copper, the diameter from the published\n"
+        "length/diameter and the turns from the wire length (N pi D and the length make the helix of the whole\n"
+        "wire), for example\n"
+        "\n";
+    const FreeCoilRow& first = free.front();
+    s += format("    velm calc --wire 1.83mm --turns %.3f --diameter %.2fmm --length %.1fmm --lead-length 0 \\\n"
+                "              --form-wall 0 --dielectric air --frequency 1MHz\n\n",
+                first.turns, first.diameter * 1e3, first.measured.coilLength * 1e3);
+    Table t({"length (mm)", "length/diameter", "diameter (mm)", "turns", "measured SRF (MHz)", "model SRF (MHz)",
+             "measured / model", "velm fit"});
+    double low = 1e9, high = 0, shortest = 1e9, longest = 0;
+    for (std::size_t i = 0; i < free.size(); ++i) {
+        const FreeCoilRow& r = free[i];
+        const double ratio = r.measured.srfHz / r.modelSrfHz;
+        low = std::fmin(low, ratio), high = std::fmax(high, ratio);
+        shortest = std::fmin(shortest, r.measured.lengthOverDiameter);
+        longest = std::fmax(longest, r.measured.lengthOverDiameter);
+        t.add({format("%.1f", r.measured.coilLength * 1e3), format("%g", r.measured.lengthOverDiameter),
+               format("%.2f", r.diameter * 1e3), format("%.2f", r.turns), format("%.1f", r.measured.srfHz * 1e-6),
+               format("%.1f", r.modelSrfHz * 1e-6), format("%.2f", ratio), fitted(kFreeCoilFits, i)});
+    }
+    s += t.text();
+    s += format(
+        "\nThe measured self-resonance lies %.2f to %.2f times above the model's at length/diameter %g to %g:\n"
+        "for a coil without a former in that range the model's SRF is too low, by more than 10 %%, not too\n"
+        "high. (Medhurst's coils, on polystyrene, lead the other way; his table cannot tell the direction for\n"
+        "an air-wound coil.) For a coil without a former within %g to %g (that span, rounded outward) a note\n"
+        "says so.\n",
+        low, high, shortest, longest, kFreeCoilShortest, kFreeCoilLongest);
+    require(format("%.2f", low) == format("%.2f", kFreeCoilRatioLow) &&
+                format("%.2f", high) == format("%.2f", kFreeCoilRatioHigh),
+            format("Pettit's coils resonate %.2f to %.2f times above the model", low, high));
+    require(kFreeCoilShortest <= shortest && shortest - kFreeCoilShortest < 0.05 && kFreeCoilLongest >= longest &&
+                kFreeCoilLongest - longest < 0.05,
+            "the span of Pettit's coils, rounded outward");
+
+    s += format(
+        "\n### Q of close-wound LF coils (Phillips)\n"
+        "\n"
+        "E. Phillips (W6IZJ), LOWFER list, 16 March 2003 (\"[Lowfer] coil design validation\";\n"
+        "`docs/data/phillips-lowfer-2003.csv`): loading coils for 160-190 kHz, close-wound on cardboard tubes:\n"
+        "240 turns of #24 on 5.25 in, \"a bit over 5.2 mh with a Q of about 300\", and 220 turns of #18 on\n"
+        "7.5 in, about the same inductance and a measured Q of about 600. Neither the instrument nor the\n"
+        "frequency is stated, nor the wire's insulation. Entered as: magnet wire of each insulation build 1\n"
+        "to 4, close-wound (the pitch the wire's outer diameter, the length the turns times it), the form's\n"
+        "diameter plus the wire's to the wire centres, no leads, at %g kHz (the frequency the post works its\n"
+        "example at), the form's dielectric left out; the range is over the four builds. For example\n"
+        "\n",
+        kLfFrequencyMHz * 1e3);
+    const LfCoilRow& a = lf.front();
+    s += format("    velm calc --wire %d --magnet-wire 2 --turns %d --inside-diameter %gin --length %.1fmm \\\n"
+                "              --lead-length 0 --form-wall 0 --dielectric air --frequency %gkHz\n\n",
+                a.measured.gauge, a.measured.turns, a.measured.formDiameter / 0.0254, a.lengthHeavy * 1e3,
+                kLfFrequencyMHz * 1e3);
+    Table q({"turns", "wire", "form (in)", "length (mm)", "measured L (mH)", "model L (mH)", "measured Q", "model Q",
+             "model / measured Q", "wire / skin depth", "velm fit"});
+    double shareLow = 1e9, shareHigh = 0, thinnest = 1e9, thickest = 0, widest = 0, lLow = 1e9, lHigh = 0;
+    for (std::size_t i = 0; i < lf.size(); ++i) {
+        const LfCoilRow& r = lf[i];
+        const double qLow = r.qLow / r.measured.q, qHigh = r.qHigh / r.measured.q;
+        shareLow = std::fmin(shareLow, qLow), shareHigh = std::fmax(shareHigh, qHigh);
+        thinnest = std::fmin(thinnest, r.skinRatio), thickest = std::fmax(thickest, r.skinRatio);
+        widest = std::fmax(widest, r.pitchRatio);
+        lLow = std::fmin(lLow, r.inductanceLow / r.measured.inductance);
+        lHigh = std::fmax(lHigh, r.inductanceHigh / r.measured.inductance);
+        q.add({format("%d", r.measured.turns), format("#%d", r.measured.gauge),
+               format("%g", r.measured.formDiameter / 0.0254),
+               format("%.0f to %.0f", r.lengthLow * 1e3, r.lengthHigh * 1e3), format("%g", r.measured.inductance * 1e3),
+               format("%.2f to %.2f", r.inductanceLow * 1e3, r.inductanceHigh * 1e3), format("%g", r.measured.q),
+               format("%.0f to %.0f", r.qLow, r.qHigh), format("%.2f to %.2f", qLow, qHigh), format("%.2g", r.skinRatio),
+               fitted(kLfCoilFits, i)});
+    }
+    s += q.text();
+    s += format(
+        "\nThe model gives %.2f to %.2f of the measured Q: about half; its inductance is %.2f to %.2f times the\n"
+        "stated one. For solid or magnet wire close-wound at a pitch below %g wire diameters, the wire %g\n"
+        "to %g skin depths thick (the span of these two coils, %.2g to %.2g), a note says that Q is likely too\n"
+        "low.\n",
+        shareLow, shareHigh, lLow, lHigh, kCloseWoundPitch, kCloseWoundThinnest, kCloseWoundThickest, thinnest, thickest);
+    require(widest < kCloseWoundPitch, format("the pitch of Phillips' coils, up to %.3g wire diameters", widest));
+    require(thinnest >= kCloseWoundThinnest && thickest <= kCloseWoundThickest, "the skin depths of Phillips' coils");
+    require(std::fabs(shareLow - kCloseWoundQShare) < 0.1 && std::fabs(shareHigh - kCloseWoundQShare) < 0.1,
+            format("the model gives %.2f to %.2f of Phillips' Q", shareLow, shareHigh));
     return s;
 }
 
@@ -313,19 +475,27 @@ std::string sourcesSection() {
            "  Engineer 24 (1947), pp. 35-43 and 80-92: the table of self-capacitance.\n"
            "- S. Ramo, J. R. Whinnery, T. Van Duzer, Fields and Waves in Communication Electronics: the internal\n"
            "  impedance of a round wire in Bessel functions.\n"
+           "- D. W. Knight, \"Solenoid self-resonance measurements by Alex Pettit, KK4VB\",\n"
+           "  http://g3ynh.info/zdocs/magnetics/appendix/kk4vb_srf.html: the self-resonance of free coils.\n"
+           "- E. Phillips, \"[Lowfer] coil design validation\", LOWFER mailing list, 16 March 2003,\n"
+           "  http://mailman.qth.net/pipermail/lowfer/2003-March/007532.html: the Q of close-wound LF coils.\n"
            "- Boost.Math: the complete elliptic integrals K, E and D.\n";
 }
 
 }  // namespace
 
-ValidationPage buildValidationPage(const Tables& tables, std::span<const MedhurstPoint> medhurst) {
+ValidationPage buildValidationPage(const Tables& tables, const MeasuredData& data) {
     ValidationPage page;
+    const std::span<const MedhurstPoint> medhurst = data.medhurst;
     const std::vector<CapacitanceRow> capacitance = compareSelfCapacitance(tables, medhurst);
     page.markdown = introduction();
     page.markdown += inductanceSection(compareSheet(tables), compareWoundCoils(tables));
+    page.markdown += thickWireSection(compareThickWire(tables));
     page.markdown += capacitanceSection(capacitance);
     page.markdown += resonanceSection(capacitance, srfSensitivity(tables, 1.0));
     page.markdown += resistanceSection(compareResistance(tables));
+    if (!data.freeCoils.empty() && !data.lfCoils.empty())
+        page.markdown += measuredSection(compareFreeCoils(tables, data.freeCoils), compareLfCoils(tables, data.lfCoils));
     page.markdown += sourcesSection();
     page.picture = drawSelfCapacitancePicture(selfCapacitanceCurve(tables, 0.1, 50.0, 241), medhurst);
     return page;

@@ -22,7 +22,9 @@ struct ValidationPage {
     std::vector<std::uint8_t> picture;  // PNG
 };
 
-ValidationPage buildValidationPage(const Tables& tables, std::span<const MedhurstPoint> medhurst);
+// Throws std::runtime_error when the limits of the validity notes
+// (model/validity.h) no longer follow the page's data.
+ValidationPage buildValidationPage(const Tables& tables, const MeasuredData& data);
 
 // The self-capacitance over diameter against length/diameter on log-log
 // axes: Medhurst's points and the model in air and on a polystyrene rod,
