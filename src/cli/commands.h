@@ -13,6 +13,7 @@ int runServe(Invocation& run);
 int runPlot(Invocation& run);
 int runExport(Invocation& run);
 int runCompare(Invocation& run);
+int runResonate(Invocation& run);
 
 // The words of velm plot's --kind (in the order of the plot kinds), --size
 // (in the order of the window sizes) and --grid.
