@@ -1,6 +1,9 @@
 #include "cli/drive_options.h"
 
+#include <charconv>
+
 #include "cli/values.h"
+#include "design/units.h"
 
 namespace velm::cli {
 
@@ -40,6 +43,18 @@ void driveReport(Report& report, const DriveRequest& request) {
                                                           : leadEndVoltageForCurrent(r, request.value));
 }
 
+namespace {
+
+// The gap as the Turn Gap line shows it: mm to three decimals, inches to four.
+std::string gapText(double metres, bool metric) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, metric ? metres * 1000.0 : metres * kInchesPerMetre,
+                                 std::chars_format::fixed, metric ? 3 : 4);
+    return std::string(buf, r.ptr) + (metric ? " mm" : " in");
+}
+
+}  // namespace
+
 std::optional<std::string> turnVoltageNote(const Report& report) {
     if (!report.driven || report.results.errorCode != kValid) return std::nullopt;
     const DriveLevels& d = report.drive;
@@ -52,7 +67,7 @@ std::optional<std::string> turnVoltageNote(const Report& report) {
     const TextLine holds = engineeringLine({}, d.gapHolds, "V");
     return "the voltage between adjacent turns, " + volts +
            " (the winding's voltage spread evenly over its turns), is more than the " + holds.number + " " +
-           holds.unit + " their gap of " + lengthText(d.turnGap, report.design.metricUnits != 0) +
+           holds.unit + " their gap of " + gapText(d.turnGap, report.design.metricUnits != 0) +
            " holds in air (3 kV/mm, a rule of thumb): the turns may arc over";
 }
 
