@@ -238,6 +238,21 @@ std::string tankCsv(const Invocation& run, const Tank& tank) {
 
 }  // namespace
 
+std::string resonateKeysMarkdown() {
+    std::string out = "| Key | Unit | Value |\n|---|---|---|\n";
+    for (const TuningField& f : kTuningFields) {
+        out += "| `";
+        out += f.key;
+        out += "` | ";
+        out += f.unit;
+        out += f.unit.empty() ? "| " : " | ";
+        if (f.driven) out += "with `--power` or `--current`: ";
+        out += f.meaning;
+        out += " |\n";
+    }
+    return out;
+}
+
 int runResonate(Invocation& run) {
     Tank tank;
     if (const auto given = run.option("--series")) {

@@ -3,8 +3,11 @@
 // velm calc reports (its impedance, its loss shares and the design), the
 // note of the turns' voltage at its threshold, and the errors.
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 
+#include "cli/commands.h"
 #include "cli_fixture.h"
 #include "support/test_support.h"
 
@@ -203,6 +206,17 @@ TEST_F(ResonateTest, TurnVoltageNoteAtTheGapsThreshold) {
                               "--power", "30kW", "--format", "text"});
     EXPECT_NE(sweep.out.find("points, the first point"), std::string::npos) << sweep.out;
 }
+
+#ifdef VELM_SOURCE_DIR  // the build machine's tests, which read the source tree
+TEST(ResonateKeys, TheDocumentHasTheTableOfEachCapacitorsKeys) {
+    std::ifstream in(std::string(VELM_SOURCE_DIR) + "/docs/command-line.md", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(resonateKeysMarkdown()), std::string::npos)
+        << "docs/command-line.md's table of resonate's keys differs from src/cli/resonate_command.cpp's:\n"
+        << resonateKeysMarkdown();
+}
+#endif
 
 TEST_F(ResonateTest, BadLevelsBothLevelsAndCoilsNoCapacitorResonatesAreRefused) {
     struct Case {
