@@ -161,7 +161,8 @@ std::string tankText(const Invocation& run, const Tank& tank, const Report& coil
     out += sectionsText({section}, {});
     out += "Trimmer: 0 to " + capacitanceText(tank.trimmerSpan) + " beside the " +
            capacitanceText(tank.tunings[1].capacitor) + ", set to " + capacitanceText(tank.trimmerSetting) + " for " +
-           shortNumber(run.design.frequency) + " MHz\n";
+           engineeringLine({}, static_cast<double>(coil.results.frequencyHz), "Hz").number + " " +
+           engineeringLine({}, static_cast<double>(coil.results.frequencyHz), "Hz").unit + "\n";
     return out;
 }
 
