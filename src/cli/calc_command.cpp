@@ -2,6 +2,7 @@
 // error code. After the notes on the input come the validity notes: where
 // the design lies outside what docs/validation.md shows the model can do.
 #include "cli/commands.h"
+#include "cli/drive_options.h"
 
 namespace velm::cli {
 
@@ -12,7 +13,7 @@ void appendReport(Invocation& run, const Report& report) {
             run.out += '\n';
             break;
         case Format::kCsv: {
-            CsvRows csv(run.tables);
+            CsvRows csv(run.tables, report.driven);
             csv.header(run.out);
             csv.row(run.out, report);
             messageNotes(run, report.notes);
@@ -29,9 +30,13 @@ void messageNotes(Invocation& run, const std::vector<std::string>& notes) {
 }
 
 int runCalc(Invocation& run) {
+    std::optional<DriveRequest> drive;
+    if (const auto code = readDrive(run, drive)) return *code;
     Report report = evaluateReport(run.design, run.context());
+    if (drive) driveReport(report, *drive);
     report.notes = run.notes;
     addValidityNotes(report);
+    if (auto note = turnVoltageNote(report)) report.notes.push_back(std::move(*note));
     appendReport(run, report);
     return report.results.errorCode;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "cli/commands.h"
+#include "cli/drive_options.h"
+#include "design/e_series.h"
 
 namespace velm::cli {
 
@@ -25,6 +27,12 @@ constexpr std::string_view kOptimizeWords[] = {"turns,wire",          "turns,len
                                                "turns,diameter,length", "wire,diameter,length",
                                                "turns,wire,diameter,length"};
 
+// A command's options with --power and --current after them.
+std::vector<OptionSpec> withDrive(std::vector<OptionSpec> options) {
+    for (OptionSpec& o : driveOptions()) options.push_back(o);
+    return options;
+}
+
 std::vector<CommandSpec> makeTable() {
     std::vector<CommandSpec> table;
 
@@ -36,8 +44,11 @@ std::vector<CommandSpec> makeTable() {
         "overriding one field. The exit code is the model's error code, 0 to 5, as in batch mode; with an "
         "error the output still says which. A note follows the results for a design where the model is "
         "known to depart from exact results or measurement, naming the quantity and the section of "
-        "docs/validation.md that shows it.",
-        {},
+        "docs/validation.md that shows it. With --power or --current the results add the coil at that RF level: "
+        "the current and the voltage at the lead ends and in the winding, the voltage between adjacent turns, "
+        "the current density in the wire and the power lost in the wire, the leads and the form, with a note "
+        "where the turns hold less than that voltage in air.",
+        withDrive({}),
         {"text", "json", "csv"},
         true,
         true,
@@ -56,8 +67,9 @@ std::vector<CommandSpec> makeTable() {
         "Without --from and --to a frequency sweep covers the plot window's range. With "
         "--hold-inductance every point is brought back to the starting design's inductance by adjusting "
         "another parameter, the way the optimizer's inductance correction does; a point where that "
-        "cannot be done is reported with its error (code 6).",
-        {
+        "cannot be done is reported with its error (code 6). With --power or --current every point is the coil at "
+        "that RF level (at its own frequency), as calc gives it.",
+        withDrive({
             {"--vary", "P", "the parameter to vary: frequency, turns, wire (its diameter), diameter, length, "
                             "lead-length or form-wall",
              "--vary length", ValueKind::kWords, kVaryWords, true},
@@ -72,7 +84,7 @@ std::vector<CommandSpec> makeTable() {
              ValueKind::kFlag},
             {"--adjust", "PARAMETER", "what --hold-inductance adjusts: turns (unless given), length or diameter",
              "--adjust diameter", ValueKind::kWords, kAdjustWords},
-        },
+        }),
         {"csv", "json", "text"},
         true,
         true,
@@ -266,6 +278,36 @@ std::vector<CommandSpec> makeTable() {
         {"velm compare --measured coil.s1p --turns 12", "velm compare --measured bench.csv --design coil.vm --format json",
          "velm compare --measured bench.s1p --png bench.png --kind inductance --span 19"},
         runCompare,
+    });
+
+    table.push_back(CommandSpec{
+        "resonate",
+        "resonate [DESIGN OPTIONS] [--series E6|E12|E24|E48|E96] [--capacitor-q Q] [--stray PF] [--power WATTS | "
+        "--current AMPS]",
+        "find the capacitor that tunes the coil",
+        "Finds the capacitance across the lead ends that resonates the coil at the design frequency, from the "
+        "full model's impedance there (Z = R + jX: C = X / (omega |Z|^2), so the self-capacitance and the leads "
+        "are accounted for), less the stray capacitance. Then the standard values of the series on either side, "
+        "each with the frequency at which it resonates the coil, found on the full model; for each, the tank's "
+        "Q with the capacitor's (lossless unless --capacitor-q), its bandwidth and its impedance at resonance; "
+        "and the trimmer beside the lower value that covers the gap up to the higher. With --power the power goes "
+        "into the tank; with --current the current flows through the coil. Above the coil's self-resonance no "
+        "capacitor resonates it: an error, exit code 5. A standard value that resonates nowhere between a tenth "
+        "and ten times the frequency gives exit code 6.",
+        withDrive({
+            {"--series", "E", "the standard values: E6, E12 (unless given), E24, E48 or E96 (IEC 60063)",
+             "--series E24", ValueKind::kWords, eSeriesNames()},
+            {"--capacitor-q", "Q", "the capacitor's Q (lossless unless given)", "--capacitor-q 1000"},
+            {"--stray", "PF", "the stray capacitance across the coil besides the capacitor: pF unless a unit is "
+                              "given (0 unless given)",
+             "--stray 3pF"},
+        }),
+        {"text", "json", "csv"},
+        true,
+        false,
+        {"velm resonate --frequency 7MHz --turns 12 --stray 3pF", "velm resonate --frequency 7MHz --turns 12 --series E24 "
+                                                            "--capacitor-q 1000 --power 100W"},
+        runResonate,
     });
 
     return table;

@@ -14,6 +14,11 @@ int runServe(Invocation& run);
 int runPlot(Invocation& run);
 int runExport(Invocation& run);
 int runCompare(Invocation& run);
+int runResonate(Invocation& run);
+
+// The table of resonate's keys for each capacitor, as docs/command-line.md
+// shows it (tests/cli checks that it does).
+std::string resonateKeysMarkdown();
 
 // The words of velm plot's --kind (in the order of the plot kinds), --size
 // (in the order of the window sizes) and --grid.

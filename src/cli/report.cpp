@@ -56,7 +56,9 @@ struct TextForm {
 // design and notes are the nested parts: the design's fields (the second
 // table) and the notes (JSON only; CSV writes them on standard error).
 struct ResultField {
-    enum Kind : std::uint8_t { kAlways, kWhenValid, kDesign, kNotes } kind;
+    // kWhenDriven: only in a driven report (--power, --current), and then
+    // like kWhenValid.
+    enum Kind : std::uint8_t { kAlways, kWhenValid, kWhenDriven, kDesign, kNotes } kind;
     std::string_view key, unit, meaning;
     Getter get;
     TextForm text{};
@@ -141,6 +143,25 @@ TextLine ohmLine(std::string label, double ohm) {
     return line(std::move(label), masked("########.##", ohm * 0.001), "k\xCE\xA9");
 }
 
+TextLine engineeringLine(std::string label, double value, std::string_view unit) {
+    static constexpr struct {
+        double scale;
+        const char* prefix;
+    } kPrefixes[] = {{1e9, "G"}, {1e6, "M"}, {1e3, "k"}, {1, ""}, {1e-3, "m"}, {1e-6, "\xC2\xB5"}, {1e-9, "n"},
+                     {1e-12, "p"}};
+    const double magnitude = std::fabs(value);
+    std::size_t p = 0;
+    // 999.95 of a prefix shows as 1.000 of the next.
+    while (p + 1 < std::size(kPrefixes) && magnitude < kPrefixes[p].scale * 0.99995) ++p;
+    if (magnitude == 0) p = 3;
+    const double shown = value / kPrefixes[p].scale;
+    const double a = std::fabs(shown);
+    const int decimals = a >= 99.995 ? 1 : a >= 9.9995 ? 2 : 3;
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, shown, std::chars_format::fixed, decimals);
+    return line(std::move(label), std::string(buf, r.ptr), std::string(kPrefixes[p].prefix) + std::string(unit));
+}
+
 namespace {
 
 // The text numbers of the results: ranged units as the panel picks them.
@@ -148,6 +169,18 @@ bool henries(TextLine& l, const Report&, float si) { return fill(l, inductanceLi
 bool ohms(TextLine& l, const Report&, float si) { return fill(l, ohmLine({}, si)); }
 bool farads(TextLine& l, const Report&, float si) { return fill(l, capacitanceLine({}, si)); }
 bool percent(TextLine& l, const Report&, float si) { return fill(l, line({}, masked("###", si), "%")); }
+
+// A fixed string for a template argument.
+template <std::size_t N>
+struct Unit {
+    char text[N];
+    constexpr Unit(const char (&s)[N]) { std::copy_n(s, N, text); }
+};
+// A line of the RF level: the value with an SI prefix, in a driven report alone.
+template <double DriveLevels::*Member, Unit U>
+bool driven(TextLine& l, const Report& r, float) {
+    return r.driven && fill(l, engineeringLine({}, r.drive.*Member, U.text));
+}
 
 float frequencyHz(const CoilDesign& d) { return static_cast<float>(static_cast<double>(d.frequency) * 1e6); }
 
@@ -218,6 +251,62 @@ constexpr ResultField kResultFields[] = {
       [](TextLine& l, const Report& r, float) {
           return r.design.strands > 0 && fill(l, line({}, masked("########", strandsPerBundleLimit(r.results)), "max"));
       }}},
+    // The RF level of --power or --current (model/drive.h).
+    {ResultField::kWhenDriven, "power_w", "W", "with `--power` or `--current`: the power into the lead ends",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.power)); },
+     {"Power", 17, driven<&DriveLevels::power, "W">}},
+    {ResultField::kWhenDriven, "current_a", "A", "with `--power` or `--current`: the RF current at the lead ends",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.current)); },
+     {"Current", 18, driven<&DriveLevels::current, "A">}},
+    {ResultField::kWhenDriven, "voltage_v", "V", "with `--power` or `--current`: the RF voltage across the lead ends",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.voltage)); },
+     {"Voltage", 19, driven<&DriveLevels::voltage, "V">}},
+    {ResultField::kWhenDriven, "winding_current_a", "A",
+     "with `--power` or `--current`: the current in the winding (the self-capacitance's and the leads' part left out)",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.windingCurrent)); },
+     {"Winding Current", 20, driven<&DriveLevels::windingCurrent, "A">}},
+    {ResultField::kWhenDriven, "winding_voltage_v", "V", "with `--power` or `--current`: the voltage across the winding",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.windingVoltage)); },
+     {"Winding Voltage", 21, driven<&DriveLevels::windingVoltage, "V">}},
+    {ResultField::kWhenDriven, "turn_voltage_v", "V",
+     "with `--power` or `--current`: the voltage between adjacent turns, the winding's voltage over the turns (spread "
+     "evenly, an estimate)",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.turnVoltage)); },
+     {"Turn Voltage", 22, driven<&DriveLevels::turnVoltage, "V">}},
+    {ResultField::kWhenDriven, "turn_gap_m", "m",
+     "with `--power` or `--current`: the distance between the conductors of adjacent turns (the pitch less the bare "
+     "wire, for Litz less the bundle)",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.turnGap)); },
+     {"Turn Gap", 23,
+      [](TextLine& l, const Report& r, float si) {
+          if (!r.driven) return false;
+          return fill(l, r.design.metricUnits != 0 ? line({}, masked("####.###", si * 1000.0), "mm")
+                                                   : line({}, masked("###.####", si * kInchesPerMetre), "in"));
+      }}},
+    {ResultField::kWhenDriven, "gap_holds_v", "V",
+     "with `--power` or `--current`: what that gap holds in air at 3 kV/mm (a rule of thumb)",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.gapHolds)); },
+     {"Gap Holds", 24, driven<&DriveLevels::gapHolds, "V">}},
+    {ResultField::kWhenDriven, "current_density_a_per_m2", "A/m²",
+     "with `--power` or `--current`: the winding's RMS current over the conductor's area (for Litz a strand's share "
+     "over a strand's area)",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.currentDensity)); },
+     {"Current Density", 25,
+      [](TextLine& l, const Report& r, float si) {
+          return r.driven && fill(l, line({}, engineeringLine({}, si * 1e-6, "").number, "A/mm\xC2\xB2"));
+      }}},
+    {ResultField::kWhenDriven, "wire_loss_w", "W", "with `--power` or `--current`: the power lost in the wire",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.wireLoss)); },
+     {"Wire Dissipation", 26, driven<&DriveLevels::wireLoss, "W">}},
+    {ResultField::kWhenDriven, "lead_loss_w", "W", "with `--power` or `--current`: the power lost in the leads",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.leadLoss)); },
+     {"Lead Dissipation", 27, driven<&DriveLevels::leadLoss, "W">}},
+    {ResultField::kWhenDriven, "form_loss_w", "W", "with `--power` or `--current`: the power lost in the form",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.formLoss)); },
+     {"Form Dissipation", 28, driven<&DriveLevels::formLoss, "W">}},
+    {ResultField::kWhenDriven, "radiated_w", "W", "with `--power` or `--current`: the power radiated",
+     [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.radiated)); },
+     {"Radiated", 29, driven<&DriveLevels::radiated, "W">}},
     {ResultField::kAlways, "error_code", "",
      "0, or the model's error 1 to 5 (6 for an inductance `sweep --hold-inductance` cannot hold)",
      [](const Report& r, const Tables&) {
@@ -332,7 +421,7 @@ constexpr std::size_t kDesignCount = std::size(kDesignFields);
 template <std::size_t I>
 [[gnu::always_inline]] inline Value valueOf(const Report& report, const Tables& t) {
     constexpr const ResultField& f = kResultFields[I];
-    if constexpr (f.kind == ResultField::kWhenValid) {
+    if constexpr (f.kind == ResultField::kWhenValid || f.kind == ResultField::kWhenDriven) {
         if (report.results.errorCode != kValid) return none();
     }
     return f.get(report, t);
@@ -426,10 +515,7 @@ void pad(std::string& out, std::size_t width, std::string_view text, bool right)
     if (!right) out.append(width > w ? width - w : 0, ' ');
 }
 
-struct Section {
-    std::string heading;
-    std::vector<std::vector<TextLine>> columns;  // one list of lines per report
-};
+using Section = TextSection;
 std::string columnsText(const std::vector<Section>& sections, const std::vector<std::string>& headings) {
     std::size_t labelWidth = 0, numberWidth = 0, unitWidth = 0, textWidth = 0;
     for (const Section& s : sections)
@@ -554,8 +640,11 @@ void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
     std::array<Value, kResultCount> values;
     forEachField<kResultCount>([&](auto i) {
         constexpr const ResultField& f = kResultFields[i.value];
-        if constexpr (f.kind == ResultField::kAlways || f.kind == ResultField::kWhenValid)
+        if constexpr (f.kind == ResultField::kAlways || f.kind == ResultField::kWhenValid) {
             values[i.value] = valueOf<i.value>(report, t);
+        } else if constexpr (f.kind == ResultField::kWhenDriven) {
+            if (report.driven) values[i.value] = valueOf<i.value>(report, t);
+        }
     });
     std::array<Value, kDesignCount> design;
     forEachField<kDesignCount>([&](auto j) { design[j.value] = kDesignFields[j.value].get(report, t); });
@@ -572,6 +661,7 @@ void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
             for (const std::string& note : report.notes) json.value(note);
             json.endArray();
         } else {
+            if (f.kind == ResultField::kWhenDriven && !report.driven) continue;
             writeJson(json, f.key, values[i]);
         }
     }
@@ -615,7 +705,7 @@ void CsvRows::header(std::string& out, std::span<const std::string_view> leading
     }
     bool first = true;
     for (const ResultField& f : kResultFields) {
-        if (f.kind == ResultField::kNotes) continue;
+        if (f.kind == ResultField::kNotes || (f.kind == ResultField::kWhenDriven && !driven_)) continue;
         if (f.kind == ResultField::kDesign) {
             for (const DesignField& d : kDesignFields) {
                 out += ",design_";
@@ -640,6 +730,13 @@ void CsvRows::row(std::string& out, const Report& report, std::span<const std::s
         if constexpr (f.kind == ResultField::kNotes) {
             return;
         } else if constexpr (f.kind != ResultField::kDesign) {
+            if constexpr (f.kind == ResultField::kWhenDriven) {
+                if (!driven_) return;
+                if (!report.driven) {
+                    out += ',';
+                    return;
+                }
+            }
             if constexpr (i.value > 0) out += ',';
             appendCsvValue(out, valueOf<i.value>(report, tables_));
         } else {
@@ -694,6 +791,23 @@ std::vector<TextLine> resultLines(const Report& report, const Tables& t) {
     return lines;
 }
 
+std::vector<TextLine> driveLines(const Report& report, const Tables& t) {
+    std::vector<TextLine> lines;
+    if (!report.driven || report.results.errorCode != kValid) return lines;
+    for (const std::size_t i : kTextOrder) {
+        const ResultField& f = kResultFields[i];
+        if (f.kind != ResultField::kWhenDriven) continue;
+        TextLine l{std::string(f.text.label), {}, {}};
+        if (f.text.show(l, report, f.get(report, t).number)) lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+void setDrive(Report& report, double leadEndVoltage) {
+    report.driven = true;
+    if (report.results.errorCode == kValid) report.drive = driveLevels(report.design, report.results, leadEndVoltage);
+}
+
 void appendTextNotes(std::string& out, const std::vector<std::string>& notes) {
     for (const std::string& note : notes) {
         out += "Note: ";
@@ -725,6 +839,10 @@ std::string textColumns(const std::vector<const Report*>& reports, const std::ve
     return out;
 }
 
+
+std::string sectionsText(const std::vector<TextSection>& sections, const std::vector<std::string>& headings) {
+    return columnsText(sections, headings);
+}
 
 std::string outputKeysMarkdown() {
     std::string out = "One design's results, in this order:\n\n| Key | Unit | Value |\n|---|---|---|\n";

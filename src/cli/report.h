@@ -25,6 +25,7 @@
 #include "design/coil_design.h"
 #include "design/tables.h"
 #include "model/coil_model.h"
+#include "model/drive.h"
 
 namespace velm::cli {
 
@@ -43,7 +44,16 @@ struct Report {
         std::string text;
     };
     std::optional<Failure> failure;
+    // --power or --current: the coil at that RF level (model/drive.h),
+    // valid when the results are. Without it the fields of the level are
+    // left out of every format, not written empty.
+    bool driven = false;
+    DriveLevels drive{};
 };
+
+// The levels of a driven report from its lead-end voltage: driven set, and
+// drive filled when the results are valid.
+void setDrive(Report& report, double leadEndVoltage);
 
 // The reason for a model error code in words; empty for 0.
 std::string_view errorText(int errorCode);
@@ -74,7 +84,9 @@ void appendJsonRow(std::string& out, std::string_view placeKey, std::int64_t pla
 // again (a sweep's rows differ in one or two of them).
 class CsvRows {
 public:
-    explicit CsvRows(const Tables& t) : tables_(t) {}
+    // driven: the columns of --power and --current are written (empty in a
+    // row whose report has no valid level).
+    explicit CsvRows(const Tables& t, bool driven = false) : tables_(t), driven_(driven) {}
     void header(std::string& out, std::span<const std::string_view> leading = {});
     void row(std::string& out, const Report& report, std::span<const std::string> leading = {});
 
@@ -90,6 +102,7 @@ private:
         char text[31];
     };
     const Tables& tables_;
+    bool driven_;
     Entry entries_[kColumns];
 };
 // A CSV field: quoted when it holds a comma, a quote or a line end.
@@ -104,6 +117,22 @@ struct TextLine {
 };
 std::vector<TextLine> designLines(const Report& report, const Tables& t);
 std::vector<TextLine> resultLines(const Report& report, const Tables& t);
+// The lines of the RF level alone (those resultLines ends with for a
+// driven report); none for a report that is not.
+std::vector<TextLine> driveLines(const Report& report, const Tables& t);
+
+// A section of aligned text: its heading line, then its lines, one list per
+// column; textColumns is made of two of them.
+struct TextSection {
+    std::string heading;
+    std::vector<std::vector<TextLine>> columns;
+};
+// The sections aligned together, under one line of column headings (none
+// when headings is empty).
+std::string sectionsText(const std::vector<TextSection>& sections, const std::vector<std::string>& headings);
+// A value with four significant digits and an SI prefix for its unit
+// ("12.34 kV", "850.0 mA"): the RF levels and the tank's figures in text.
+TextLine engineeringLine(std::string label, double value, std::string_view unit);
 
 // The table of one report: "Design", its lines, "Results", its lines, then
 // the notes.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/drive_options.h"
 #include "cli/inductance_solver.h"
 #include "cli/message_text.h"
 #include "cli/values.h"
@@ -193,7 +194,9 @@ float siValue(const CoilDesign& d, int parameter) {
 class TextTable {
 public:
     // units: --units, or none for the design's own.
-    TextTable(int vary, int adjust, std::optional<std::uint8_t> units) : vary_(vary), adjust_(adjust), units_(units) {
+    // driven: the columns of --power and --current before the error's.
+    TextTable(int vary, int adjust, std::optional<std::uint8_t> units, bool driven)
+        : vary_(vary), adjust_(adjust), units_(units), driven_(driven) {
         header();
         width_.assign(cells_.size(), 0);
         measureCells();
@@ -222,7 +225,10 @@ private:
     void header() {
         cells_ = {"point", std::string(kVaryWords[vary_ - 1])};
         if (adjust_ != 0) cells_.push_back(std::string(kVaryWords[adjust_ - 1]));
-        for (const char* h : {"inductance", "Q", "resistance", "SRF", "error"}) cells_.push_back(h);
+        for (const char* h : {"inductance", "Q", "resistance", "SRF"}) cells_.push_back(h);
+        if (driven_)
+            for (const char* h : {"current", "voltage", "turn voltage"}) cells_.push_back(h);
+        cells_.push_back("error");
     }
 
     void fill(std::size_t i, const Report& r) {
@@ -239,8 +245,14 @@ private:
             cells_[c++] = shortNumber(std::nearbyint(r.results.qualityFactor));
             cells_[c++] = res.number + " " + res.unit;
             cells_[c++] = shortNumber(static_cast<float>(selfResonantFrequency(r.results) * 1e-6)) + " MHz";
+            if (driven_)
+                for (auto [v, unit] : {std::pair{r.drive.current, "A"}, std::pair{r.drive.voltage, "V"},
+                                       std::pair{r.drive.turnVoltage, "V"}}) {
+                    const TextLine e = engineeringLine({}, v, unit);
+                    cells_[c++] = e.number + " " + e.unit;
+                }
         } else {
-            for (int k = 0; k < 4; ++k) cells_[c++].clear();
+            for (int k = 0; k < (driven_ ? 7 : 4); ++k) cells_[c++].clear();
         }
         cells_[c++] = r.failure ? r.failure->text : std::string(errorText(r.results.errorCode));
     }
@@ -266,6 +278,7 @@ private:
 
     int vary_, adjust_;
     std::optional<std::uint8_t> units_;
+    bool driven_;
     std::vector<std::string> cells_;
     std::vector<std::size_t> width_;
 };
@@ -277,9 +290,9 @@ private:
 // measured over every point first (measure) and then hold for every row.
 class SweepRows {
 public:
-    SweepRows(const Invocation& run, int vary, int adjust)
-        : format_(run.format), tables_(run.tables), vary_(vary), adjust_(adjust), csv_(run.tables),
-          table_(vary, adjust, run.textUnits) {}
+    SweepRows(const Invocation& run, int vary, int adjust, bool driven)
+        : format_(run.format), tables_(run.tables), vary_(vary), adjust_(adjust), csv_(run.tables, driven),
+          table_(vary, adjust, run.textUnits, driven) {}
 
     bool measures() const { return format_ == Format::kText; }
     void measure(std::size_t i, const Report& r) { table_.measure(i, r); }
@@ -339,6 +352,8 @@ int runSweep(Invocation& run) {
     if (!vary.ok()) return run.badValue("--vary", varyText, vary.error);
     const int parameter = vary.value + 1;
     const bool hold = run.flag("--hold-inductance");
+    std::optional<DriveRequest> drive;
+    if (const auto code = readDrive(run, drive)) return *code;
     int adjust = 0;
     std::string_view adjustWord;
     if (run.option("--adjust") && !hold) return run.usageError("--adjust goes with --hold-inductance");
@@ -387,7 +402,7 @@ int runSweep(Invocation& run) {
 
     // The points go in blocks, each evaluated and then written; the output
     // is passed on as it grows (everything that could be refused has been).
-    SweepRows rows(run, parameter, adjust);
+    SweepRows rows(run, parameter, adjust, drive.has_value());
     constexpr std::size_t kBlock = EvaluationPool::kMaxItems;
     CoilDesign designs[kBlock];
     CoilResults results[kBlock];
@@ -430,6 +445,8 @@ int runSweep(Invocation& run) {
                 block[k].results = results[k];
             }
         }
+        if (drive)
+            for (std::size_t k = 0; k < n; ++k) driveReport(block[k], *drive);
     };
     const float startValue = hold ? getParameter(run.design, adjust) : 0.0f;
     if (rows.measures()) {
@@ -452,6 +469,7 @@ int runSweep(Invocation& run) {
     std::vector<Tally> tallies;
     rows.begin(run.out);
     float previous = startValue;
+    std::size_t arcing = 0, firstArcing = 0;  // points whose turns hold less than their voltage, and the first
     for (std::size_t first = 0; first < total; first += kBlock) {
         const std::size_t n = std::min(kBlock, total - first);
         evaluateBlock(first, n, previous);
@@ -467,9 +485,17 @@ int runSweep(Invocation& run) {
             }
             rows.row(run.out, first + k, block[k]);
         }
+        if (drive)
+            for (std::size_t k = 0; k < n; ++k)
+                if (turnVoltageNote(block[k]) && arcing++ == 0) firstArcing = first + k;
         if (!run.passOutput(kPassOutput)) return kExitIoError;  // standard output failed: stop computing
     }
     rows.end(run.out);
+    if (arcing > 0)
+        run.notes.push_back("at " + std::to_string(arcing) + " of the " + std::to_string(total) +
+                            " points, the first point " + std::to_string(firstArcing) +
+                            ", the voltage between adjacent turns is more than their gap holds in air (3 kV/mm, a "
+                            "rule of thumb): the turns may arc over");
 
     // The rows have no place for notes about the whole sweep: text prints
     // them after the table, CSV and JSON on standard error.

@@ -143,6 +143,11 @@ constexpr Unit kInductanceUnits[] = {
     {"\xCE\xBCh", 1, 1e6}, {"nh", 1, 1e9},          {"ph", 1, 1e12},
 };
 
+constexpr Unit kPowerUnits[] = {{"w", 1}, {"kw", 1e3}, {"mw", 1, 1e3}};
+constexpr Unit kCurrentUnits[] = {{"a", 1}, {"ma", 1, 1e3}};
+constexpr Unit kCapacitanceUnits[] = {{"pf", 1, 1e12}, {"nf", 1, 1e9}, {"uf", 1, 1e6}, {"\xC2\xB5" "f", 1, 1e6},
+                                      {"\xCE\xBC" "f", 1, 1e6}, {"f", 1}};
+
 constexpr Unit kGaugeSuffixes[] = {{"", 1}, {"awg", 1}, {"ga", 1}, {"gauge", 1}};
 
 constexpr const char* kFrequencyForms =
@@ -240,6 +245,41 @@ Parsed<double> readTurnsPerLength(std::string_view text) {
     const Unit* u = findUnit(kPerLengthUnits, q.unit);
     if (u == nullptr) return rejected<double>(kPerLengthForms);
     return accepted(u->of(q.value));
+}
+
+namespace {
+
+// A quantity of units whose bare number is in the first unit's terms
+// (units[bare]); above 0, or 0 too when zero is allowed.
+Parsed<double> readUnitValue(std::string_view text, std::span<const Unit> units, std::size_t bare,
+                             std::string_view what, std::string_view forms, bool zero) {
+    if (minusSign(text)) return rejected<double>(std::string(what) + " cannot be negative");
+    const Quantity q = readQuantity(text, false);
+    if (q.read == NumberRead::kTooLarge) return rejected<double>(kTooLarge + std::string(forms));
+    if (q.read != NumberRead::kOk) return rejected<double>(std::string(forms));
+    const Unit* u = q.unit.empty() ? &units[bare] : findUnit(units, q.unit);
+    if (u == nullptr) return rejected<double>(std::string(forms));
+    if (zero ? !(q.value >= 0) : !(q.value > 0)) return rejected<double>(std::string(what) + " must be above 0");
+    return accepted(u->of(q.value));
+}
+
+}  // namespace
+
+Parsed<double> readPower(std::string_view text) {
+    return readUnitValue(text, kPowerUnits, 0, "a power",
+                         "a power is a number with W, kW or mW (100W, 1.5kW); a bare number is in watts", false);
+}
+
+Parsed<double> readCurrent(std::string_view text) {
+    return readUnitValue(text, kCurrentUnits, 0, "a current",
+                         "a current is a number with A or mA (2A, 350mA); a bare number is in amperes", false);
+}
+
+Parsed<double> readCapacitance(std::string_view text) {
+    return readUnitValue(text, kCapacitanceUnits, 0, "a capacitance",
+                         "a capacitance is a number with pF, nF, uF (or \xC2\xB5" "F) or F (4.7pF, 1nF); a bare number "
+                         "is in picofarads",
+                         true);
 }
 
 Parsed<double> readInductance(std::string_view text) {

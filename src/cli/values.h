@@ -54,6 +54,13 @@ Parsed<double> readTurnsPerLength(std::string_view text);
 // H, mH, uH or µH, nH, pH: a unit is required. In henries.
 Parsed<double> readInductance(std::string_view text);
 
+// W, kW, mW (any case); a bare number is in watts. Above 0. In watts.
+Parsed<double> readPower(std::string_view text);
+// A, mA; a bare number is in amperes. Above 0. In amperes.
+Parsed<double> readCurrent(std::string_view text);
+// pF, nF, uF (or ÂµF), F; a bare number is in picofarads. 0 or more. In farads.
+Parsed<double> readCapacitance(std::string_view text);
+
 // A wire as typed for --wire.
 struct WireValue {
     enum Kind {
