@@ -30,6 +30,7 @@ void messageNotes(Invocation& run, const std::vector<std::string>& notes) {
 }
 
 int runCalc(Invocation& run) {
+    if (const auto input = run.option("--input")) return runCalcInput(run, *input);  // cli/calc_input.cpp
     Report report = evaluateReport(run.design, run.context());
     report.notes = run.notes;
     for (ValidityNote& note : validityNotes(report.design, report.results)) report.notes.push_back(std::move(note.text));
