@@ -176,7 +176,6 @@ private:
     std::string_view name_;
     ByteSource& input_;
     Kind kind_ = Kind::kUndecided;
-    bool startOfInput_ = true;
     bool headerPending_ = true;  // CSV: the next record is the header
     std::vector<std::string> blankLines_;  // JSON lines: the blank lines before the first request
     std::int64_t row_ = 0;
@@ -368,9 +367,8 @@ void InputRows::jsonLine(std::string_view text, bool tooLong) {
 bool InputRows::line(std::string_view text, bool tooLong) {
     if (kind_ == Kind::kUndecided) {
         // The first line that is not blank decides, a byte-order mark at
-        // the start of the input set aside.
-        if (startOfInput_ && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-        startOfInput_ = false;
+        // its start set aside (JSON lines skip one at the start of any line).
+        if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
         if (!tooLong && blankLine(text)) {
             blankLines_.emplace_back(text);
             return true;
