@@ -43,7 +43,7 @@ std::vector<CommandSpec> makeTable() {
         "(JSON lines when it begins with {). Each answer carries its row number (the Nth design is row N); "
         "a row that cannot be taken is answered by an error row and the rest go on. The exit code is then "
         "65 if any row was refused, else the model's error code of the first design that had one, else 0; "
-        "a header that names an unknown column, or an input with no line, exits 65 before any row.",
+        "a header that names an unknown column, or an input with no line that is not blank, exits 65 before any row.",
         {
             {"--input", "FILE", "answer every design of FILE, CSV or JSON lines (- for standard input)",
              "--input coils.csv", ValueKind::kFile},
