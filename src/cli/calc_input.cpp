@@ -32,7 +32,8 @@ constexpr std::string_view kWhyNoSave = "it answers many designs and saves none"
 // One CSV record (RFC 4180) from the lines it spans: fields separated by
 // commas, each either plain or in double quotes, inside which a comma, a
 // line end or a doubled quote ("") is part of the field. Blanks around a
-// plain field are not part of it (a header written "turns, wire").
+// field are not part of it, but for those inside its quotes (a header
+// written "turns, wire").
 class CsvRecord {
 public:
     // Adds the next line; true when the record is complete, false when a
@@ -43,7 +44,9 @@ public:
             if (!error_.empty()) break;
             switch (state_) {
                 case kStart:
-                    if (c == '"') {
+                    if (c == ' ' || c == '\t') {
+                        // before the field
+                    } else if (c == '"') {
                         field();  // emptied for its text
                         state_ = kQuoted;
                         quoted_ = true;
@@ -75,9 +78,17 @@ public:
                         state_ = kQuoted;
                     } else if (c == ',') {
                         endField();
+                    } else if (c == ' ' || c == '\t') {
+                        state_ = kQuoteEnded;
                     } else {
                         error_ = "text after the closing quote of a field";
                     }
+                    break;
+                case kQuoteEnded:
+                    if (c == ',')
+                        endField();
+                    else if (c != ' ' && c != '\t')
+                        error_ = "text after the closing quote of a field";
                     break;
             }
         }
@@ -125,7 +136,9 @@ private:
         quoted_ = false;
     }
 
-    enum State { kStart, kPlain, kQuoted, kQuoteSeen } state_ = kStart;
+    // Before a field, inside a plain one, inside quotes, just after a quote
+    // inside them (a doubled one or the closing one), after the closing one.
+    enum State { kStart, kPlain, kQuoted, kQuoteSeen, kQuoteEnded } state_ = kStart;
     std::vector<std::string> fields_;  // the first count_ are the record's; the rest keep their room
     std::size_t count_ = 0;
     bool quoted_ = false;   // the field being read began with a quote

@@ -37,8 +37,8 @@ const RowCase kRows[] = {
     // Quoted fields, a doubled quote inside one: 2" is two inches.
     {"\"8\",330/46,\"2\"\"\",3in,1.8MHz", {{"--turns", "8"}, {"--wire", "330/46"}, {"--diameter", "2\""},
                                            {"--length", "3in"}, {"--frequency", "1.8MHz"}}},
-    // Blanks around plain fields are not part of them; the model's error.
-    {" 40 , 12 ,1in,1in,\"30MHz\"", {{"--turns", "40"}, {"--wire", "12"}, {"--diameter", "1in"}, {"--length", "1in"},
+    // Blanks around fields are not part of them; the model's error.
+    {" 40 , 12 ,1in,1in, \"30MHz\" ", {{"--turns", "40"}, {"--wire", "12"}, {"--diameter", "1in"}, {"--length", "1in"},
                                     {"--frequency", "30MHz"}}},
     // Below the frequency's bounds: clamped, with calc's note.
     {"10,12,1in,1in,0.5kHz", {{"--turns", "10"}, {"--wire", "12"}, {"--diameter", "1in"}, {"--length", "1in"},
