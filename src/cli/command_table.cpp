@@ -31,7 +31,7 @@ std::vector<CommandSpec> makeTable() {
     table.push_back(CommandSpec{
         "calc",
         "calc [--input FILE|-] [DESIGN OPTIONS] [--format text|json|csv]",
-        "evaluate one design",
+        "evaluate one design, or every design of a file (--input)",
         "Evaluates one design: the default design, or the one --design names, with each design option "
         "overriding one field. The exit code is the model's error code, 0 to 5, as in batch mode; with an "
         "error the output still says which. A note follows the results for a design where the model is "
