@@ -1,7 +1,9 @@
 // The command line's speed goals: serve's throughput on one core with each
 // JSON parser (simdjson and nlohmann-json, the choice of the server's
 // parser rests on it), the parsers alone on the same requests, a
-// 10,000-point sweep with its CSV and as text, and calc without its process.
+// 10,000-point sweep with its CSV and as text, calc without its process, and
+// calc --input on 100,000 rows of CSV and of JSON lines beside serve on the
+// same designs (its goal: within 1.5 times serve's time).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,6 +25,17 @@ std::string requests(int count) {
         text += "{\"frequency\": \"" + std::to_string(3 + i % 25) + "MHz\", \"turns\": " + std::to_string(5 + i % 30) +
                 ", \"wire\": \"" + std::to_string(10 + i % 12) + "\", \"diameter\": " +
                 std::to_string(0.02 + 0.001 * (i % 40)) + ", \"length\": \"" + std::to_string(2 + i % 5) + "in\"}\n";
+    }
+    return text;
+}
+
+// The designs of requests(count) as CSV rows with a header, every value a
+// text as typed (the diameter in metres).
+std::string csvRows(int count) {
+    std::string text = "frequency,turns,wire,diameter,length\n";
+    for (int i = 0; i < count; ++i) {
+        text += std::to_string(3 + i % 25) + "MHz," + std::to_string(5 + i % 30) + "," + std::to_string(10 + i % 12) +
+                "," + std::to_string(0.02 + 0.001 * (i % 40)) + "m," + std::to_string(2 + i % 5) + "in\n";
     }
     return text;
 }
@@ -138,5 +151,43 @@ void BM_CalcInProcess(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CalcInProcess)->Unit(benchmark::kMicrosecond);
+
+// calc --input on 100,000 designs from standard input (in pipe-sized
+// pieces), and serve on the same designs as requests: designs per second.
+constexpr int kInputRows = 100000;
+
+void runRows(benchmark::State& state, const std::string& input, const std::vector<std::string>& arguments) {
+    velm::MemoryFileSystem files;
+    for (auto _ : state) {
+        velm::MemorySource in(input, {65536});
+        CountingSink out;
+        velm::MemorySink err;
+        // Some of the designs overlap their turns: calc --input exits with
+        // the model's code, serve with 0. A refused row would be 65.
+        if (velm::cli::runCommandLine(arguments, environment(files, in, out, err, 1)) > 5)
+            state.SkipWithError("the run failed");
+        benchmark::DoNotOptimize(out.size);
+    }
+    state.counters["designs_per_s"] =
+        benchmark::Counter(static_cast<double>(kInputRows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_CalcInputCsv(benchmark::State& state) {
+    runRows(state, csvRows(kInputRows), {"calc", "--input", "-", "--format", "json"});
+}
+BENCHMARK(BM_CalcInputCsv)->Unit(benchmark::kMillisecond);
+
+void BM_CalcInputCsvToCsv(benchmark::State& state) {
+    runRows(state, csvRows(kInputRows), {"calc", "--input", "-", "--format", "csv"});
+}
+BENCHMARK(BM_CalcInputCsvToCsv)->Unit(benchmark::kMillisecond);
+
+void BM_CalcInputJsonLines(benchmark::State& state) {
+    runRows(state, requests(kInputRows), {"calc", "--input", "-", "--format", "json"});
+}
+BENCHMARK(BM_CalcInputJsonLines)->Unit(benchmark::kMillisecond);
+
+void BM_ServeSameDesigns(benchmark::State& state) { runRows(state, requests(kInputRows), {"serve"}); }
+BENCHMARK(BM_ServeSameDesigns)->Unit(benchmark::kMillisecond);
 
 }  // namespace

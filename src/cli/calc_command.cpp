@@ -32,6 +32,10 @@ void messageNotes(Invocation& run, const std::vector<std::string>& notes) {
 int runCalc(Invocation& run) {
     std::optional<DriveRequest> drive;
     if (const auto code = readDrive(run, drive)) return *code;
+    if (const auto input = run.option("--input")) {  // cli/calc_input.cpp
+        if (drive) return run.usageError("--power and --current take one design; --input answers many");
+        return runCalcInput(run, *input);
+    }
     Report report = evaluateReport(run.design, run.context());
     if (drive) driveReport(report, *drive);
     report.notes = run.notes;

@@ -33,8 +33,8 @@ class RequestParser;
 // Exit codes besides the model's 0 to 5 (the last three as in sysexits.h).
 inline constexpr int kExitNotReached = 6;   // solve: no value within the bounds reaches the target
 inline constexpr int kExitUsage = 64;       // bad input
-inline constexpr int kExitDataError = 65;   // a measurement file that is not one
-inline constexpr int kExitNoInput = 66;     // a design file that cannot be read
+inline constexpr int kExitDataError = 65;   // a measurement file that is not one; calc --input: a row refused
+inline constexpr int kExitNoInput = 66;     // a design file (or calc --input's file) that cannot be read
 inline constexpr int kExitCannotCreate = 73; // a file that cannot be saved
 inline constexpr int kExitIoError = 74;      // standard output that cannot be written
 
@@ -43,7 +43,7 @@ enum class Format { kText, kJson, kCsv };
 // What a command runs in: the process's files, streams and resources.
 struct CommandEnvironment {
     FileSystem* files = nullptr;
-    ByteSource* input = nullptr;   // serve's requests
+    ByteSource* input = nullptr;   // serve's requests, calc --input -
     ByteSink* output = nullptr;    // standard output
     ByteSink* errors = nullptr;    // standard error
     SeedSource* seed = nullptr;    // optimize without --seed

@@ -38,8 +38,8 @@ std::vector<CommandSpec> makeTable() {
 
     table.push_back(CommandSpec{
         "calc",
-        "calc [DESIGN OPTIONS] [--format text|json|csv]",
-        "evaluate one design",
+        "calc [--input FILE|-] [DESIGN OPTIONS] [--format text|json|csv]",
+        "evaluate one design, or every design of a file (--input)",
         "Evaluates one design: the default design, or the one --design names, with each design option "
         "overriding one field. The exit code is the model's error code, 0 to 5, as in batch mode; with an "
         "error the output still says which. A note follows the results for a design where the model is "
@@ -47,13 +47,25 @@ std::vector<CommandSpec> makeTable() {
         "docs/validation.md that shows it. With --power or --current the results add the coil at that RF level: "
         "the current and the voltage at the lead ends and in the winding, the voltage between adjacent turns, "
         "the current density in the wire and the power lost in the wire, the leads and the form, with a note "
-        "where the turns hold less than that voltage in air.",
-        withDrive({}),
+        "where the turns hold less than that voltage in air. "
+        "With --input it answers every design of a file in order, "
+        "as it reads them: CSV whose header names design options without their dashes "
+        "(turns,wire,diameter,length,frequency; values as on the command line, an empty field keeping the "
+        "command line's) or JSON lines as serve reads them; the first line that is not blank says which "
+        "(JSON lines when it begins with {). Each answer carries its row number (the Nth design is row N); "
+        "a row that cannot be taken is answered by an error row and the rest go on. The exit code is then "
+        "65 if any row was refused, else the model's error code of the first design that had one, else 0; "
+        "a header that names an unknown column, or an input with no line that is not blank, exits 65 before any row.",
+        withDrive({
+            {"--input", "FILE", "answer every design of FILE, CSV or JSON lines (- for standard input)",
+             "--input coils.csv", ValueKind::kFile},
+        }),
         {"text", "json", "csv"},
         true,
         true,
         {"velm calc --turns 12 --wire 14 --diameter 1.5in --length 2in",
-         "velm calc --design coil.vm --frequency 7.1MHz --format json"},
+         "velm calc --design coil.vm --frequency 7.1MHz --format json",
+         "velm calc --input coils.csv --frequency 7MHz --format csv"},
         runCalc,
     });
 

@@ -7,6 +7,8 @@
 namespace velm::cli {
 
 int runCalc(Invocation& run);
+// calc --input FILE: every design of the file (- for standard input).
+int runCalcInput(Invocation& run, std::string_view name);
 int runSweep(Invocation& run);
 int runSolve(Invocation& run);
 int runOptimize(Invocation& run);

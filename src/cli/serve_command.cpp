@@ -4,13 +4,16 @@
 // wait for the next piece, so that a caller sending one line gets its
 // answer at once and a bulk run writes once per piece, not once per line.
 // The calc requests of a piece are evaluated together (evaluateCoils), up to
-// kMaxPending at a time; their answers keep their places among the others.
+// DesignBatch::kMaxDesigns at a time; their answers keep their places among
+// the others. The reading, the request's keys and the batch are shared with
+// calc --input (cli/design_stream.h).
 //
-// Map: the request keys; one request to its answer; the read loop.
+// Map: one request to its answer; the read loop.
 #include <cmath>
 #include <cstring>
 
 #include "cli/commands.h"
+#include "cli/design_stream.h"
 #include "cli/inductance_solver.h"
 #include "cli/message_text.h"
 #include "cli/request_parser.h"
@@ -19,27 +22,6 @@
 namespace velm::cli {
 
 namespace {
-
-constexpr std::size_t kReadSize = 1 << 16;
-constexpr std::size_t kMaxLine = 1 << 20;     // a longer line (its line end aside) is answered as an error and skipped
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // U+FEFF in UTF-8
-constexpr std::size_t kOutputFlush = 1 << 20; // answers written at once when this many have piled up
-constexpr std::size_t kMaxPending = 256;       // calc requests evaluated together at the most
-
-// A request key as a design option: the option's name without its dashes,
-// with dashes or underscores between the words.
-int designOptionOf(std::string_view key) {
-    const auto specs = designOptionSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const std::string_view name = specs[i].key();
-        if (name.size() != key.size()) continue;
-        bool same = true;
-        for (std::size_t c = 0; c < key.size() && same; ++c)
-            same = key[c] == name[c] || (key[c] == '_' && name[c] == '-');
-        if (same) return static_cast<int>(i);
-    }
-    return -1;
-}
 
 class Server {
 public:
@@ -51,7 +33,7 @@ public:
     int serve();
 
 private:
-    void answer(std::string_view line);
+    bool answer(std::string_view line, bool tooLong);
     void answerError(const std::string& error);
     bool answerRequest(std::string& error);
     void settle();
@@ -64,39 +46,23 @@ private:
         return sent;
     }
 
-    // A calc request taken and not yet evaluated.
-    struct PendingCalc {
-        std::int64_t line;
-        std::vector<std::string> notes;
-    };
-
     Invocation& run_;
     std::unique_ptr<RequestParser> parser_;
     std::vector<RequestMember> members_;
     std::string out_;
     std::int64_t lineNumber_ = 0;
     Report report_;
-    std::vector<PendingCalc> pending_;
-    std::vector<CoilDesign> pendingDesigns_;
-    std::vector<CoilResults> pendingResults_;
+    DesignBatch pending_;  // the calc requests taken and not yet evaluated
 };
 
 // Evaluates the calc requests taken so far, together, and writes their
 // answers; before any other answer, so that the answers stay in order.
 void Server::settle() {
-    if (pending_.empty()) return;
-    pendingResults_.assign(pending_.size(), CoilResults{});
-    evaluateCoils(pendingDesigns_, run_.context(), pendingResults_);
-    for (std::size_t i = 0; i < pending_.size(); ++i) {
-        report_.design = pendingDesigns_[i];
-        report_.results = pendingResults_[i];
-        report_.notes = std::move(pending_[i].notes);
-        addValidityNotes(report_);
-        appendJsonRow(out_, "line", pending_[i].line, report_, run_.tables);
+    pending_.settle(run_.context(), [this](std::int64_t line, Report& report) {
+        addValidityNotes(report);
+        appendJsonRow(out_, "line", line, report, run_.tables);
         out_ += '\n';
-    }
-    pending_.clear();
-    pendingDesigns_.clear();
+    });
 }
 
 void Server::answerError(const std::string& error) {
@@ -113,38 +79,13 @@ void Server::answerError(const std::string& error) {
 // or a value it cannot take.
 bool Server::answerRequest(std::string& error) {
     DesignValues values{};
-    const RequestValue* command = nullptr;
-    const RequestValue* inductance = nullptr;
-    const RequestValue* adjust = nullptr;
-    for (const RequestMember& m : members_) {
-        const RequestValue& v = m.value;
-        const int option = designOptionOf(m.key);
-        if (m.key == "command") {
-            command = &v;
-        } else if (m.key == "inductance") {
-            inductance = &v;
-        } else if (m.key == "adjust") {
-            adjust = &v;
-        } else if (option < 0 || option == kDesignFile || option == kSaveFile) {
-            error = "unknown key " + inQuotes(m.key) +
-                    "; the keys are the design options without their dashes, command, inductance and adjust";
-            if (option == kDesignFile)
-                error = inQuotes(m.key) + " is not taken by serve; give --design on its command line";
-            if (option == kSaveFile)
-                error = inQuotes(m.key) +
-                        " is not taken by serve: its answers are lines of JSON, it writes no design file";
-            return false;
-        } else if (v.kind == RequestValue::kOther) {
-            error = std::string(m.key) + ": a text or a number";
-            return false;
-        } else {
-            OptionValue& o = values[static_cast<std::size_t>(option)];
-            o.given = true;
-            o.isNumber = v.kind == RequestValue::kNumber;
-            o.text = v.text;
-            o.number = v.number;
-        }
-    }
+    RequestExtras extras;
+    if (!readRequestMembers(members_, "serve", "its answers are lines of JSON, it writes no design file", values, extras,
+                            error))
+        return false;
+    const RequestValue* command = extras.command;
+    const RequestValue* inductance = extras.inductance;
+    const RequestValue* adjust = extras.adjust;
     bool solve = false;
     if (command != nullptr) {
         if (command->kind != RequestValue::kString || (command->text != "calc" && command->text != "solve")) {
@@ -203,9 +144,8 @@ bool Server::answerRequest(std::string& error) {
     }
 
     if (!solve) {
-        pending_.push_back({lineNumber_, std::move(report_.notes)});
-        pendingDesigns_.push_back(design);
-        if (pending_.size() >= kMaxPending) settle();
+        pending_.add(lineNumber_, design, std::move(report_.notes));
+        if (pending_.full()) settle();
         return true;
     }
     const InductanceSolution s = solveInductance(design, run_.context(), adjusted, target);
@@ -227,14 +167,11 @@ bool Server::answerRequest(std::string& error) {
     return true;
 }
 
-void Server::answer(std::string_view line) {
+bool Server::answer(std::string_view line, bool tooLong) {
     ++lineNumber_;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string error;
-    if (line.size() > kMaxLine) {
-        // The buffer takes a little more than kMaxLine before it skips; the
-        // limit is the same for every line however the input came.
-        answerError("the line is longer than " + std::to_string(kMaxLine) + " bytes");
+    if (tooLong) {
+        answerError(tooLongLineError());
     } else {
         // A byte-order mark before the JSON (a file saved by Notepad, or
         // several such files put one after the other) is not part of the
@@ -244,50 +181,15 @@ void Server::answer(std::string_view line) {
         if (!parser_->parse(line, members_, error) || !answerRequest(error)) answerError(error);
     }
     if (out_.size() >= kOutputFlush) static_cast<void>(flush());  // a failure stops the read loop
+    return !run_.outputFailed();
 }
 
 int Server::serve() {
-    // The input as it arrives, with room after it for the parser to read past
-    // the last line.
-    std::vector<char> buffer(kReadSize + kRequestPadding);
-    std::size_t begin = 0, end = 0;
-    bool skipping = false;  // inside a line too long to take
-    ByteSource& input = *run_.environment.input;
-    for (;;) {
-        // Every complete line in the buffer.
-        for (;;) {
-            const void* found = std::memchr(buffer.data() + begin, '\n', end - begin);
-            if (found == nullptr) break;
-            const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
-            if (!skipping) answer(std::string_view(buffer.data() + begin, newline - begin));
-            if (run_.outputFailed()) return kExitIoError;
-            skipping = false;
-            begin = newline + 1;
-        }
-        // The part of a line that remains goes to the front.
-        std::memmove(buffer.data(), buffer.data() + begin, end - begin);
-        end -= begin;
-        begin = 0;
-        if (end == buffer.size() - kRequestPadding) {
-            if (end >= kMaxLine) {
-                if (!skipping) {
-                    ++lineNumber_;
-                    answerError("the line is longer than " + std::to_string(kMaxLine) + " bytes");
-                }
-                skipping = true;
-                end = 0;
-            } else {
-                buffer.resize(buffer.size() * 2);
-            }
-        }
-        // About to wait for input: the answers so far go out first.
-        if (!flush()) return kExitIoError;
-        const std::size_t n = input.read(buffer.data() + end, buffer.size() - kRequestPadding - end);
-        if (n == 0) break;
-        end += n;
-    }
-    if (end > 0 && !skipping) answer(std::string_view(buffer.data(), end));  // a last line without its line end
-    return flush() ? 0 : kExitIoError;
+    // About to wait for input: the answers so far go out first.
+    const bool read = readLines(
+        *run_.environment.input, [this](std::string_view line, bool tooLong) { return answer(line, tooLong); },
+        [this] { return flush(); });
+    return read && flush() ? 0 : kExitIoError;
 }
 
 }  // namespace

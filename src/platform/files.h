@@ -1,5 +1,6 @@
 // Files as the program needs them: whole binary files read at start-up and
-// written whole at exit. Operating-system calls stay in the backends.
+// written whole at exit, and a file read in pieces as it is taken in (velm
+// calc --input). Operating-system calls stay in the backends.
 //
 // saveFile (below) is the one way the program writes a file the user owns:
 // it follows symbolic links, leaves a file the user may not write alone, and
@@ -8,10 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/byte_streams.h"
 
 namespace velm {
 
@@ -34,6 +38,12 @@ public:
     // At most maxBytes from offset 0; nullopt when the file cannot be opened.
     // A short file gives fewer bytes.
     virtual std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t maxBytes) = 0;
+    // The file at path as a source read from its start in pieces, as
+    // standard input is: a regular file, or a pipe or a device named by a
+    // path (/dev/stdin, a shell's <(...)); nullptr when it cannot be opened
+    // for reading. The default reads a regular file whole through readFile
+    // and hands it out; the real backends read it as it is asked for.
+    virtual std::unique_ptr<ByteSource> openSource(const std::string& path);
     // Writes the bytes to a new file in the same directory and renames it
     // over path, so that a reader sees either the old file whole or the new
     // one whole. False when any step failed; the old file is then untouched.

@@ -156,8 +156,40 @@ std::uint64_t fileSizeLimit() {
     return static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
+// A file read in pieces, closed with the source.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(int fd) : fd_(fd) {}
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    ~FileSource() override { ::close(fd_); }
+    std::size_t read(char* buffer, std::size_t size) override {
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, size);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) return 0;
+        }
+    }
+
+private:
+    int fd_;
+};
+
 class PosixFileSystem final : public FileSystem {
 public:
+    std::unique_ptr<ByteSource> openSource(const std::string& path) override {
+        // A pipe's open waits for its writer, as reading it would; a
+        // directory opens but cannot be read, and is refused here.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return nullptr;
+        struct stat st{};
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+        return std::make_unique<FileSource>(fd);
+    }
+
     std::optional<std::uint64_t> fileSize(const std::string& path) override {
         struct stat st{};
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;

@@ -1,8 +1,17 @@
 // The save rules shared by every backend; the backends supply the steps
-// (and the path rules: joinPath and parentDirectory).
+// (and the path rules: joinPath and parentDirectory). Also the default of
+// openSource, over readFile.
 #include "platform/files.h"
 
 namespace velm {
+
+std::unique_ptr<ByteSource> FileSystem::openSource(const std::string& path) {
+    const auto size = fileSize(path);
+    if (!size) return nullptr;
+    auto bytes = readFile(path, static_cast<std::size_t>(*size));
+    if (!bytes) return nullptr;
+    return std::make_unique<MemorySource>(std::string(bytes->begin(), bytes->end()));
+}
 
 namespace {
 

@@ -154,8 +154,31 @@ bool moveOver(const std::wstring& from, const std::wstring& to) {
     }
 }
 
+// A file read in pieces, closed with the source.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(HANDLE file) : file_(file) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        DWORD n = 0;
+        const DWORD ask = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        if (!::ReadFile(file_.get(), buffer, ask, &n, nullptr)) return 0;
+        return n;
+    }
+
+private:
+    Handle file_;
+};
+
 class Win32FileSystem final : public FileSystem {
 public:
+    std::unique_ptr<ByteSource> openSource(const std::string& path) override {
+        const std::wstring wide = utf8ToWide(path);
+        if (wide.empty()) return nullptr;
+        HANDLE file = openForReading(wide);
+        if (file == INVALID_HANDLE_VALUE) return nullptr;
+        return std::make_unique<FileSource>(file);
+    }
+
     std::optional<std::uint64_t> fileSize(const std::string& path) override {
         Handle file(openForReading(utf8ToWide(path)));
         if (!file.valid() || !isDiskFile(file.get())) return std::nullopt;

@@ -34,6 +34,7 @@ TEST_F(OutputFailure, EachCommandStopsAtTheFirstFailedWriteWithOneLineAndExit74)
         {{"export", "touchstone", "--from", "1MHz", "--to", "60MHz"}, "export touchstone"},
         {{"plot", "--terminal"}, "plot"},
         {{"serve"}, "serve"},
+        {{"calc", "--input", "-"}, "calc"},
     };
     for (const auto& c : cases) {
         const CliRun r = runFailing(c.arguments, 0, "{\"turns\": 12}\n");
@@ -54,17 +55,21 @@ TEST_F(OutputFailure, ALongSweepStopsComputingWhereItsOutputFailed) {
     EXPECT_EQ(r.outWrites, 3u);
 }
 
-TEST_F(OutputFailure, ServeStopsReadingAndAnsweringAtTheFirstFailedWrite) {
+// serve, and calc --input on the same lines, which reads them alike.
+TEST_F(OutputFailure, ServeAndCalcInputStopReadingAndAnsweringAtTheFirstFailedWrite) {
     std::string input;
     for (int i = 0; i < 20000; ++i) input += "{\"turns\": 12}\n";
-    for (std::size_t okWrites : {0u, 1u, 2u}) {
-        SCOPED_TRACE(okWrites);
-        // A piece of 20 lines per read: one write of answers before each read.
-        const CliRun r = runFailing({"serve"}, okWrites, input, {14 * 20});
-        EXPECT_EQ(r.code, kExitIoError);
-        EXPECT_EQ(r.err, "velm: serve: cannot write the output: Broken pipe\n");
-        EXPECT_EQ(r.outWrites, okWrites + 1);
-        EXPECT_EQ(r.inputReads, okWrites + 1);  // not one read after the failure
+    const std::vector<std::string> commands[] = {{"serve"}, {"calc", "--input", "-", "--format", "json"}};
+    for (const auto& command : commands) {
+        for (std::size_t okWrites : {0u, 1u, 2u}) {
+            SCOPED_TRACE(command.front() + " " + std::to_string(okWrites));
+            // A piece of 20 lines per read: one write of answers before each read.
+            const CliRun r = runFailing(command, okWrites, input, {14 * 20});
+            EXPECT_EQ(r.code, kExitIoError);
+            EXPECT_EQ(r.err, "velm: " + command.front() + ": cannot write the output: Broken pipe\n");
+            EXPECT_EQ(r.outWrites, okWrites + 1);
+            EXPECT_EQ(r.inputReads, okWrites + 1);  // not one read after the failure
+        }
     }
 }
 
