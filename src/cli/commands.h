@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/command.h"
+#include "export/measurement.h"
 
 namespace velm::cli {
 
@@ -13,6 +14,12 @@ int runServe(Invocation& run);
 int runPlot(Invocation& run);
 int runExport(Invocation& run);
 int runCompare(Invocation& run);
+int runFit(Invocation& run);
+
+// A measurement file (export/measurement.h) read through the FileSystem
+// into read; an exit code (the message written) when it cannot be opened
+// (66), is larger than 64 MiB or is no measurement (65, with its line).
+std::optional<int> readMeasuredFile(Invocation& run, const std::string& file, MeasurementRead& read);
 
 // The words of velm plot's --kind (in the order of the plot kinds), --size
 // (in the order of the window sizes) and --grid.
