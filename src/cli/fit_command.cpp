@@ -18,7 +18,7 @@ namespace velm::cli {
 namespace {
 
 // The largest measurement file read: 64 MiB, some million points.
-constexpr std::size_t kMaxMeasurementBytes = 64u << 20;
+constexpr std::size_t kMaxMeasuredBytes = 64u << 20;
 
 constexpr std::string_view kWeights =
     "the relative errors of R and of X at every point, 2 (model - measured) / (|model| + |measured|), each of "
@@ -32,14 +32,14 @@ struct Coil {
     MeasurementRead read;
 };
 
-std::string number(double v, const char* pattern = "%.6g") {
+std::string shown(double v, const char* pattern = "%.6g") {
     if (!std::isfinite(v)) return "-";
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, pattern, v);
     return buffer;
 }
-std::string percent(double v, const char* pattern = "%+.2f") { return std::isfinite(v) ? number(100 * v, pattern) + " %" : "-"; }
-std::string megahertz(double hertz) { return hertz > 0 ? number(hertz / 1e6, "%.4g") + " MHz" : "none"; }
+std::string shownPercent(double v, const char* pattern = "%+.2f") { return std::isfinite(v) ? shown(100 * v, pattern) + " %" : "-"; }
+std::string shownMegahertz(double hertz) { return hertz > 0 ? shown(hertz / 1e6, "%.4g") + " MHz" : "none"; }
 
 void residualFields(JsonWriter& json, const CoilResiduals& r) {
     json.beginObject();
@@ -61,10 +61,10 @@ std::string csvResiduals(const std::string& coil, std::string_view stage, const 
         for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         name = quoted + "\"";
     }
-    return std::string(stage) + "," + name + ",,,,," + number(r.rMedian, "%.9g") + "," + number(r.rWorst, "%.9g") +
-           "," + number(r.xMedian, "%.9g") + "," + number(r.xWorst, "%.9g") + "," +
-           (r.measuredSrf > 0 ? number(r.measuredSrf, "%.10g") : "") + "," + number(r.modelSrf, "%.10g") + "," +
-           (std::isfinite(r.srfError) ? number(r.srfError, "%.9g") : "") + "\n";
+    return std::string(stage) + "," + name + ",,,,," + shown(r.rMedian, "%.9g") + "," + shown(r.rWorst, "%.9g") +
+           "," + shown(r.xMedian, "%.9g") + "," + shown(r.xWorst, "%.9g") + "," +
+           (r.measuredSrf > 0 ? shown(r.measuredSrf, "%.10g") : "") + "," + shown(r.modelSrf, "%.10g") + "," +
+           (std::isfinite(r.srfError) ? shown(r.srfError, "%.9g") : "") + "\n";
 }
 
 }  // namespace
@@ -72,12 +72,12 @@ std::string csvResiduals(const std::string& coil, std::string_view stage, const 
 std::optional<int> readMeasuredFile(Invocation& run, const std::string& file, MeasurementRead& read) {
     FileSystem& files = *run.environment.files;
     const std::optional<std::uint64_t> size = files.fileSize(file);
-    if (size && *size > kMaxMeasurementBytes) {
+    if (size && *size > kMaxMeasuredBytes) {
         run.message("velm: --measured " + inQuotes(file) + ": larger than 64 MiB");
         return kExitDataError;
     }
     const std::optional<std::vector<std::uint8_t>> bytes =
-        size ? files.readFile(file, kMaxMeasurementBytes) : std::nullopt;
+        size ? files.readFile(file, kMaxMeasuredBytes) : std::nullopt;
     if (!bytes || bytes->size() != *size) {
         run.message("velm: --measured " + inQuotes(file) + ": cannot be opened");
         return kExitNoInput;
@@ -156,7 +156,7 @@ int runFit(Invocation& run) {
     const CalibrationFit fit = fitCalibration(fitted, run.tables, run.calibration, chosen);
     if (!fit.ok()) {
         run.message("velm: fit: --measured " + inQuotes(coils[fit.errorCoil].measured) + ": no impedance at " +
-                    number(fit.errorHertz / 1e6) + " MHz: " + std::string(errorText(fit.errorCode)));
+                    shown(fit.errorHertz / 1e6) + " MHz: " + std::string(errorText(fit.errorCode)));
         run.dropOutput_ = true;
         return fit.errorCode;
     }
@@ -242,9 +242,9 @@ int runFit(Invocation& run) {
         run.out += "row,name,start,value,uncertainty,fitted,resistance_error_median,resistance_error_worst,"
                    "reactance_error_median,reactance_error_worst,measured_srf_hz,model_srf_hz,srf_error\n";
         for (const FittedFactor& f : fit.factors)
-            run.out += "factor," + std::string(factorName(f.factor)) + "," + number(f.start, "%.9g") + "," +
-                       number(f.value, "%.9g") + "," +
-                       (f.fitted && !f.atBound ? number(f.uncertainty, "%.9g") : std::string()) + "," +
+            run.out += "factor," + std::string(factorName(f.factor)) + "," + shown(f.start, "%.9g") + "," +
+                       shown(f.value, "%.9g") + "," +
+                       (f.fitted && !f.atBound ? shown(f.uncertainty, "%.9g") : std::string()) + "," +
                        (f.fitted ? "1" : "0") + ",,,,,,,\n";
         for (std::size_t i = 0; i < coils.size(); ++i) {
             run.out += csvResiduals(coils[i].measured, "before", fit.before[i]);
@@ -273,10 +273,10 @@ int runFit(Invocation& run) {
         for (const FittedFactor& f : fit.factors) {
             const std::string how = !f.fitted ? "not fitted (see the note)"
                                     : f.atBound ? "at the bound"
-                                                : "+/- " + number(f.uncertainty, "%.3g") + " (" +
-                                                      number(100 * f.uncertainty / f.value, "%.2g") + " %)";
+                                                : "+/- " + shown(f.uncertainty, "%.3g") + " (" +
+                                                      shown(100 * f.uncertainty / f.value, "%.2g") + " %)";
             std::snprintf(line, sizeof line, "  %-18s %10s %10s  %s\n", std::string(factorName(f.factor)).c_str(),
-                          number(f.start, "%.5g").c_str(), number(f.value, "%.5g").c_str(), how.c_str());
+                          shown(f.start, "%.5g").c_str(), shown(f.value, "%.5g").c_str(), how.c_str());
             out += line;
         }
         for (std::size_t i = 0; i < coils.size(); ++i) {
@@ -290,17 +290,17 @@ int runFit(Invocation& run) {
             out += line;
             for (const auto& [stage, r] : {std::pair{"before", &fit.before[i]}, std::pair{"after", &fit.after[i]}}) {
                 std::snprintf(line, sizeof line, "  %-7s %10s %10s %10s %10s  %12s %12s %10s\n", stage,
-                              percent(r->rMedian, "%.2f").c_str(), percent(r->rWorst).c_str(), percent(r->xMedian, "%.2f").c_str(),
-                              percent(r->xWorst).c_str(), megahertz(r->measuredSrf).c_str(),
-                              megahertz(r->modelSrf).c_str(), percent(r->srfError).c_str());
+                              shownPercent(r->rMedian, "%.2f").c_str(), shownPercent(r->rWorst).c_str(), shownPercent(r->xMedian, "%.2f").c_str(),
+                              shownPercent(r->xWorst).c_str(), shownMegahertz(r->measuredSrf).c_str(),
+                              shownMegahertz(r->modelSrf).c_str(), shownPercent(r->srfError).c_str());
                 out += line;
             }
         }
-        out += "RMS of the residuals: " + number(fit.rmsBefore, "%.4g") + " before, " +
-               number(fit.rmsAfter, "%.4g") + " after\n";
+        out += "RMS of the residuals: " + shown(fit.rmsBefore, "%.4g") + " before, " +
+               shown(fit.rmsAfter, "%.4g") + " after\n";
         std::string factors;
         for (int f = 0; f < kCalibrationFactorCount; ++f)
-            factors += (f ? ", " : "") + std::string(factorName(f)) + " " + number(factorOf(fit.fitted, f), "%.6g");
+            factors += (f ? ", " : "") + std::string(factorName(f)) + " " + shown(factorOf(fit.fitted, f), "%.6g");
         out += "Calibration: " + factors + (write ? " (written to " + escapedText(*write) + ")" : "") + "\n";
         appendTextNotes(out, notes);
         break;
