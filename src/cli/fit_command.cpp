@@ -273,6 +273,7 @@ int runFit(Invocation& run) {
         for (const FittedFactor& f : fit.factors) {
             const std::string how = !f.fitted ? "not fitted (see the note)"
                                     : f.atBound ? "at the bound"
+                                    : !std::isfinite(f.uncertainty) ? "not known (no more residuals than factors)"
                                                 : "+/- " + shown(f.uncertainty, "%.3g") + " (" +
                                                       shown(100 * f.uncertainty / f.value, "%.2g") + " %)";
             std::snprintf(line, sizeof line, "  %-18s %10s %10s  %s\n", std::string(factorName(f.factor)).c_str(),
@@ -285,6 +286,9 @@ int runFit(Invocation& run) {
                    std::to_string(fit.before[i].points) + (fit.before[i].points == 1 ? " point" : " points") +
                    "), " + (c.design.empty() ? std::string("the default design") : "design " + escapedText(c.design)) +
                    (i == 0 ? " with the design options" : "") + "\n";
+            if (i == 0)
+                out += "  (relative errors as the fit weighs them: the median of their sizes, and the worst with "
+                       "its sign)\n";
             std::snprintf(line, sizeof line, "  %-7s %10s %10s %10s %10s  %12s %12s %10s\n", "", "R median",
                           "R worst", "X median", "X worst", "SRF measured", "SRF model", "SRF error");
             out += line;
