@@ -425,6 +425,12 @@ CalibrationFit fitCalibration(std::span<const MeasuredCoil> coils, const Tables&
     return fit;
 }
 
+CalibrationFit fitCalibration(const CoilDesign& design, std::span<const MeasuredPoint> points, const Tables& tables) {
+    const MeasuredCoil coils[] = {{design, points}};
+    const Calibration start;
+    return fitCalibration(coils, tables, start, defaultFactors(coils, tables, start));
+}
+
 std::string calibrationFileText(const Calibration& cal) {
     std::string text;
     for (int f = 0; f < kCalibrationFactorCount; ++f) text += number(factorOf(cal, f), "%.9g") + "\n";

@@ -138,6 +138,11 @@ struct CalibrationFit {
 CalibrationFit fitCalibration(std::span<const MeasuredCoil> coils, const Tables& tables, const Calibration& start,
                               const FactorSet& chosen);
 
+// One coil with the built-in calibration (every factor 1) and the factors
+// its measurement can tell: what the validation page asks of a published
+// measurement.
+CalibrationFit fitCalibration(const CoilDesign& design, std::span<const MeasuredPoint> points, const Tables& tables);
+
 // The factors as Cal.txt holds them: the five in order, one a line.
 std::string calibrationFileText(const Calibration& cal);
 

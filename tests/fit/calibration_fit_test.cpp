@@ -82,6 +82,10 @@ TEST(CalibrationFit, DefaultCoilSkinAndResonanceComeBackFromNoisyMeasurements) {
     EXPECT_GT(fit.rmsBefore, 10 * fit.rmsAfter);
     EXPECT_EQ(fit.after[0].measuredSrf, 0);  // 33 MHz is below the SRF of the measured coil
     EXPECT_TRUE(std::isnan(fit.after[0].srfError));
+    // The one-coil form the validation page calls gives the same.
+    const CalibrationFit one = fitCalibration(defaultDesign(), points, test::builtInTables());
+    EXPECT_EQ(one.fitted.skinResistanceCal, fit.fitted.skinResistanceCal);
+    EXPECT_EQ(one.fitted.resonanceCal, fit.fitted.resonanceCal);
 }
 
 TEST(CalibrationFit, ALitzCoilAndAHexagonTogether) {
