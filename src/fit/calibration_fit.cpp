@@ -157,37 +157,6 @@ struct Residuals : Eigen::DenseFunctor<double> {
     std::vector<int> which;
 };
 
-// The resonanceCal within the bounds at which the model's self-resonance
-// (srf_hz) is the given one, by bisection in ln(resonanceCal) (where
-// the self-resonance is finite, it rises with it); 0 when none in the bounds gives it.
-double resonanceMeeting(const CoilDesign& design, const Tables& tables, Calibration cal, double hertz) {
-    const auto srf = [&](double lnValue) {
-        cal.resonanceCal = static_cast<float>(std::exp(lnValue));
-        CoilResults r;
-        evaluateCoil(design, ModelContext{&tables, &cal, false}, r);
-        return r.errorCode == kValid || r.errorCode == kNotInductive ? selfResonantFrequency(r) : NAN;
-    };
-    // Bracketed on a grid first: towards the lower bound the model's
-    // capacitance can vanish and its self-resonance run off to infinity.
-    constexpr int kSteps = 60;
-    const double first = std::log(kLeastFactor) * 0.999, last = std::log(kGreatestFactor) * 0.999;
-    double lo = first, hi = first, below = srf(first);
-    for (int i = 1; i <= kSteps; ++i) {
-        const double x = first + (last - first) * i / kSteps, above = srf(x);
-        if (below < hertz && above >= hertz) {
-            lo = x - (last - first) / kSteps, hi = x;
-            break;
-        }
-        below = above;
-    }
-    if (lo == hi) return 0;
-    for (int i = 0; i < 50; ++i) {
-        const double mid = (lo + hi) / 2;
-        (srf(mid) < hertz ? lo : hi) = mid;
-    }
-    return std::exp((lo + hi) / 2);
-}
-
 std::string statusText(Eigen::LevenbergMarquardtSpace::Status s) {
     using namespace Eigen::LevenbergMarquardtSpace;
     switch (s) {
@@ -355,7 +324,7 @@ CalibrationFit fitCalibration(std::span<const MeasuredCoil> coils, const Tables&
             int crossing = 0;
             for (std::size_t c = 0; c < coils.size(); ++c)
                 if (const double measured = firstReactanceZero(coils[c].points); measured > 0)
-                    if (const double v = resonanceMeeting(coils[c].design, tables, fit.fitted, measured); v > 0)
+                    if (const double v = resonanceCalForSelfResonance(coils[c].design, tables, fit.fitted, measured); v > 0)
                         lnSum += std::log(v), ++crossing;
             if (crossing > 0) {
                 fit.fitted.resonanceCal = static_cast<float>(std::exp(lnSum / crossing));
@@ -429,6 +398,38 @@ CalibrationFit fitCalibration(const CoilDesign& design, std::span<const Measured
     const MeasuredCoil coils[] = {{design, points}};
     const Calibration start;
     return fitCalibration(coils, tables, start, defaultFactors(coils, tables, start));
+}
+
+// Bisection in ln(resonanceCal), bracketed on a grid first (where the
+// self-resonance is finite, it rises with resonanceCal).
+double resonanceCalForSelfResonance(const CoilDesign& design, const Tables& tables, const Calibration& start,
+                                    double hertz) {
+    Calibration cal = start;
+    const auto srf = [&](double lnValue) {
+        cal.resonanceCal = static_cast<float>(std::exp(lnValue));
+        CoilResults r;
+        evaluateCoil(design, ModelContext{&tables, &cal, false}, r);
+        return r.errorCode == kValid || r.errorCode == kNotInductive ? selfResonantFrequency(r) : NAN;
+    };
+    // Bracketed on a grid first: towards the lower bound the model's
+    // capacitance can vanish and its self-resonance run off to infinity.
+    constexpr int kSteps = 60;
+    const double first = std::log(kLeastFactor) * 0.999, last = std::log(kGreatestFactor) * 0.999;
+    double lo = first, hi = first, below = srf(first);
+    for (int i = 1; i <= kSteps; ++i) {
+        const double x = first + (last - first) * i / kSteps, above = srf(x);
+        if (below < hertz && above >= hertz) {
+            lo = x - (last - first) / kSteps, hi = x;
+            break;
+        }
+        below = above;
+    }
+    if (lo == hi) return 0;
+    for (int i = 0; i < 50; ++i) {
+        const double mid = (lo + hi) / 2;
+        (srf(mid) < hertz ? lo : hi) = mid;
+    }
+    return std::exp((lo + hi) / 2);
 }
 
 std::string calibrationFileText(const Calibration& cal) {

@@ -143,6 +143,13 @@ CalibrationFit fitCalibration(std::span<const MeasuredCoil> coils, const Tables&
 // measurement.
 CalibrationFit fitCalibration(const CoilDesign& design, std::span<const MeasuredPoint> points, const Tables& tables);
 
+// The resonanceCal within the bounds at which the model's self-resonance
+// (srf_hz) of design is hertz, the other factors as cal has them; 0 when
+// none gives it. For a measurement of the self-resonance alone (a dip
+// meter's); the fit starts resonanceCal from it.
+double resonanceCalForSelfResonance(const CoilDesign& design, const Tables& tables, const Calibration& cal,
+                                    double hertz);
+
 // The factors as Cal.txt holds them: the five in order, one a line.
 std::string calibrationFileText(const Calibration& cal);
 

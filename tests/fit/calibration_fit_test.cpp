@@ -165,6 +165,16 @@ TEST(CalibrationFit, EachFactorStaysWithinItsBounds) {
     EXPECT_NE(fit.factors[0].note.find("ends at the bound 10"), std::string::npos) << fit.factors[0].note;
 }
 
+TEST(CalibrationFit, ResonanceCalFromASelfResonanceAlone) {
+    Calibration cal;
+    cal.resonanceCal = 1.3f;
+    const CoilResults r = test::evaluate(defaultDesign(), false, cal);
+    const double v =
+        resonanceCalForSelfResonance(defaultDesign(), test::builtInTables(), Calibration{}, selfResonantFrequency(r));
+    EXPECT_NEAR(v, 1.3, 1e-5);
+    EXPECT_EQ(resonanceCalForSelfResonance(defaultDesign(), test::builtInTables(), Calibration{}, 1e12), 0);
+}
+
 TEST(CalibrationFit, APointWithoutAnImpedanceIsAnError) {
     CoilDesign overlapping = defaultDesign();
     overlapping.coilLength = overlapping.wireDiameter * overlapping.turns * 0.5f;
