@@ -33,9 +33,7 @@ public:
             mhz_.push_back(std::move(mhz));
             residuals_ += 2 * c.points.size();
         }
-        results_.resize(std::max_element(mhz_.begin(), mhz_.end(), [](auto& a, auto& b) {
-                            return a.size() < b.size();
-                        })->size());
+        for (const std::vector<float>& mhz : mhz_) results_.resize(std::max(results_.size(), mhz.size()));
     }
     std::size_t residualCount() const { return residuals_; }
     std::size_t coilCount() const { return coils_.size(); }
@@ -234,6 +232,7 @@ CalibrationFit fitCalibration(std::span<const MeasuredCoil> coils, const Tables&
         fit.errorCode = failure.code, fit.errorCoil = failure.coil, fit.errorHertz = failure.hertz;
         return fit;
     }
+    if (m == 0) return fit;  // no points: nothing to fit
     fit.rmsBefore = std::sqrt(e.squaredNorm() / static_cast<double>(m));
 
     std::vector<int> which;
