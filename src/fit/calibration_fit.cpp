@@ -79,6 +79,7 @@ private:
             for (double& a : v) a = std::fabs(a);
             std::sort(v.begin(), v.end());
             const std::size_t m = v.size();
+            if (m == 0) return static_cast<double>(NAN);
             return m % 2 ? v[m / 2] : (v[m / 2 - 1] + v[m / 2]) / 2;
         };
         const auto worst = [](const std::vector<double>& v) {
