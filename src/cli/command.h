@@ -77,6 +77,9 @@ struct Invocation {
 
     // The command's own options: the value given, or nothing.
     std::optional<std::string_view> option(std::string_view name) const;
+    // Every value an option was given, in the order of the arguments (the
+    // one above is the last of them).
+    std::vector<std::string_view> options(std::string_view name) const;
     bool flag(std::string_view name) const;
 
     // The design, or a report of it, with its lengths shown in the units
@@ -110,6 +113,7 @@ struct Invocation {
     // Filled by the command line runner from the arguments.
     std::vector<std::pair<std::string_view, std::string>> values_;
     std::vector<std::string_view> flags_;
+    std::vector<std::pair<std::string_view, std::string>> everyValue_;
     // Nothing of the output is written: set by badValue and usageError, and
     // by a command that refuses its input after parsing (optimize and a held
     // sweep whose starting design cannot be built).
@@ -137,6 +141,10 @@ struct CommandSpec {
     // that form's word alone (formOf).
     std::vector<std::string_view> forms = {};
 };
+
+// A 39-byte design file read into design; an exit code (the message
+// written) when it cannot be read or is no design file.
+std::optional<int> readDesignFile(Invocation& run, const std::string& file, CoilDesign& design);
 
 // Every command, in the order of the help.
 const std::vector<CommandSpec>& commandTable();

@@ -99,31 +99,16 @@ std::optional<int> parseOptions(Invocation& run, const std::vector<std::string>&
             continue;
         }
         run.values_.emplace_back(option.name, texts[i]);
+        for (const std::string& each : parsed[i]->results()) run.everyValue_.emplace_back(option.name, each);
     }
     return std::nullopt;
 }
 
 // The design: from --design or the defaults, then the design options.
 std::optional<int> buildDesign(Invocation& run) {
-    FileSystem& files = *run.environment.files;
     run.design = defaultDesign();
-    if (const auto path = run.option("--design")) {
-        const std::string file(*path);
-        const auto size = files.fileSize(file);
-        std::optional<std::vector<std::uint8_t>> bytes;
-        if (size && *size == kDesignBytes) bytes = files.readFile(file, kDesignBytes);
-        if (!size || (*size == kDesignBytes && (!bytes || bytes->size() != kDesignBytes))) {
-            run.message("velm: --design " + inQuotes(file) + ": cannot be opened");
-            return kExitNoInput;
-        }
-        if (*size != kDesignBytes) {
-            std::string why = std::to_string(*size) + " bytes; a design file has exactly 39";
-            if (*size == kRequestBytes) why += " (36 bytes is a batch request)";
-            run.message("velm: --design " + inQuotes(file) + ": " + why);
-            return kExitNoInput;
-        }
-        run.design = designFromBytes(bytes->data(), kDesignBytes);
-    }
+    if (const auto path = run.option("--design"))
+        if (const auto code = readDesignFile(run, std::string(*path), run.design)) return code;
     run.bounds = ParameterBounds{};
     updateParameterBounds(run.bounds, run.design);
     for (std::size_t o = 0; o < kDesignOptionCount; ++o) {
@@ -165,6 +150,32 @@ std::optional<int> readFormat(Invocation& run) {
 }
 
 }  // namespace
+
+std::optional<int> readDesignFile(Invocation& run, const std::string& file, CoilDesign& design) {
+    FileSystem& files = *run.environment.files;
+    const auto size = files.fileSize(file);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (size && *size == kDesignBytes) bytes = files.readFile(file, kDesignBytes);
+    if (!size || (*size == kDesignBytes && (!bytes || bytes->size() != kDesignBytes))) {
+        run.message("velm: --design " + inQuotes(file) + ": cannot be opened");
+        return kExitNoInput;
+    }
+    if (*size != kDesignBytes) {
+        std::string why = std::to_string(*size) + " bytes; a design file has exactly 39";
+        if (*size == kRequestBytes) why += " (36 bytes is a batch request)";
+        run.message("velm: --design " + inQuotes(file) + ": " + why);
+        return kExitNoInput;
+    }
+    design = designFromBytes(bytes->data(), kDesignBytes);
+    return std::nullopt;
+}
+
+std::vector<std::string_view> Invocation::options(std::string_view name) const {
+    std::vector<std::string_view> all;
+    for (const auto& [key, value] : everyValue_)
+        if (key == name) all.push_back(value);
+    return all;
+}
 
 std::optional<std::string_view> Invocation::option(std::string_view name) const {
     for (const auto& [key, value] : values_)

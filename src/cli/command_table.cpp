@@ -17,6 +17,8 @@ constexpr std::string_view kMeritWords[] = {"q", "r"};
 constexpr std::string_view kParameterWords[] = {"s", "z", "y"};
 constexpr std::string_view kPairWords[] = {"ri", "ma", "db"};
 constexpr std::string_view kVersionWords[] = {"1", "2"};
+constexpr std::string_view kFactorWords[] = {"proximityCal", "skinResistanceCal", "litzDcCal", "resonanceCal",
+                                             "polygonCal"};
 // Every list --vary takes, each in the order the parameters are listed
 // (the order the output names them in): the six pairs, the four triples
 // and all four.
@@ -320,6 +322,43 @@ std::vector<CommandSpec> makeTable() {
         {"velm resonate --frequency 7MHz --turns 12 --stray 3pF", "velm resonate --frequency 7MHz --turns 12 --series E24 "
                                                             "--capacitor-q 1000 --power 100W"},
         runResonate,
+    });
+
+    table.push_back(CommandSpec{
+        "fit",
+        "fit --measured FILE [--design FILE | DESIGN OPTIONS] [--measured FILE2 --design FILE2 ...] "
+        "[--factors LIST] [--write Cal.txt] [--format text|json|csv]",
+        "fit the calibration factors to measured coils",
+        "Fits the calibration factors of Cal.txt to one or more measured coils at once: each --measured "
+        "file (read as velm compare reads it) with a --design, the first with the first; with one --design "
+        "fewer than --measured, the first coil is the default design. The design options apply to the "
+        "first coil alone. "
+        "The fit is least squares on the relative errors of R and X at every point of every coil, each of "
+        "weight 1, by the Levenberg-Marquardt method, each factor kept within 0.1 and 10; the factors not "
+        "fitted stay as Cal.txt has them. Unless --factors names them it fits those the data can tell: "
+        "resonanceCal when a measurement reaches 0.8 of a self-resonance or crosses it, skinResistanceCal "
+        "for solid and magnet wire, litzDcCal for Litz wire, polygonCal for a polygon form; proximityCal "
+        "only when named. A factor the data cannot tell (from the Jacobian: it hardly moves R and X, acts "
+        "as another does, or is known only within a factor of 2) stays as it was, with a note. Prints each "
+        "factor with its uncertainty (one standard deviation, from the Jacobian at the solution) and every "
+        "coil's residuals before and after: the median and the worst relative error of R and of X, and the "
+        "model's self-resonance against the measured one. --write saves the factors in Cal.txt's form "
+        "through a temporary file and a rename; every command, batch mode and the interactive program "
+        "started in that directory then use them.",
+        {
+            {"--measured", "FILE", "a measured coil: a one-port Touchstone file or a CSV file; once per coil",
+             "--measured coil.s1p", ValueKind::kFile, {}, true},
+            {"--factors", "LIST", "the factors to fit, separated by commas: proximityCal, skinResistanceCal, "
+                                  "litzDcCal, resonanceCal, polygonCal (those the data can tell unless given)",
+             "--factors skinResistanceCal,resonanceCal", ValueKind::kWords, kFactorWords},
+            {"--write", "FILE", "save the fitted factors in Cal.txt's form", "--write Cal.txt", ValueKind::kFile},
+        },
+        {"text", "json", "csv"},
+        true,
+        false,
+        {"velm fit --measured coil.s1p --turns 12",
+         "velm fit --measured a.s1p --design a.vm --measured b.csv --design b.vm --write Cal.txt"},
+        runFit,
     });
 
     return table;

@@ -3,6 +3,7 @@
 
 #include "cli/command.h"
 #include "plot/plot_picture.h"
+#include "export/measurement.h"
 
 namespace velm::cli {
 
@@ -21,6 +22,13 @@ int runResonate(Invocation& run);
 // The table of resonate's keys for each capacitor, as docs/command-line.md
 // shows it (tests/cli checks that it does).
 std::string resonateKeysMarkdown();
+
+int runFit(Invocation& run);
+
+// A measurement file (export/measurement.h) read through the FileSystem
+// into read; an exit code (the message written) when it cannot be opened
+// (66), is larger than 64 MiB or is no measurement (65, with its line).
+std::optional<int> readMeasuredFile(Invocation& run, const std::string& file, MeasurementRead& read);
 
 // The words of velm plot's --kind (in the order of the plot kinds), --size
 // (in the order of the window sizes) and --grid.
