@@ -29,10 +29,15 @@ void messageNotes(Invocation& run, const std::vector<std::string>& notes) {
     for (const std::string& note : notes) run.message("velm: note: " + note);
 }
 
-int runCalc(Invocation& run) {
+Report calcReport(const Invocation& run) {
     Report report = evaluateReport(run.design, run.context());
     report.notes = run.notes;
     for (ValidityNote& note : validityNotes(report.design, report.results)) report.notes.push_back(std::move(note.text));
+    return report;
+}
+
+int runCalc(Invocation& run) {
+    const Report report = calcReport(run);
     appendReport(run, report);
     return report.results.errorCode;
 }

@@ -20,6 +20,10 @@ std::span<const std::string_view> plotKindWords();
 std::span<const std::string_view> plotSizeWords();
 std::span<const std::string_view> plotGridWords();
 
+// What calc reports: the invocation's design evaluated, with the notes on
+// its values and the validity notes.
+Report calcReport(const Invocation& run);
+
 // The report of the invocation's design in its format, appended to its
 // output: what calc prints, and what solve prints for its result.
 void appendReport(Invocation& run, const Report& report);

@@ -26,21 +26,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // U+FEFF in UTF-8
 constexpr std::size_t kOutputFlush = 1 << 20; // answers written at once when this many have piled up
 constexpr std::size_t kMaxPending = 256;       // calc requests evaluated together at the most
 
-// A request key as a design option: the option's name without its dashes,
-// with dashes or underscores between the words.
-int designOptionOf(std::string_view key) {
-    const auto specs = designOptionSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const std::string_view name = specs[i].key();
-        if (name.size() != key.size()) continue;
-        bool same = true;
-        for (std::size_t c = 0; c < key.size() && same; ++c)
-            same = key[c] == name[c] || (key[c] == '_' && name[c] == '-');
-        if (same) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 class Server {
 public:
     explicit Server(Invocation& run)
