@@ -45,15 +45,19 @@ using namespace cli;
 
 // The module's one context, made when it is imported and kept as its
 // attribute _context: the evaluation pool that evaluate shares its designs
-// with (one thread for each usable processor), handed to one call at a time.
+// with (one thread for each usable processor, made by the first call that
+// asks for it), held by one call at a time.
 class Context {
 public:
-    Context() : pool_(usableProcessorCount()) {}
-    EvaluationPool& pool() { return pool_; }
+    // The pool, for the caller that holds the lock.
+    EvaluationPool& pool(const std::lock_guard<std::mutex>&) {
+        if (!pool_) pool_ = std::make_unique<EvaluationPool>(usableProcessorCount());
+        return *pool_;
+    }
     std::mutex& poolInUse() { return poolInUse_; }
 
 private:
-    EvaluationPool pool_;
+    std::unique_ptr<EvaluationPool> pool_;
     std::mutex poolInUse_;
 };
 
@@ -233,15 +237,16 @@ struct Outputs {
 };
 
 // The work of one evaluate call, shared among the pool's threads in
-// chunks: the designs built from the columns, then the results read
-// through the field table.
+// chunks of designs, each chunk in blocks: the block's designs built from
+// the columns, evaluated together (evaluateCoils, on the thread that holds
+// the chunk), and their results read through the field table into the
+// arrays. A block's records stay in the thread's cache, and no record of
+// all the designs at once is ever made.
 struct Batch {
     const Invocation* run = nullptr;
     const std::vector<Column>* columns = nullptr;
     std::size_t count = 0;
     std::size_t chunks = 1;
-    std::vector<CoilDesign> designs;
-    std::vector<CoilResults> results;
     Outputs outputs;
     // The first design (lowest index) whose values cannot be used, and why.
     std::mutex failureLock;
@@ -253,11 +258,12 @@ struct Batch {
     }
 };
 
-void buildDesigns(void* context, std::size_t c) {
-    Batch& b = *static_cast<Batch*>(context);
-    const auto [first, last] = b.chunk(c);
-    DesignValues values{};
-    std::vector<std::string> notes;
+constexpr std::size_t kBlock = 256;
+
+// The designs first to last into designs; false (the failure recorded) at
+// one whose values cannot be used.
+bool buildDesigns(Batch& b, std::size_t first, std::size_t last, CoilDesign* designs, DesignValues& values,
+                  std::vector<std::string>& notes) {
     for (std::size_t i = first; i < last; ++i) {
         for (const Column& column : *b.columns) {
             OptionValue& v = values[static_cast<std::size_t>(column.option)];
@@ -273,7 +279,8 @@ void buildDesigns(void* context, std::size_t c) {
                 v = column.same;
             }
         }
-        CoilDesign design = b.run->design;
+        CoilDesign& design = designs[i - first];
+        design = b.run->design;
         ParameterBounds bounds = b.run->bounds;
         notes.clear();
         if (const auto e = applyDesignValues(values, b.run->tables, b.run->calibration, design, bounds, notes)) {
@@ -282,21 +289,19 @@ void buildDesigns(void* context, std::size_t c) {
                 b.failedDesign = i;
                 b.failure = "velm: --" + e->key + " " + inQuotes(e->value) + ": " + e->reason;
             }
-            return;
+            return false;
         }
-        b.designs[i] = design;
     }
+    return true;
 }
 
-void readResults(void* context, std::size_t c) {
-    Batch& b = *static_cast<Batch*>(context);
-    const auto [first, last] = b.chunk(c);
-    std::vector<FieldValue> values(resultKeys().size());
+void readResults(Batch& b, std::size_t first, std::size_t last, const CoilDesign* designs,
+                 const CoilResults* results, std::vector<FieldValue>& values) {
     Report report;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (std::size_t i = first; i < last; ++i) {
-        report.design = b.designs[i];
-        report.results = b.results[i];
+        report.design = designs[i - first];
+        report.results = results[i - first];
         resultValues(report, b.run->tables, values);
         for (std::size_t f = 0; f < b.outputs.numberFields.size(); ++f) {
             const FieldValue& v = values[b.outputs.numberFields[f]];
@@ -306,13 +311,21 @@ void readResults(void* context, std::size_t c) {
     }
 }
 
-// Runs item over the batch's chunks: on the pool, or on this thread alone.
-void shareChunks(Batch& b, EvaluationPool* pool, EvaluationPool::Item item) {
-    if (pool == nullptr) {
-        for (std::size_t c = 0; c < b.chunks; ++c) item(&b, c);
-        return;
+void evaluateChunk(void* context, std::size_t c) {
+    Batch& b = *static_cast<Batch*>(context);
+    const auto [first, last] = b.chunk(c);
+    std::vector<CoilDesign> designs(kBlock);
+    std::vector<CoilResults> results(kBlock);
+    std::vector<FieldValue> values(resultKeys().size());
+    DesignValues given{};
+    std::vector<std::string> notes;
+    const ModelContext model = b.run->context();  // no pool: this thread evaluates its own blocks
+    for (std::size_t begin = first; begin < last; begin += kBlock) {
+        const std::size_t end = std::min(last, begin + kBlock), n = end - begin;
+        if (!buildDesigns(b, begin, end, designs.data(), given, notes)) return;
+        evaluateCoils(std::span(designs.data(), n), model, std::span(results.data(), n));
+        readResults(b, begin, end, designs.data(), results.data(), values);
     }
-    pool->run(b.chunks, item, &b);
 }
 
 // designs: key -> a str or number, a 1-d float64 array of count values, or
@@ -351,9 +364,7 @@ py::tuple evaluate(Context& context, const py::dict& design, std::size_t count, 
     b.run = &p->run;
     b.columns = &columns;
     b.count = count;
-    b.chunks = std::max<std::size_t>(1, std::min<std::size_t>(EvaluationPool::kMaxItems, count / 64));
-    b.designs.resize(count);
-    b.results.resize(count);
+    b.chunks = std::clamp<std::size_t>((count + kBlock - 1) / kBlock, 1, EvaluationPool::kMaxItems);
     py::dict out;
     const auto keys = resultKeys();
     std::vector<py::array_t<float>> numberArrays;
@@ -373,22 +384,14 @@ py::tuple evaluate(Context& context, const py::dict& design, std::size_t count, 
 
     {
         py::gil_scoped_release released;
-        std::unique_ptr<EvaluationPool> own;
-        std::unique_lock<std::mutex> shared;
-        EvaluationPool* pool = nullptr;
-        if (threads == 0) {
-            shared = std::unique_lock(context.poolInUse());
-            pool = &context.pool();
-        } else if (threads > 1) {
-            own = std::make_unique<EvaluationPool>(threads);
-            pool = own.get();
-        }
-        shareChunks(b, pool, buildDesigns);
-        if (b.failure.empty()) {
-            ModelContext model = p->run.context();
-            model.pool = pool;
-            evaluateCoils(b.designs, model, b.results);
-            shareChunks(b, pool, readResults);
+        if (threads == 1) {
+            for (std::size_t c = 0; c < b.chunks; ++c) evaluateChunk(&b, c);
+        } else if (threads == 0) {
+            const std::lock_guard<std::mutex> held(context.poolInUse());
+            context.pool(held).run(b.chunks, evaluateChunk, &b);
+        } else {
+            EvaluationPool own(threads);
+            own.run(b.chunks, evaluateChunk, &b);
         }
     }
     if (!b.failure.empty()) throw py::value_error(b.failure);
