@@ -167,6 +167,8 @@ def evaluate(designs=None, *, threads=None, **fields):
             columns[key] = _np.ascontiguousarray(a, dtype=_np.float64)
         else:
             raise TypeError(key + ": numbers or texts")
+    if threads is not None and (isinstance(threads, bool) or int(threads) != threads or threads < 1):
+        raise ValueError("threads: None, or a whole number from 1")
     results, notes = _velm.evaluate(_velm._context, columns, count, files,
                                     0 if threads is None else int(threads))
     _warn(notes)
@@ -311,7 +313,10 @@ def touchstone(start, stop, points=None, log=False, *, parameter=None, format=No
 def network(start, stop, points=None, log=False, *, z0=None, **design):
     """The coil as a one-port skrf.Network (scikit-rf) from start to stop:
     velm.touchstone's file (S11 against z0, 50 ohm unless given) read by
-    scikit-rf. Raises ImportError when scikit-rf is not installed.
+    scikit-rf. Raises ImportError when scikit-rf is not installed. (Debian's
+    scikit-rf 0.15 reads the file as it is; its media, for cascading, want
+    NumPy's removed aliases back: np.complex, np.float, np.int = complex,
+    float, int. docs/python.md shows it.)
     Keywords: the design, form_txt, wire_txt, cal_txt, cal.
     """
     try:
