@@ -76,9 +76,11 @@ def _files(arguments):
     return files
 
 
-def _warn(notes):
+def _warn(notes, level=3):
+    """Each note of the customisation files as a CustomizationWarning at the
+    caller's line (level: the frames between it and here)."""
     for note in notes:
-        _warnings.warn(note, CustomizationWarning, stacklevel=3)
+        _warnings.warn(note, CustomizationWarning, stacklevel=level)
 
 
 def _number_text(value, unit):
@@ -91,8 +93,10 @@ def _number_text(value, unit):
 
 
 def _run(command, form, options, flags, design, files):
+    """Runs a command in this process as the command line would: its exit
+    code and its output's text (bad input raises ValueError)."""
     code, output, notes = _velm.run_command(command, form, options, flags, design, files)
-    _warn(notes)
+    _warn(notes, 4)
     return code, output.decode("utf-8")
 
 
@@ -108,7 +112,8 @@ def calc(**design):
     model is shown to do). Each number is the one the JSON holds, bit for
     bit.
 
-    >>> velm.calc(turns=19, wire="330/46", diameter="2in", frequency="14MHz")["q"]
+    >>> velm.calc(turns=19, wire="12", diameter="2in", length="4in", frequency="14MHz")["q"]
+    740.4849
 
     Keywords: the design (see help(velm)), form_txt, wire_txt, cal_txt, cal.
     """
@@ -284,6 +289,7 @@ def spice(name=None, **design):
 
 
 def _touchstone_options(start, stop, points, log, parameter, format, z0, version):
+    """The options and flags of velm export touchstone for these arguments."""
     options = [("--from", _number_text(start, "Hz")), ("--to", _number_text(stop, "Hz"))]
     if points is not None:
         options.append(("--points", str(int(points))))
