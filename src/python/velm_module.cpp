@@ -441,8 +441,11 @@ py::tuple runCommand(const std::string& command, const std::string& form,
         py::gil_scoped_release released;
         code = runParsed(run);
     }
-    if (code == kExitUsage || code == kExitNoInput || code == kExitDataError || code == kExitCannotCreate ||
-        code == kExitIoError || (run.dropOutput_ && code != 0))
+    // Bad input, and a command that ends without output for a design the
+    // model cannot build (export spice and touchstone, optimize): its
+    // message. A command whose output says what failed (a solve out of
+    // reach, a sweep's points with their error codes) returns it.
+    if (code >= kExitUsage || (run.dropOutput_ && code != 0) || (code != 0 && output.text.empty()))
         raiseMessage(errors.text);
     return py::make_tuple(code, py::bytes(output.text), notesOf(errors.text));
 }

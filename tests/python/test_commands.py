@@ -10,6 +10,7 @@ import velm
 from conftest import cli_args, run_velm, same, velm_json
 
 DESIGN = {"turns": "12", "wire": "14", "diameter": "1.5in", "length": "2in", "frequency": "7.1MHz"}
+OVERLAP = {"wire": "0000", "diameter": "8mm"}  # error 1: the turns overlap
 
 
 def check_columns(columns, rows):
@@ -47,9 +48,11 @@ def test_sweep_equals_velm_sweep(python, cli):
     (dict(inductance="10uH"), ["--inductance", "10uH"]),
     (dict(inductance=2.5e-6, adjust="length"), ["--inductance", "2.5e-06H", "--adjust", "length"]),
     (dict(inductance="5mH"), ["--inductance", "5mH"]),  # not reached: exit code 6, the answer all the same
+    (dict(inductance="10uH", **OVERLAP), ["--inductance", "10uH", *cli_args(OVERLAP)]),  # out of reach
 ])
 def test_solve_equals_velm_solve(python, cli):
-    assert same(velm.solve(**python, **DESIGN), velm_json("solve", *cli, *cli_args(DESIGN)))
+    # The design's own values in python and cli come after DESIGN's and replace them.
+    assert same(velm.solve(**{**DESIGN, **python}), velm_json("solve", *cli_args(DESIGN), *cli))
 
 
 @pytest.mark.parametrize("vary, merit, seed", [(["turns", "diameter"], "q", 7), ("turns,wire,length", "r", 2029)])
@@ -112,10 +115,16 @@ def test_network_without_scikit_rf_names_it(monkeypatch):
     (lambda: velm.optimize(["turns"]), ["optimize", "--vary", "turns", "--merit", "q"]),
     (lambda: velm.spice(name="gnd"), ["export", "spice", "--name", "gnd"]),
     (lambda: velm.touchstone("30MHz", "1MHz"), ["export", "touchstone", "--from", "30MHz", "--to", "1MHz"]),
+    # Designs the model cannot build, where the command has no output but its message.
+    (lambda: velm.spice(**OVERLAP), ["export", "spice", *cli_args(OVERLAP)]),
+    (lambda: velm.touchstone("1MHz", "9MHz", **OVERLAP), ["export", "touchstone", "--from", "1MHz", "--to", "9MHz",
+                                                          *cli_args(OVERLAP)]),
+    (lambda: velm.optimize("turns,diameter", **OVERLAP), ["optimize", "--vary", "turns,diameter",
+                                                          *cli_args(OVERLAP)]),
 ])
 def test_bad_input_raises_the_command_lines_message(call, cli):
     code, out, err = run_velm(*cli)
-    assert code == 64 and out == ""
+    assert code != 0 and out == ""
     with pytest.raises(ValueError) as e:
         call()
     assert str(e.value) == err.rstrip("\n")
