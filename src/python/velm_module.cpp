@@ -7,9 +7,10 @@
 // customisation files the caller gave in a file system in memory, so that
 // nothing is read from the working directory.
 //
-// Map: the module's context (the tables' inputs, the evaluation pool); the
-// design from a dict; calc into a dict through the field table; evaluate on
-// arrays; any command run into its output text.
+// Map: the module's context (the evaluation pool); the design and the
+// customisation files from dicts; the prepared invocation and the command
+// line's message as a ValueError; calc into a dict through the field table;
+// evaluate on arrays; any command run into its output text.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "app/customization_files.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/message_text.h"
