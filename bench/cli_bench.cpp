@@ -6,9 +6,13 @@
 // same designs (its goal: within 1.5 times serve's time).
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
+#include "cli/design_options.h"
+#include "cli/report.h"
 #include "cli/request_parser.h"
 #include "platform/byte_streams.h"
 #include "platform/memory_files.h"
@@ -138,6 +142,62 @@ void BM_Sweep10000Text(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Sweep10000Text)->Unit(benchmark::kMillisecond);
+
+// What velm.evaluate does for each of a million designs, in C++ on one
+// thread: the design built from two numbers by the design options' rule
+// (turns and length spread as bench/model_bench.cpp's BM_EvaluateCoils
+// spreads them), the designs evaluated 256 at a time with evaluateCoils,
+// and every number of the field table read. bench/python_evaluate.py sets
+// velm.evaluate beside this and beside evaluateCoils alone.
+void BM_DesignsToFieldValues(benchmark::State& state) {
+    constexpr std::size_t kCount = 1000000, kBlock = 256;
+    velm::Tables tables;
+    velm::buildTables(tables);
+    velm::padTableNames(tables);
+    const velm::Calibration cal;
+    const velm::ModelContext context{&tables, &cal, false};
+    const velm::CoilDesign start = velm::defaultDesign();
+    velm::ParameterBounds startBounds{};
+    velm::updateParameterBounds(startBounds, start);
+    std::vector<double> turns(kCount), length(kCount);
+    for (std::size_t i = 0; i < kCount; ++i) {
+        turns[i] = start.turns * (0.95f + 0.1f * static_cast<float>(i % 17) / 17.0f);
+        length[i] = start.coilLength * (0.95f + 0.1f * static_cast<float>(i % 13) / 13.0f);
+    }
+    const std::size_t keys = velm::cli::resultKeys().size();
+    std::vector<float> out(kCount * keys);
+    std::vector<velm::CoilDesign> designs(kBlock);
+    std::vector<velm::CoilResults> results(kBlock);
+    std::vector<velm::cli::FieldValue> values(keys);
+    std::vector<std::string> notes;
+    velm::cli::Report report;
+    for (auto _ : state) {
+        for (std::size_t begin = 0; begin < kCount; begin += kBlock) {
+            const std::size_t n = std::min(kBlock, kCount - begin);
+            for (std::size_t k = 0; k < n; ++k) {
+                velm::cli::DesignValues given{};
+                given[velm::cli::kTurnsOption] = {true, {}, turns[begin + k], true};
+                given[velm::cli::kLengthOption] = {true, {}, length[begin + k], true};
+                designs[k] = start;
+                velm::ParameterBounds bounds = startBounds;
+                notes.clear();
+                static_cast<void>(velm::cli::applyDesignValues(given, tables, cal, designs[k], bounds, notes));
+            }
+            velm::evaluateCoils(std::span(designs.data(), n), context, std::span(results.data(), n));
+            for (std::size_t k = 0; k < n; ++k) {
+                report.design = designs[k];
+                report.results = results[k];
+                velm::cli::resultValues(report, tables, values);
+                for (std::size_t f = 0; f < keys; ++f) out[(begin + k) * keys + f] = values[f].number;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["per_design"] = benchmark::Counter(static_cast<double>(kCount),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DesignsToFieldValues)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CalcInProcess(benchmark::State& state) {
     velm::MemoryFileSystem files;

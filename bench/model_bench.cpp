@@ -97,6 +97,13 @@ BENCHMARK(BM_EvaluateCoils)
     ->ArgsProduct({{4, 32, 256}, {1, 2, 0}})
     ->ArgNames({"batch", "threads"})
     ->UseRealTime();
+// A million designs at once, the C++ side of bench/python_evaluate.py
+// (velm.evaluate on the same designs and threads).
+BENCHMARK(BM_EvaluateCoils)
+    ->ArgsProduct({{1000000}, {1, 2, 4, 8}})
+    ->ArgNames({"batch", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ElementaryFunctionFloor(benchmark::State& state) {
     double x = 0.31, y = 1.27;

@@ -29,6 +29,15 @@ void messageNotes(Invocation& run, const std::vector<std::string>& notes) {
     for (const std::string& note : notes) run.message("velm: note: " + note);
 }
 
+Report calcReport(const Invocation& run, const std::optional<DriveRequest>& drive) {
+    Report report = evaluateReport(run.design, run.context());
+    if (drive) driveReport(report, *drive);
+    report.notes = run.notes;
+    addValidityNotes(report);
+    if (auto note = turnVoltageNote(report)) report.notes.push_back(std::move(*note));
+    return report;
+}
+
 int runCalc(Invocation& run) {
     std::optional<DriveRequest> drive;
     if (const auto code = readDrive(run, drive)) return *code;
@@ -36,11 +45,7 @@ int runCalc(Invocation& run) {
         if (drive) return run.usageError("--power and --current take one design; --input answers many");
         return runCalcInput(run, *input);
     }
-    Report report = evaluateReport(run.design, run.context());
-    if (drive) driveReport(report, *drive);
-    report.notes = run.notes;
-    addValidityNotes(report);
-    if (auto note = turnVoltageNote(report)) report.notes.push_back(std::move(*note));
+    const Report report = calcReport(run, drive);
     appendReport(run, report);
     return report.results.errorCode;
 }

@@ -115,6 +115,7 @@ std::optional<int> buildDesign(Invocation& run) {
         if (o == kDesignFile || o == kSaveFile) continue;
         if (const auto v = run.option(designOptionSpecs()[o].name)) {
             run.designValues[o].given = true;
+            run.designValues[o].isNumber = false;
             run.designValues[o].text = *v;
         }
     }
@@ -313,13 +314,21 @@ int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvir
         options.erase(options.begin() + 1);
     }
     if (const auto code = parseOptions(run, options)) return *code;
+    return runParsed(run);
+}
 
+std::optional<int> prepareInvocation(Invocation& run) {
     buildTables(run.tables);
-    for (const std::string& note : readCustomizationFiles(*environment.files, run.tables, run.calibration))
+    for (const std::string& note : readCustomizationFiles(*run.environment.files, run.tables, run.calibration))
         run.message("velm: note: " + note);
     padTableNames(run.tables);
     if (const auto code = buildDesign(run)) return *code;
-    if (const auto code = readFormat(run)) return *code;
+    return readFormat(run);
+}
+
+int runParsed(Invocation& run) {
+    const CommandEnvironment& environment = run.environment;
+    if (const auto code = prepareInvocation(run)) return *code;
 
     const int code = run.command->run(run);
     if (run.outputFailed()) return outputError(run);

@@ -22,6 +22,17 @@ bool isCommandWord(std::string_view argument);
 // Returns the exit code.
 int runCommandLine(const std::vector<std::string>& arguments, const CommandEnvironment& environment);
 
+// The rest of runCommandLine once the options are in the invocation (its
+// command, form, values_ and flags_; design values given already, as a
+// serve request gives them, stay unless an option names them): the tables,
+// the customisation files of the environment's files ("velm: note:" lines
+// for their records not applied), the design, the format, the command's run
+// and its output. Returns the exit code.
+int runParsed(Invocation& run);
+// Its first part, everything before the command's run: an exit code when
+// the input is bad (its message written), else nullopt.
+std::optional<int> prepareInvocation(Invocation& run);
+
 // The real environment: the given files, the standard streams, the
 // processor's seed and every usable processor.
 CommandEnvironment processEnvironment(FileSystem& files);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/command.h"
+#include "cli/drive_options.h"
 #include "plot/plot_picture.h"
 #include "export/measurement.h"
 
@@ -46,6 +47,10 @@ std::optional<int> readPlotSettings(Invocation& run, PlotPictureSettings& settin
 // The picture as PNG into the file (or standard output for "-"), written
 // whole through a temporary file and a rename; 0 or the exit code.
 int writePlotPng(Invocation& run, std::string_view path, const PlotPicture& picture);
+
+// What calc reports: the invocation's design evaluated (at an RF level when
+// drive is given), with the notes on its values and the validity notes.
+Report calcReport(const Invocation& run, const std::optional<DriveRequest>& drive = std::nullopt);
 
 // The report of the invocation's design in its format, appended to its
 // output: what calc prints, and what solve prints for its result.

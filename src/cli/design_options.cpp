@@ -380,6 +380,19 @@ std::span<const std::string_view> shapeWords() { return kShapeWords; }
 std::span<const std::string_view> formWords() { return kFormWords; }
 std::span<const std::string_view> radiationWords() { return kRadiationWords; }
 
+int designOptionOf(std::string_view key) {
+    const auto specs = designOptionSpecs();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const std::string_view name = specs[i].key();
+        if (name.size() != key.size()) continue;
+        bool same = true;
+        for (std::size_t c = 0; c < key.size() && same; ++c)
+            same = key[c] == name[c] || (key[c] == '_' && name[c] == '-');
+        if (same) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 std::optional<OptionError> applyDesignValues(const DesignValues& values, const Tables& t, const Calibration& cal,
                                              CoilDesign& design, ParameterBounds& bounds,
                                              std::vector<std::string>& notes) {

@@ -63,6 +63,11 @@ struct OptionValue {
 };
 using DesignValues = std::array<OptionValue, kDesignOptionCount>;
 
+// A design option named by a key (of a serve request, or a Python keyword):
+// the option's name without its dashes, with dashes or underscores between
+// the words. -1 for none.
+int designOptionOf(std::string_view key);
+
 // Why a value cannot be used: the option's key (without dashes), the value
 // as given, and the accepted forms.
 struct OptionError {

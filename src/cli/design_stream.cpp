@@ -6,19 +6,6 @@ namespace velm::cli {
 
 std::string tooLongLineError() { return "the line is longer than " + std::to_string(kMaxLine) + " bytes"; }
 
-int designOptionOf(std::string_view key) {
-    const auto specs = designOptionSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const std::string_view name = specs[i].key();
-        if (name.size() != key.size()) continue;
-        bool same = true;
-        for (std::size_t c = 0; c < key.size() && same; ++c)
-            same = key[c] == name[c] || (key[c] == '_' && name[c] == '-');
-        if (same) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 bool readRequestMembers(std::span<const RequestMember> members, std::string_view commandWords,
                         std::string_view whyNoSave, DesignValues& values, RequestExtras& extras, std::string& error) {
     for (const RequestMember& m : members) {

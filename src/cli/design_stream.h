@@ -84,10 +84,6 @@ bool readLines(ByteSource& input, Line&& line, BeforeRead&& beforeRead) {
 // The words for a line longer than kMaxLine.
 std::string tooLongLineError();
 
-// A request key as a design option: the option's name without its dashes,
-// with dashes or underscores between the words; -1 for none.
-int designOptionOf(std::string_view key);
-
 // The members of a JSON request that are not design values.
 struct RequestExtras {
     const RequestValue* command = nullptr;

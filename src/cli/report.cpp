@@ -24,14 +24,7 @@ namespace velm::cli {
 
 namespace {
 
-// One field's value as JSON and CSV write it: a number (a float, in SI
-// units), a whole number, a text, or nothing (null, an empty CSV field).
-struct Value {
-    enum Kind : std::uint8_t { kNull, kNumber, kInteger, kText } kind = kNull;
-    float number = 0;
-    std::int64_t integer = 0;
-    std::string_view text;
-};
+using Value = FieldValue;
 constexpr Value number(float v) { return {Value::kNumber, v, 0, {}}; }
 constexpr Value integer(std::int64_t v) { return {Value::kInteger, 0, v, {}}; }
 constexpr Value text(std::string_view v) { return {Value::kText, 0, 0, v}; }
@@ -665,6 +658,41 @@ void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
             writeJson(json, f.key, values[i]);
         }
     }
+}
+
+namespace {
+
+template <typename Keep, std::size_t N, typename Field>
+constexpr auto keysOf(const Field (&fields)[N], Keep keep) {
+    std::array<std::string_view, N> keys{};
+    std::size_t n = 0;
+    for (const Field& f : fields)
+        if (keep(f)) keys[n++] = f.key;
+    return std::pair{keys, n};
+}
+constexpr auto kPlainResultKeys = keysOf(kResultFields, [](const ResultField& f) {
+    return f.kind == ResultField::kAlways || f.kind == ResultField::kWhenValid;
+});
+constexpr auto kDesignKeys = keysOf(kDesignFields, [](const DesignField&) { return true; });
+
+}  // namespace
+
+std::span<const std::string_view> resultKeys() {
+    return {kPlainResultKeys.first.data(), kPlainResultKeys.second};
+}
+std::span<const std::string_view> designKeys() { return {kDesignKeys.first.data(), kDesignKeys.second}; }
+
+void resultValues(const Report& report, const Tables& t, std::span<FieldValue> out) {
+    std::size_t n = 0;
+    forEachField<kResultCount>([&](auto i) {
+        constexpr const ResultField& f = kResultFields[i.value];
+        if constexpr (f.kind == ResultField::kAlways || f.kind == ResultField::kWhenValid)
+            out[n++] = valueOf<i.value>(report, t);
+    });
+}
+
+void designValues(const Report& report, const Tables& t, std::span<FieldValue> out) {
+    forEachField<kDesignCount>([&](auto j) { out[j.value] = kDesignFields[j.value].get(report, t); });
 }
 
 void appendJson(std::string& out, const Report& report, const Tables& t) {

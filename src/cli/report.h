@@ -149,6 +149,24 @@ void appendTextNotes(std::string& out, const std::vector<std::string>& notes);
 TextLine inductanceLine(std::string label, double henry);
 TextLine ohmLine(std::string label, double ohm);
 
+// The field table for a caller that takes the values themselves (the
+// Python module): one field's value as JSON and CSV write it, a number (a
+// float, in SI units), a whole number, a text, or nothing (null, an empty
+// CSV field). A text lives as long as the tables.
+struct FieldValue {
+    enum Kind : std::uint8_t { kNull, kNumber, kInteger, kText } kind = kNull;
+    float number = 0;
+    std::int64_t integer = 0;
+    std::string_view text;
+};
+// The keys of the results (all but "design" and "notes"), and of the
+// design, in the table's order.
+std::span<const std::string_view> resultKeys();
+std::span<const std::string_view> designKeys();
+// A report's values of them, in the same order; out holds as many as the keys.
+void resultValues(const Report& report, const Tables& t, std::span<FieldValue> out);
+void designValues(const Report& report, const Tables& t, std::span<FieldValue> out);
+
 // The key list of docs/command-line.md, made from the field table: the
 // results' keys, then the design's, each a Markdown table of key, unit and
 // meaning.

@@ -1,0 +1,85 @@
+"""velm.evaluate on arrays: each design's results equal velm.calc's (as
+float32, NaN where calc has None), broadcast by NumPy's rules; the GIL is
+released while the designs are evaluated."""
+import sys
+import threading
+
+import numpy as np
+import pytest
+
+import velm
+from conftest import random_si_design
+
+
+def check_against_calc(results, designs):
+    for i, design in enumerate(designs):
+        report = velm.calc(**design)
+        assert results["error_code"][i] == report["error_code"], design
+        for key, column in results.items():
+            if key == "error_code":
+                continue
+            if report[key] is None:  # null in JSON: NaN, or a value that is not finite (the strand limit of solid wire)
+                assert not np.isfinite(column[i]), (key, design)
+            else:
+                assert column[i] == np.float32(report[key]), (key, design)
+
+
+@pytest.mark.parametrize("threads", [None, 1, 3])
+def test_arrays_equal_calc_design_by_design(rng, threads):
+    designs = [random_si_design(rng) for _ in range(300)]
+    designs[7].update(wire=0.01, diameter=0.008)  # error 1: NaN results
+    columns = {k: np.array([d[k] for d in designs]) for k in designs[0]}
+    results = velm.evaluate(columns, metal="Silver", threads=threads)
+    assert set(results) == {k for k in velm.RESULT_KEYS if k != "error"}
+    assert results["q"].dtype == np.float32 and results["error_code"].dtype == np.int32
+    assert results["error_code"][7] == 1 and np.isnan(results["q"][7])
+    check_against_calc(results, [dict(d, metal="Silver") for d in designs])
+
+
+def test_broadcast_shapes_and_texts():
+    turns = np.array([[5.0], [10.0], [20.0]])
+    wire = np.array(["12", "330/46", "0.5mm", "24"])
+    results = velm.evaluate(turns=turns, wire=wire, diameter="1in", frequency=7.1e6)
+    assert results["q"].shape == (3, 4)
+    check_against_calc({k: v.reshape(-1) for k, v in results.items()},
+                       [dict(turns=t, wire=w, diameter="1in", frequency=7.1e6)
+                        for t in turns[:, 0] for w in wire])
+    assert velm.evaluate(turns=12)["q"].shape == ()
+
+
+def test_bad_value_raises_the_command_lines_message():
+    with pytest.raises(ValueError) as e:
+        velm.evaluate(turns=np.array([3.0, -2.0, 5.0]))
+    with pytest.raises(ValueError) as c:
+        velm.calc(turns=-2.0)
+    assert str(e.value) == str(c.value)
+    with pytest.raises(TypeError):
+        velm.evaluate(turns_typo=np.ones(3))
+
+
+def test_gil_released_while_evaluating():
+    # With a long switch interval a thread that holds the GIL is never made
+    # to give it up: the main thread runs during evaluate only if evaluate
+    # releases it. The arrays are contiguous float64, so that nothing but the
+    # evaluation itself can release it.
+    turns = np.linspace(3, 40, 400000)
+    state = {"inside": False, "done": False}
+    progress = 0
+
+    def work():
+        state["inside"] = True
+        velm.evaluate(turns=turns, threads=1)
+        state["done"] = True
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(60)
+    try:
+        worker = threading.Thread(target=work)
+        worker.start()
+        while worker.is_alive():
+            if state["inside"] and not state["done"]:
+                progress += 1
+            worker.join(0.0001)
+    finally:
+        sys.setswitchinterval(interval)
+    assert state["done"] and progress > 10
