@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "optimize/optimizer.h"
 
@@ -58,6 +59,12 @@ private:
         return std::fabs(static_cast<double>(results().optimizerInductance) - held) <= tolerance;
     }
 
+    // Whether a valid evaluation of d keeps to the wire-length limit; true
+    // without one.
+    bool withinWireLength(const CoilDesign& d, const CoilResults& r) const {
+        return !limitsWireLength_ || !(wireLength(d, r) > options_.maxWireLength);
+    }
+
     void takeDesign(Member& member) { takeDesign(member, design()); }
     static void takeDesign(Member& member, const CoilDesign& from) {
         for (int p = kFirst; p <= kLast; ++p) member.value[p - kFirst] = getParameter(from, p);
@@ -84,6 +91,7 @@ private:
     RandomGenerator& random_;
     const std::int64_t limit_;
     const OptimizeOptions options_;
+    const bool limitsWireLength_ = options_.maxWireLength < std::numeric_limits<double>::infinity();
     OptimizeRun run_;
     Member population_[kPopulationSize];
     float memberMerit_[kPopulationSize];
