@@ -94,9 +94,13 @@ void narrow(Limits& l, int p, bool lower, float value, std::string_view option, 
     l.any = true;
 }
 
-// A parameter's value in the design's units, for a message.
+// A parameter's value in the design's units, for a message; a wire's also
+// as a gauge.
 std::string valueText(const CoilDesign& d, int p, float value) {
-    if (p == kTurns) return shortNumber(value) + " turns";
+    if (p == kTurns) return shortNumber(value) + (value == 1.0f ? " turn" : " turns");
+    if (p == kWireDiameter)
+        return "gauge " + shortNumber(std::nearbyint(diameterToGauge(value) * 100.0) / 100.0) + " (" +
+               lengthText(value, d.metricUnits != 0) + ")";
     return lengthText(value, d.metricUnits != 0);
 }
 
@@ -169,8 +173,9 @@ std::optional<int> readLimits(Invocation& run, Limits& l) {
     for (int p = kTurns; p <= kCoilLength; ++p) {
         const ParameterBounds& b = l.limits.bounds;
         if (boundKey(b.min[p]) <= boundKey(b.max[p])) continue;
-        return run.usageError("the limits leave no " + std::string(kParameterNames[p - kTurns]) + ": from " +
-                              valueText(run.design, p, b.min[p]) + " to " + valueText(run.design, p, b.max[p]));
+        return run.usageError("the limits leave no " + std::string(kParameterNames[p - kTurns]) + " (at least " +
+                              valueText(run.design, p, b.min[p]) + ", at most " + valueText(run.design, p, b.max[p]) +
+                              ")");
     }
     return std::nullopt;
 }
@@ -291,11 +296,25 @@ int runOptimize(Invocation& run) {
     }
     OptimizeOptions options;
     options.maxWireLength = limits.limits.maxWireLength;
-    const OptimizeRun result =
-        limits.any ? optimizeDesign(first, limits.limits.bounds, context, selected, random, options)
-                   : optimizeDesign(run.design, run.bounds, context, selected, random);
+    OptimizeRun result = limits.any ? optimizeDesign(first, limits.limits.bounds, context, selected, random, options)
+                                    : optimizeDesign(run.design, run.bounds, context, selected, random);
     context.pool = nullptr;
+    bool retrimmed = false;
+    const int runTrimmed = result.correctedParameter;
     if (limits.any) {
+        // At a limit the one parameter the run trims may be held there, or
+        // lengthen the wire past its limit: the best member is then trimmed
+        // by each varied parameter in turn, and kept if that beats the start.
+        if (!result.accepted && !result.exhausted) {
+            const LimitedDesign best =
+                trimBestMember(first, result.bestMember, limits.limits, context, selected, held);
+            if (best.found && best.results.optimizerMerit > within.results.optimizerMerit) {
+                result.design = best.design;
+                result.results = best.results;
+                result.correctedParameter = best.adjusted;
+                result.accepted = retrimmed = true;
+            }
+        }
         if (const int broken = brokenLimit(result.design, result.results, limits.limits); broken != kNoLimitBroken)
             return unmet("the search left a design outside the limits (" +
                          std::string(broken == kWireLengthLimit ? "wire length"
@@ -311,14 +330,16 @@ int runOptimize(Invocation& run) {
                 return unmet("no multiple of " + shortNumber(limits.standard.turnsStep) + " turns next to " +
                              shortNumber(result.design.turns) + " turns lies within the limits");
             if (built.noWireInLimits)
-                return unmet("no standard wire next to the optimized one, " +
-                             lengthText(result.design.wireDiameter, run.design.metricUnits != 0) +
+                return unmet(std::string(result.design.strands > 0 ? "no Litz wire of the table"
+                                                                   : "no whole gauge") +
+                             " next to the optimized " + (result.design.strands > 0 ? "strand, " : "wire, ") +
+                             valueText(run.design, kWireDiameter, result.design.wireDiameter) +
                              ", lies within the limits");
             bool continuous = false;
             for (int p = kCoilDiameter; p <= kCoilLength; ++p)
                 continuous = continuous || selected[static_cast<std::size_t>(p - kTurns)];
             return unmet("no design on standard values within the limits holds " + heldText(held, rlc) +
-                         " within 0.05 % (" + std::to_string(built.combinations) + " combinations tried)" +
+                         ", within 0.05 % (" + std::to_string(built.combinations) + " combinations tried)" +
                          (continuous ? "" : "; vary the diameter or the length as well, to restore it"));
         }
     }
@@ -348,7 +369,11 @@ int runOptimize(Invocation& run) {
     }
     if (result.accepted) {
         after.notes.push_back("kept: " + std::string(rlc ? "a lower RLC Model R" : "a higher Q") + " at " + heldWords +
-                              ", the " + adjusted + " trimmed to restore it");
+                              ", the " + adjusted + " trimmed to restore it" +
+                              (retrimmed ? " (the search's own trim, of the " +
+                                               std::string(kDimensionWords[runTrimmed - kTurns]) +
+                                               ", could not within the limits)"
+                                         : std::string()));
     } else if (result.exhausted) {
         after.notes.push_back("rejected: the search gave up after " + std::to_string(result.evaluations) +
                               " evaluations; " + stands);

@@ -24,19 +24,28 @@ constexpr int kTrimOrder[] = {kCoilLength, kCoilDiameter, kTurns, kWireDiameter}
 
 bool isSelected(const OptimizerSelection& selected, int p) { return selected[static_cast<std::size_t>(p - kTurns)]; }
 
+std::vector<int> selectedInTrimOrder(const OptimizerSelection& selected) {
+    std::vector<int> trims;
+    for (const int k : kTrimOrder)
+        if (isSelected(selected, k)) trims.push_back(k);
+    return trims;
+}
+
 // A candidate and whether it is the best so far by the merit of the view.
 struct Best {
     bool found = false;
     CoilDesign design{};
     CoilResults results{};
     int adjusted = 0;
+    int scanned = 0;
 
-    void offer(const CoilDesign& d, const CoilResults& r, int k) {
+    void offer(const CoilDesign& d, const CoilResults& r, int k, int j = 0) {
         if (found && !(best() < r.optimizerMerit)) return;
         found = true;
         design = d;
         results = r;
         adjusted = k;
+        scanned = j;
     }
     float best() const { return results.optimizerMerit; }
 };
@@ -63,12 +72,13 @@ bool evaluatedWithin(const CoilDesign& design, CoilResults& results, const Desig
 }
 
 // Tries the design with each selected parameter in trims trimmed in turn.
+// (scanned: the parameter the design was stepped in, if any.)
 void offerTrims(Best& best, const CoilDesign& design, const DesignLimits& limits, const ModelContext& context,
-                float held, const std::vector<int>& trims) {
+                float held, const std::vector<int>& trims, int scanned = 0) {
     for (const int k : trims) {
         CoilDesign d = design;
         CoilResults r{};
-        if (trimWithin(d, r, limits, context, held, k)) best.offer(d, r, k);
+        if (trimWithin(d, r, limits, context, held, k)) best.offer(d, r, k, scanned);
     }
 }
 
@@ -173,9 +183,7 @@ LimitedDesign startWithinLimits(const CoilDesign& start, const DesignLimits& lim
         out.results = startResults;
         return out;
     }
-    std::vector<int> trims;
-    for (const int k : kTrimOrder)
-        if (isSelected(selected, k)) trims.push_back(k);
+    const std::vector<int> trims = selectedInTrimOrder(selected);
 
     // The projection: every selected parameter within its limits, then the
     // inductance restored by one of them.
@@ -185,19 +193,16 @@ LimitedDesign startWithinLimits(const CoilDesign& start, const DesignLimits& lim
     offerTrims(best, projected, limits, context, held, trims);
 
     // The scan: one parameter stepped over its range, another trimmed.
-    int scanned = 0;
     if (!best.found) {
         for (const int j : trims) {
             std::vector<int> others;
             for (const int k : trims)
                 if (k != j) others.push_back(k);
-            const bool before = best.found;
             for (int i = 0; i < kScanSteps; ++i) {
                 CoilDesign d = projected;
                 setParameter(d, j, scanValue(limits.bounds, j, i));
-                offerTrims(best, d, limits, context, held, others);
+                offerTrims(best, d, limits, context, held, others, j);
             }
-            if (!before && best.found) scanned = j;
         }
     }
     if (!best.found) return out;
@@ -205,7 +210,22 @@ LimitedDesign startWithinLimits(const CoilDesign& start, const DesignLimits& lim
     out.design = best.design;
     out.results = best.results;
     out.adjusted = best.adjusted;
-    out.scanned = scanned;
+    out.scanned = best.scanned;
+    return out;
+}
+
+LimitedDesign trimBestMember(const CoilDesign& start, const float (&bestMember)[4], const DesignLimits& limits,
+                             const ModelContext& context, const OptimizerSelection& selected, float held) {
+    CoilDesign member = start;
+    for (int p = kTurns; p <= kCoilLength; ++p) setParameter(member, p, bestMember[p - kTurns]);
+    Best best;
+    offerTrims(best, member, limits, context, held, selectedInTrimOrder(selected));
+    LimitedDesign out;
+    if (!best.found) return out;
+    out.found = true;
+    out.design = best.design;
+    out.results = best.results;
+    out.adjusted = best.adjusted;
     return out;
 }
 

@@ -65,6 +65,15 @@ struct LimitedDesign {
 LimitedDesign startWithinLimits(const CoilDesign& start, const DesignLimits& limits, const ModelContext& context,
                                 const OptimizerSelection& selected, float held);
 
+// A run's best member (OptimizeRun::bestMember, parameters 2 to 5 of start
+// replaced) trimmed back to held by each selected parameter in turn within
+// the limits, the one of the highest merit kept: for a run whose own trim of
+// one parameter could not restore the inductance within them (the
+// parameter held at its limit, or the wire lengthened past its own). None
+// found when no trim holds the inductance within every limit.
+LimitedDesign trimBestMember(const CoilDesign& start, const float (&bestMember)[4], const DesignLimits& limits,
+                             const ModelContext& context, const OptimizerSelection& selected, float held);
+
 // What the design is put on. turnsStep 0: the turns stay as they are;
 // wire false: the wire size too.
 struct StandardValues {

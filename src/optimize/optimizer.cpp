@@ -132,7 +132,8 @@ OptimizeRun Optimizer::run() {
     }
 
     run_.accepted = finished && results().optimizerMerit > startMerit &&
-                    std::fabs(diff) < kAcceptShare * heldInductance && withinWireLength(design(), results());
+                    std::fabs(diff) < kAcceptShare * heldInductance &&
+                    resultWithinWireLength(design(), results());
     if (run_.accepted) {
         run_.history.offer = HistoryOffer::kUndo;
     } else {

@@ -70,9 +70,13 @@ struct OptimizeOptions {
     OptimizerSearch search = OptimizerSearch::kAutomatic;
     int fixedBatch = 0;  // > 0: every batch of a search ahead this long (up to 256), for tests
     // The longest wire (wireLength: the winding and both leads), in metres.
-    // A candidate or trial with a longer wire counts as one that does not
-    // keep the inductance, and a result with one is not kept. Infinite (the
-    // interactive optimizer's): no limit, and the check is not made.
+    // A result with a longer wire is not kept, and a candidate or trial
+    // whose wire passes this less 0.1 % counts as one that does not keep the
+    // inductance: the candidates hold the inductance within 0.1 %, the best
+    // of them sits at the limit and as often as not below the inductance,
+    // and the closing trim that restores it lengthens the wire by less than
+    // that share (the inductance grows faster than the wire). Infinite (the
+    // interactive optimizer's): no limit, and no check is made.
     double maxWireLength = std::numeric_limits<double>::infinity();
 };
 
