@@ -15,6 +15,11 @@ namespace {
 
 // Steps of the scan over one parameter's range, in equal ratios.
 constexpr int kScanSteps = 48;
+// Evaluations one trim may take. A trim that restores the inductance ends
+// within some tens; far from any design that holds it (a scan's step) the
+// correction can go on retreating from errors and bounds without its
+// difference ever repeating exactly, and is cut off here as having failed.
+constexpr std::int64_t kTrimEvaluations = 1000;
 // A value this close to a standard one (in gauges or steps) is on it: the
 // float of a gauge's diameter reads back a few millionths off the gauge.
 constexpr double kOnStandard = 1e-4;
@@ -57,8 +62,7 @@ bool trimWithin(CoilDesign& design, CoilResults& results, const DesignLimits& li
                 float held, int k) {
     float diff = 0;
     std::int64_t evaluations = 0;
-    if (!trimInductance(design, results, limits.bounds, context, held, k, diff, evaluations,
-                        kOptimizerEvaluationLimit))
+    if (!trimInductance(design, results, limits.bounds, context, held, k, diff, evaluations, kTrimEvaluations))
         return false;
     return results.errorCode == kValid && holdsInductance(results, held) &&
            brokenLimit(design, results, limits) == kNoLimitBroken;
