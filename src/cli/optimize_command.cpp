@@ -391,9 +391,9 @@ int runOptimize(Invocation& run) {
         if (limits.standard.wire && selected[1])
             what += std::string(what.empty() ? "" : " and ") +
                     (built.design.strands > 0 ? "the Litz wire on a row of the Litz table" : "the wire on a whole gauge");
-        asBuilt.notes.push_back("as built: " + what + "; " + std::to_string(built.combinations) +
-                                " combinations of the neighbouring values tried, " + std::to_string(built.holding) +
-                                " within the limits at " + heldWords +
+        asBuilt.notes.push_back("as built: " + what + "; of the " + std::to_string(built.combinations) +
+                                " combinations of the neighbouring values, " + std::to_string(built.holding) + " hold " +
+                                (rlc ? "the RLC Model L" : "the inductance") + " within the limits" +
                                 (built.adjusted != 0 ? ", the " + std::string(kDimensionWords[built.adjusted - kTurns]) +
                                                            " trimmed to restore it"
                                                      : std::string()));
