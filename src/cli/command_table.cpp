@@ -130,25 +130,48 @@ std::vector<CommandSpec> makeTable() {
 
     table.push_back(CommandSpec{
         "optimize",
-        "optimize --vary LIST [--merit q|r] [--seed N] [DESIGN OPTIONS]",
-        "run the optimizer on two to four dimensions",
+        "optimize --vary LIST [--merit q|r] [--seed N] [LIMITS] [--standard-wire] [--turns-step S] "
+        "[DESIGN OPTIONS]",
+        "run the optimizer on two to four dimensions, within limits and on standard parts",
         "Runs the program's optimizer exactly as the interactive Optimize Q does (Optimize R with --merit "
         "r): it varies two to four of turns, wire, diameter and length to raise Q at the same inductance "
         "at the lead ends (or lower the RLC model's resistance at the same RLC model inductance), and "
         "prints the starting and the resulting design side by side, and whether the run was kept or rejected. With --seed the random generator starts from "
-        "a state derived from N, so the same command gives the same result.",
+        "a state derived from N, so the same command gives the same result. The limits (--min-diameter, "
+        "--max-diameter, --max-length, --max-turns, --min-wire, --max-wire, --max-wire-length) bound the "
+        "search: every candidate is put within the ranges, and one with a longer wire counts as one that "
+        "misses the inductance; a start outside them is first brought within them at the same inductance. "
+        "--standard-wire and --turns-step then put the result on whole gauges (the rows of the Litz table "
+        "for Litz wire) and multiples of S turns: the neighbours below and above of each, in every "
+        "combination, each brought back to the inductance by a varied dimension left continuous, the best "
+        "one that holds it within 0.05 % kept and shown as built, with the merit lost to rounding. A limit "
+        "that no design meets is an error, exit code 6.",
         {
             {"--vary", "LIST", "two to four of turns, wire, diameter and length, separated by commas",
              "--vary turns,diameter,length", ValueKind::kWords, kOptimizeWords, true},
             {"--merit", "q|r", "raise Q (unless given), or lower the RLC model's resistance", "--merit r",
              ValueKind::kWords, kMeritWords},
             {"--seed", "N", "start the random generator from a state derived from N (0 to 2^64 - 1)", "--seed 1"},
+            {"--min-diameter", "D", "the smallest coil diameter, as --diameter takes it", "--min-diameter 40mm"},
+            {"--max-diameter", "D", "the largest coil diameter", "--max-diameter 110mm"},
+            {"--max-length", "L", "the longest winding, as --length takes it", "--max-length 200mm"},
+            {"--max-turns", "N", "the most turns", "--max-turns 40"},
+            {"--min-wire", "W", "the thinnest wire: a gauge or a diameter, as --wire takes a solid size (for "
+                                "Litz wire the strand's)",
+             "--min-wire 18"},
+            {"--max-wire", "W", "the thickest wire, the same way", "--max-wire 2mm"},
+            {"--max-wire-length", "L", "the longest wire, the winding and both leads", "--max-wire-length 15m"},
+            {"--standard-wire", "", "put the wire on a whole AWG gauge (Litz wire on a row of the Litz table)",
+             "--standard-wire", ValueKind::kFlag},
+            {"--turns-step", "S", "put the turns on a multiple of S", "--turns-step 0.25"},
         },
         {"text", "json", "csv"},
         true,
         true,
         {"velm optimize --vary turns,diameter,length --seed 1",
-         "velm optimize --design coil.vm --vary wire,length --save better.vm"},
+         "velm optimize --design coil.vm --vary wire,length --save better.vm",
+         "velm optimize --vary turns,wire,diameter,length --max-diameter 110mm --max-length 200mm --standard-wire "
+         "--turns-step 1"},
         runOptimize,
     });
 

@@ -22,7 +22,7 @@ namespace optimizer_detail {
 namespace {
 
 constexpr float kToleranceShare = 0.001f;      // candidates and trials keep the inductance within 0.1 %
-constexpr float kAcceptShare = 0.0005f;        // the corrected result within 0.05 %
+constexpr float kAcceptShare = kOptimizerAcceptShare;  // the corrected result within 0.05 %
 constexpr float kNoDifference = 3.4e38f;
 
 }  // namespace
@@ -34,7 +34,9 @@ bool Optimizer::drawInitialPopulation(float held, float tolerance, int& best) {
         for (;;) {
             drawCandidate(design(), best);
             if (!evaluate()) return false;
-            if (results().errorCode == kValid && keepsInductance(held, tolerance)) break;
+            if (results().errorCode == kValid && keepsInductance(held, tolerance) &&
+                withinWireLength(design(), results()))
+                break;
         }
         takeDesign(population_[i]);
         memberMerit_[i] = results().optimizerMerit;
@@ -56,7 +58,8 @@ bool Optimizer::runGenerations(float held, float tolerance, int& best) {
             if (!evaluate()) return false;
             if (results().errorCode != kValid) continue;  // drawn again, F unchanged
             ++run_.trials;
-            if (!(memberMerit_[worst] < results().optimizerMerit) || !keepsInductance(held, tolerance)) {
+            if (!(memberMerit_[worst] < results().optimizerMerit) || !keepsInductance(held, tolerance) ||
+                !withinWireLength(design(), results())) {
                 scale *= kFailureShrink;
                 nextScale = scale;
                 continue;
@@ -129,7 +132,8 @@ OptimizeRun Optimizer::run() {
     }
 
     run_.accepted = finished && results().optimizerMerit > startMerit &&
-                    std::fabs(diff) < kAcceptShare * heldInductance;
+                    std::fabs(diff) < kAcceptShare * heldInductance &&
+                    resultWithinWireLength(design(), results());
     if (run_.accepted) {
         run_.history.offer = HistoryOffer::kUndo;
     } else {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "design/coil_design.h"
 #include "model/coil_model.h"
@@ -60,10 +61,23 @@ using OptimizerSelection = std::array<bool, 4>;
 // or more, else in order.
 enum class OptimizerSearch { kAutomatic, kInOrder, kAhead };
 
+// The share of the held inductance within which the corrected result must
+// hold it to be kept: 0.05 %.
+inline constexpr float kOptimizerAcceptShare = 0.0005f;
+
 struct OptimizeOptions {
     std::int64_t evaluationLimit = kOptimizerEvaluationLimit;
     OptimizerSearch search = OptimizerSearch::kAutomatic;
     int fixedBatch = 0;  // > 0: every batch of a search ahead this long (up to 256), for tests
+    // The longest wire (wireLength: the winding and both leads), in metres.
+    // A result with a longer wire is not kept, and a candidate or trial
+    // whose wire passes this less 0.1 % counts as one that does not keep the
+    // inductance: the candidates hold the inductance within 0.1 %, the best
+    // of them sits at the limit and as often as not below the inductance,
+    // and the closing trim that restores it lengthens the wire by less than
+    // that share (the inductance grows faster than the wire). Infinite (the
+    // interactive optimizer's): no limit, and no check is made.
+    double maxWireLength = std::numeric_limits<double>::infinity();
 };
 
 // The threads for the program's evaluation pool on a machine with this many

@@ -313,7 +313,7 @@ private:
             for (; k < b.count; ++k) {
                 ++o_.run_.evaluations;
                 const CoilResults& r = b.results[k];
-                if (r.errorCode != kValid || !keeps(r)) continue;
+                if (r.errorCode != kValid || !keeps(r) || !o_.withinWireLength(b.designs[k], r)) continue;
                 takeDesign(o_.population_[i], b.designs[k]);
                 o_.memberMerit_[i] = r.optimizerMerit;
                 const bool newBest = o_.memberMerit_[best] < o_.memberMerit_[i];
@@ -394,7 +394,8 @@ private:
                         break;
                     }
                     ++o_.run_.trials;
-                    if (!(o_.memberMerit_[worst] < r.optimizerMerit) || !keeps(r)) {
+                    if (!(o_.memberMerit_[worst] < r.optimizerMerit) || !keeps(r) ||
+                        !o_.withinWireLength(designs_[k], r)) {
                         scale = scales_[k] * kFailureShrink;
                         nextScale = scale;
                         if (!refused_[k]) continue;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "optimize/optimizer.h"
 
@@ -20,6 +21,7 @@ inline constexpr int kCount = kLast - kFirst + 1;
 inline constexpr double kConvergence = 1.00005;       // best and worst merit closer than this: converged
 inline constexpr float kFailureShrink = 0.9966887f;   // F after a failed trial
 inline constexpr float kSuccessGrowth = 1.01f;        // F for the next generation after a success
+inline constexpr double kWireLengthMargin = 0.001;    // the search's wire-length limit below the result's
 
 struct Member {
     float value[kCount];  // parameters 2 to 5
@@ -58,6 +60,15 @@ private:
         return std::fabs(static_cast<double>(results().optimizerInductance) - held) <= tolerance;
     }
 
+    // Whether a valid evaluation of d keeps to the wire-length limit, the
+    // search's (less the margin) or the result's; true without one.
+    bool withinWireLength(const CoilDesign& d, const CoilResults& r) const {
+        return !limitsWireLength_ || !(wireLength(d, r) > searchWireLength_);
+    }
+    bool resultWithinWireLength(const CoilDesign& d, const CoilResults& r) const {
+        return !limitsWireLength_ || !(wireLength(d, r) > options_.maxWireLength);
+    }
+
     void takeDesign(Member& member) { takeDesign(member, design()); }
     static void takeDesign(Member& member, const CoilDesign& from) {
         for (int p = kFirst; p <= kLast; ++p) member.value[p - kFirst] = getParameter(from, p);
@@ -84,6 +95,8 @@ private:
     RandomGenerator& random_;
     const std::int64_t limit_;
     const OptimizeOptions options_;
+    const bool limitsWireLength_ = options_.maxWireLength < std::numeric_limits<double>::infinity();
+    const double searchWireLength_ = options_.maxWireLength * (1.0 - kWireLengthMargin);
     OptimizeRun run_;
     Member population_[kPopulationSize];
     float memberMerit_[kPopulationSize];

@@ -3,6 +3,7 @@
 // decision, the same evaluation counts and the same generator state.
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "model/evaluation_pool.h"
@@ -27,6 +28,7 @@ struct AheadCase {
     std::function<CoilDesign()> design;
     std::vector<int> parameters;
     std::int64_t limit = kOptimizerEvaluationLimit;
+    double maxWireLength = std::numeric_limits<double>::infinity();  // m
     friend void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -82,7 +84,7 @@ protected:
         select(GetParam().parameters);
         ModelContext shared = context();
         shared.pool = pool;
-        const OptimizeOptions options{GetParam().limit, search, fixedBatch};
+        const OptimizeOptions options{GetParam().limit, search, fixedBatch, GetParam().maxWireLength};
         const OptimizeRun run = optimizeDesign(design, bounds, shared, marks, random, options);
         return Outcome{designToBytes(run.design), run.history, run.bounds, run.results, run, random};
     }
@@ -137,6 +139,11 @@ TEST_P(SearchAheadTest, MakesTheSameDecisionsAsTheSearchInOrder) {
         EXPECT_GT(ahead.run.batches, 0);
         accepted += inOrder.run.accepted;
         exhausted += inOrder.run.exhausted;
+        // A kept design keeps to the wire length; the start is the one design
+        // that may pass it, and it must then stand.
+        if (inOrder.run.accepted) {
+            EXPECT_LE(wireLength(inOrder.run.design, inOrder.run.results), GetParam().maxWireLength);
+        }
     }
     // Each case stands for the kind of run its name says.
     const std::string name = GetParam().name;
@@ -179,7 +186,13 @@ INSTANTIATE_TEST_SUITE_P(
                       AheadCase{"HexagonTubesLeadsRadiation", hexagonTubesWithLeadsAndRadiation,
                                 {kWireDiameter, kCoilDiameter}},
                       AheadCase{"Rejected", alreadyOptimized, {kTurns, kCoilLength}},
-                      AheadCase{"EvaluationLimit", defaultDesign, {kTurns, kCoilLength}, 12000}),
+                      AheadCase{"EvaluationLimit", defaultDesign, {kTurns, kCoilLength}, 12000},
+                      // The default design's wire is 3.085 m; without the
+                      // limit the runs end near 3.156 m. The trim of the
+                      // diameter lengthens the wire: every run is kept all
+                      // the same, within the limit.
+                      AheadCase{"WireLengthLimit", defaultDesign, {kWireDiameter, kCoilDiameter},
+                                kOptimizerEvaluationLimit, 3.12}),
     [](const ::testing::TestParamInfo<AheadCase>& c) { return c.param.name; });
 
 }  // namespace
