@@ -338,8 +338,8 @@ BroadbandExport broadbandSubcircuit(const CoilDesign& design, const ModelContext
     out += format("* Band %.9g MHz to %.9g MHz: the impedance at the lead ends, from full\n", fromMHz, toMHz);
     out += format("* evaluations at %zu frequencies in equal ratios (more around each resonance),\n",
                   fit.hz.size());
-    out += format("* fitted by vector fitting of order %d (%d poles in all) and built as %zu branches\n",
-                  f.order, f.poles, f.network.size());
+    out += format("* fitted by vector fitting of order %d (%d pole%s in all) and built as %zu branches\n",
+                  f.order, f.poles, f.poles == 1 ? "" : "s", f.network.size());
     out += "* of positive R, L and C in parallel between the lead ends.\n";
     out += format("* Checked at %zu frequencies between them: largest error %.3g %% (at %.7g MHz);\n",
                   check.hz.size(), f.largestError * 100, f.largestErrorHz / 1e6);
