@@ -336,13 +336,13 @@ BroadbandExport broadbandSubcircuit(const CoilDesign& design, const ModelContext
     out += format("* %s: broadband model of a single-layer air-core coil, from Velm %s\n", n.c_str(), kVersionText);
     out += designLines("*", design, *context.tables, source);
     out += format("* Band %.9g MHz to %.9g MHz: the impedance at the lead ends, from full\n", fromMHz, toMHz);
-    out += format("* evaluations at %zu frequencies in equal ratios (more around each resonance),\n",
-                  fit.hz.size());
-    out += format("* fitted by vector fitting of order %d (%d pole%s in all) and built as %zu branches\n",
-                  f.order, f.poles, f.poles == 1 ? "" : "s", f.network.size());
+    out += format("* evaluations at %d frequencies in equal ratios (more around each resonance),\n",
+                  static_cast<int>(fit.hz.size()));
+    out += format("* fitted by vector fitting of order %d (%d pole%s in all) and built as %d branches\n",
+                  f.order, f.poles, f.poles == 1 ? "" : "s", static_cast<int>(f.network.size()));
     out += "* of positive R, L and C in parallel between the lead ends.\n";
-    out += format("* Checked at %zu frequencies between them: largest error %.3g %% (at %.7g MHz);\n",
-                  check.hz.size(), f.largestError * 100, f.largestErrorHz / 1e6);
+    out += format("* Checked at %d frequencies between them: largest error %.3g %% (at %.7g MHz);\n",
+                  static_cast<int>(check.hz.size()), f.largestError * 100, f.largestErrorHz / 1e6);
     out += format("* of Z %.3g %% (at %.7g MHz), of its resistance %.3g %% (at %.7g MHz).\n",
                   f.impedanceError * 100, f.impedanceErrorHz / 1e6, f.resistanceError * 100,
                   f.resistanceErrorHz / 1e6);

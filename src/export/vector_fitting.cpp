@@ -18,7 +18,7 @@ namespace velm {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586476925286766559;
-using Complex = std::complex<double>;
+using ComplexD = std::complex<double>;
 
 double normalisingOmega(std::span<const double> hz) { return kTwoPi * std::sqrt(hz.front() * hz.back()); }
 
@@ -46,8 +46,10 @@ Eigen::VectorXd nonNegativeLeastSquares(Eigen::MatrixXd a, const Eigen::VectorXd
         z = Eigen::VectorXd::Zero(n);
         for (std::size_t k = 0; k < index.size(); ++k) z[index[k]] = solution[static_cast<Eigen::Index>(k)];
     };
-    std::vector<bool> refused(static_cast<std::size_t>(n), false);  // added and dropped at once
-    for (int outer = 0; outer < 3 * n + 3; ++outer) {
+    // A column that enters only to leave at once (its value would be
+    // negative) is not tried again until another has entered.
+    std::vector<bool> refused(static_cast<std::size_t>(n), false);
+    for (int outer = 0; outer < 10 * n + 10; ++outer) {
         const Eigen::VectorXd w = a.transpose() * (b - a * x);
         Eigen::Index best = -1;
         for (Eigen::Index j = 0; j < n; ++j)
@@ -56,34 +58,36 @@ Eigen::VectorXd nonNegativeLeastSquares(Eigen::MatrixXd a, const Eigen::VectorXd
                 best = j;
         if (best < 0) break;
         passive[static_cast<std::size_t>(best)] = true;
+        std::fill(refused.begin(), refused.end(), false);
         Eigen::VectorXd z;
-        for (int inner = 0; inner < 3 * n + 3; ++inner) {
+        for (int inner = 0; inner <= 2 * n; ++inner) {
             solvePassive(z);
-            bool feasible = true;
+            // The step towards z as far as the first passive value that
+            // would cross 0; that one leaves the passive set at exactly 0.
             double alpha = 1;
+            Eigen::Index blocking = -1;
             for (Eigen::Index j = 0; j < n; ++j)
                 if (passive[static_cast<std::size_t>(j)] && z[j] <= 0) {
-                    feasible = false;
-                    alpha = std::min(alpha, x[j] / (x[j] - z[j]));
+                    // (x at 0 and z at 0, a column the QR found dependent: no step.)
+                    const double step = x[j] > 0 ? x[j] / (x[j] - z[j]) : 0;
+                    if (blocking < 0 || step < alpha) {
+                        alpha = step;
+                        blocking = j;
+                    }
                 }
-            if (feasible) {
+            if (blocking < 0) {
                 x = z;
                 break;
             }
-            if (inner == 0 && z[best] <= 0 && x[best] == 0) {  // the new column helps only with a negative value
-                passive[static_cast<std::size_t>(best)] = false;
-                refused[static_cast<std::size_t>(best)] = true;
-                break;
-            }
             x += alpha * (z - x);
+            x[blocking] = 0;
             for (Eigen::Index j = 0; j < n; ++j)
-                if (passive[static_cast<std::size_t>(j)] && x[j] <= 1e-15 * std::fabs(z[j])) {
+                if (passive[static_cast<std::size_t>(j)] && x[j] <= 0) {
                     passive[static_cast<std::size_t>(j)] = false;
                     x[j] = 0;
                 }
         }
-        std::fill(refused.begin(), refused.end(), false);
-        refused[static_cast<std::size_t>(best)] = !passive[static_cast<std::size_t>(best)];
+        if (!passive[static_cast<std::size_t>(best)] && x[best] == 0) refused[static_cast<std::size_t>(best)] = true;
     }
     return x.cwiseProduct(scale);
 }
@@ -92,43 +96,43 @@ Eigen::VectorXd nonNegativeLeastSquares(Eigen::MatrixXd a, const Eigen::VectorXd
 // complex pair q, conj q gives 1/(s - q) + 1/(s - conj q) and
 // j/(s - q) - j/(s - conj q), so that real coefficients make a real
 // function.
-int basisSize(const std::vector<Complex>& poles) {
+int basisSize(const std::vector<ComplexD>& poles) {
     int n = 0;
-    for (const Complex& p : poles) n += p.imag() == 0 ? 1 : 2;
+    for (const ComplexD& p : poles) n += p.imag() == 0 ? 1 : 2;
     return n;
 }
 
-void poleBasis(const std::vector<Complex>& poles, Complex s, Complex* out) {
-    for (const Complex& p : poles) {
+void poleBasis(const std::vector<ComplexD>& poles, ComplexD s, ComplexD* out) {
+    for (const ComplexD& p : poles) {
         if (p.imag() == 0) {
             *out++ = 1.0 / (s - p);
         } else {
-            const Complex a = 1.0 / (s - p), b = 1.0 / (s - std::conj(p));
+            const ComplexD a = 1.0 / (s - p), b = 1.0 / (s - std::conj(p));
             *out++ = a + b;
-            *out++ = Complex(0, 1) * (a - b);
+            *out++ = ComplexD(0, 1) * (a - b);
         }
     }
 }
 
 // A pole in the left half-plane, real when its imaginary part is lost in
 // rounding; the pairs kept with their positive member.
-std::vector<Complex> stablePoles(const Eigen::VectorXcd& zeros) {
-    std::vector<Complex> real, pairs;
-    for (const Complex& z0 : zeros) {
-        Complex z = z0;
+std::vector<ComplexD> stablePoles(const Eigen::VectorXcd& zeros) {
+    std::vector<ComplexD> real, pairs;
+    for (const ComplexD& z0 : zeros) {
+        ComplexD z = z0;
         if (z.real() > 0) z = -std::conj(z);
         const double size = std::abs(z);
         // A pole on the imaginary axis would be a lossless branch: nudged
         // just into the left half-plane.
-        if (z.real() > -1e-9 * size) z = Complex(-1e-9 * std::max(size, 1e-9), z.imag());
+        if (z.real() > -1e-9 * size) z = ComplexD(-1e-9 * std::max(size, 1e-9), z.imag());
         if (std::fabs(z.imag()) <= 1e-10 * size) {
             real.emplace_back(z.real(), 0.0);
         } else if (z.imag() > 0) {
             pairs.push_back(z);
         }
     }
-    std::sort(real.begin(), real.end(), [](Complex a, Complex b) { return a.real() > b.real(); });
-    std::sort(pairs.begin(), pairs.end(), [](Complex a, Complex b) { return std::abs(a) < std::abs(b); });
+    std::sort(real.begin(), real.end(), [](ComplexD a, ComplexD b) { return a.real() > b.real(); });
+    std::sort(pairs.begin(), pairs.end(), [](ComplexD a, ComplexD b) { return std::abs(a) < std::abs(b); });
     real.insert(real.end(), pairs.begin(), pairs.end());
     return real;
 }
@@ -139,14 +143,14 @@ enum class Term { kConductance, kCapacitance, kSeriesRl, kSeriesRc, kSeriesRlc, 
 
 struct TermSet {
     std::vector<Term> kinds;
-    std::vector<Complex> poles;
+    std::vector<ComplexD> poles;
 };
 
-TermSet realisableTerms(const std::vector<Complex>& poles) {
+TermSet realisableTerms(const std::vector<ComplexD>& poles) {
     TermSet t;
     t.kinds = {Term::kConductance, Term::kCapacitance};
     t.poles = {0.0, 0.0};
-    for (const Complex& p : poles) {
+    for (const ComplexD& p : poles) {
         if (p.imag() == 0) {
             t.kinds.push_back(Term::kSeriesRl);
             t.poles.push_back(p);
@@ -162,7 +166,7 @@ TermSet realisableTerms(const std::vector<Complex>& poles) {
     return t;
 }
 
-Complex termValue(Term kind, Complex p, Complex s) {
+ComplexD termValue(Term kind, ComplexD p, ComplexD s) {
     switch (kind) {
     case Term::kConductance: return 1.0;
     case Term::kCapacitance: return s;
@@ -176,7 +180,7 @@ Complex termValue(Term kind, Complex p, Complex s) {
 
 // A term's coefficient c (admittance in siemens against the normalised s)
 // as the branch's elements; omega0 undoes the normalisation.
-NetworkBranch branchOf(Term kind, Complex p, double c, double omega0) {
+NetworkBranch branchOf(Term kind, ComplexD p, double c, double omega0) {
     NetworkBranch b;
     switch (kind) {
     case Term::kConductance: b.resistance = 1 / c; break;
@@ -214,7 +218,7 @@ NetworkBranch branchOf(Term kind, Complex p, double c, double omega0) {
 // The network of non-negative coefficients over the realisable terms of
 // the poles (normalised), fitted to Y with the weights 1/|Y|. Terms too
 // small to change any sample's admittance by 1e-9 of itself are left out.
-std::vector<NetworkBranch> passiveNetwork(const ImpedanceSamples& fit, const std::vector<Complex>& poles,
+std::vector<NetworkBranch> passiveNetwork(const ImpedanceSamples& fit, const std::vector<ComplexD>& poles,
                                           double omega0) {
     const TermSet terms = realisableTerms(poles);
     const auto rows = static_cast<Eigen::Index>(fit.hz.size());
@@ -223,11 +227,11 @@ std::vector<NetworkBranch> passiveNetwork(const ImpedanceSamples& fit, const std
     Eigen::VectorXd b(2 * rows);
     for (Eigen::Index k = 0; k < rows; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
-        const Complex s(0, kTwoPi * fit.hz[i] / omega0);
-        const Complex y = 1.0 / fit.ohms[i];
+        const ComplexD s(0, kTwoPi * fit.hz[i] / omega0);
+        const ComplexD y = 1.0 / fit.ohms[i];
         const double realWeight = 1 / std::fabs(y.real()), imaginaryWeight = 1 / std::abs(y);
         for (Eigen::Index j = 0; j < cols; ++j) {
-            const Complex v = termValue(terms.kinds[static_cast<std::size_t>(j)], terms.poles[static_cast<std::size_t>(j)], s);
+            const ComplexD v = termValue(terms.kinds[static_cast<std::size_t>(j)], terms.poles[static_cast<std::size_t>(j)], s);
             a(k, j) = realWeight * v.real();
             a(rows + k, j) = imaginaryWeight * v.imag();
         }
@@ -246,11 +250,25 @@ std::vector<NetworkBranch> passiveNetwork(const ImpedanceSamples& fit, const std
     return network;
 }
 
+// Poles closer together than a part in 20 make nearly equal columns, whose
+// least-squares coefficients the rounding decides: the first of each such
+// group is kept.
+std::vector<ComplexD> distinctPoles(const std::vector<ComplexD>& poles) {
+    std::vector<ComplexD> kept;
+    for (const ComplexD& p : poles) {
+        const bool near = std::any_of(kept.begin(), kept.end(), [&p](const ComplexD& q) {
+            return (p.imag() == 0) == (q.imag() == 0) && std::abs(p - q) < 0.05 * std::abs(q);
+        });
+        if (!near) kept.push_back(p);
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::complex<double> branchAdmittance(const NetworkBranch& branch, double hz) {
-    const Complex s(0, kTwoPi * hz);
-    Complex z = branch.resistance;
+    const ComplexD s(0, kTwoPi * hz);
+    ComplexD z = branch.resistance;
     if (branch.inductance > 0) z += s * branch.inductance;
     if (branch.capacitance > 0 && branch.shuntResistance > 0)
         z += branch.shuntResistance / (1.0 + s * branch.shuntResistance * branch.capacitance);
@@ -262,13 +280,13 @@ std::complex<double> branchAdmittance(const NetworkBranch& branch, double hz) {
 }
 
 std::complex<double> networkImpedance(std::span<const NetworkBranch> network, double hz) {
-    Complex y = 0;
+    ComplexD y = 0;
     for (const NetworkBranch& b : network) y += branchAdmittance(b, hz);
     return 1.0 / y;
 }
 
 std::vector<std::complex<double>> startingPoles(int order, double fromHz, double toHz) {
-    std::vector<Complex> poles;
+    std::vector<ComplexD> poles;
     if (order % 2 == 1) poles.emplace_back(-kTwoPi * fromHz, 0.0);
     const int pairs = order / 2;
     for (int i = 0; i < pairs; ++i) {
@@ -280,7 +298,7 @@ std::vector<std::complex<double>> startingPoles(int order, double fromHz, double
 }
 
 std::vector<std::complex<double>> realStartingPoles(int order, double fromHz, double toHz) {
-    std::vector<Complex> poles;
+    std::vector<ComplexD> poles;
     for (int i = 0; i < order; ++i) {
         const double t = order == 1 ? 0 : static_cast<double>(i) / (order - 1);
         poles.emplace_back(-kTwoPi * fromHz * std::pow(toHz / fromHz, t), 0.0);
@@ -293,7 +311,7 @@ std::vector<std::complex<double>> relocatePoles(std::span<const double> hz, std:
                                                 std::span<const double> imaginaryWeights,
                                                 std::vector<std::complex<double>> poles, int iterations) {
     const double omega0 = normalisingOmega(hz);
-    for (Complex& p : poles) p /= omega0;
+    for (ComplexD& p : poles) p /= omega0;
     const auto rows = static_cast<Eigen::Index>(hz.size());
     for (int pass = 0; pass < iterations; ++pass) {
         const int n = basisSize(poles);
@@ -304,16 +322,16 @@ std::vector<std::complex<double>> relocatePoles(std::span<const double> hz, std:
         const Eigen::Index cols = 2 * n + 3;
         Eigen::MatrixXd a(2 * rows + 1, cols);
         Eigen::VectorXd b = Eigen::VectorXd::Zero(2 * rows + 1);
-        std::vector<Complex> phi(static_cast<std::size_t>(n));
+        std::vector<ComplexD> phi(static_cast<std::size_t>(n));
         Eigen::RowVectorXd sigmaSum = Eigen::RowVectorXd::Zero(cols);
         double weightedSize = 0;
         for (Eigen::Index k = 0; k < rows; ++k) {
             const std::size_t i = static_cast<std::size_t>(k);
-            const Complex s(0, kTwoPi * hz[i] / omega0);
+            const ComplexD s(0, kTwoPi * hz[i] / omega0);
             poleBasis(poles, s, phi.data());
             const double wr = realWeights[i], wi = imaginaryWeights[i];
-            weightedSize += std::norm(Complex(wr * f[i].real(), wi * f[i].imag()));
-            const auto put = [&](Eigen::Index j, Complex v) {
+            weightedSize += std::norm(ComplexD(wr * f[i].real(), wi * f[i].imag()));
+            const auto put = [&](Eigen::Index j, ComplexD v) {
                 a(k, j) = wr * v.real();
                 a(rows + k, j) = wi * v.imag();
             };
@@ -337,7 +355,7 @@ std::vector<std::complex<double>> relocatePoles(std::span<const double> hz, std:
             scale[j] = norm > 0 ? 1 / norm : 1;
             a.col(j) *= scale[j];
         }
-        const Eigen::VectorXd x = a.colPivHouseholderQr().solve(b).cwiseProduct(scale);
+        const Eigen::VectorXd x = a.completeOrthogonalDecomposition().solve(b).cwiseProduct(scale);
         double dTilde = x[2 * n + 2];
         // A vanishing constant leaves the zeros undefined (Gustavsen 2006,
         // section IV): taken as 1 then.
@@ -347,7 +365,7 @@ std::vector<std::complex<double>> relocatePoles(std::span<const double> hz, std:
         Eigen::MatrixXd state = Eigen::MatrixXd::Zero(n, n);
         Eigen::VectorXd input = Eigen::VectorXd::Zero(n);
         int j = 0;
-        for (const Complex& p : poles) {
+        for (const ComplexD& p : poles) {
             if (p.imag() == 0) {
                 state(j, j) = p.real();
                 input[j] = 1;
@@ -367,7 +385,7 @@ std::vector<std::complex<double>> relocatePoles(std::span<const double> hz, std:
         if (eigen.info() != Eigen::Success) break;
         poles = stablePoles(eigen.eigenvalues());
     }
-    for (Complex& p : poles) p *= omega0;
+    for (ComplexD& p : poles) p *= omega0;
     return poles;
 }
 
@@ -375,7 +393,7 @@ PassiveFit fitPassiveNetwork(const ImpedanceSamples& fit, const ImpedanceSamples
                              int maxOrder) {
     constexpr int kIterations = 10;
     const double omega0 = normalisingOmega(fit.hz);
-    std::vector<Complex> y(fit.hz.size());
+    std::vector<ComplexD> y(fit.hz.size());
     std::vector<double> realWeights(fit.hz.size()), imaginaryWeights(fit.hz.size());
     for (std::size_t i = 0; i < y.size(); ++i) {
         y[i] = 1.0 / fit.ohms[i];
@@ -386,21 +404,22 @@ PassiveFit fitPassiveNetwork(const ImpedanceSamples& fit, const ImpedanceSamples
     best.largestError = std::numeric_limits<double>::infinity();
     for (int order = 1; order <= maxOrder; ++order) {
       for (const bool realStart : {false, true}) {
-        std::vector<Complex> poles = realStart ? realStartingPoles(order, fit.hz.front(), fit.hz.back())
+        std::vector<ComplexD> poles = realStart ? realStartingPoles(order, fit.hz.front(), fit.hz.back())
                                                : startingPoles(order, fit.hz.front(), fit.hz.back());
-        poles = relocatePoles(fit.hz, y, realWeights, imaginaryWeights, poles, kIterations);
+        poles = relocatePoles(fit.hz, y, imaginaryWeights, imaginaryWeights, poles, kIterations);
         if (realStart) {
-            const std::vector<Complex> spread = realStartingPoles(2 * order + 2, fit.hz.front() / 100, fit.hz.back() * 10);
+            const std::vector<ComplexD> spread = realStartingPoles(2 * order + 2, fit.hz.front() / 100, fit.hz.back() * 10);
             poles.insert(poles.end(), spread.begin(), spread.end());
         }
-        for (Complex& p : poles) p /= omega0;
+        poles = distinctPoles(poles);
+        for (ComplexD& p : poles) p /= omega0;
         PassiveFit trial;
         trial.order = order;
         trial.poles = basisSize(poles);
         trial.network = passiveNetwork(fit, poles, omega0);
         trial.largestError = trial.network.empty() ? std::numeric_limits<double>::infinity() : 0;
         for (std::size_t i = 0; i < check.hz.size() && !trial.network.empty(); ++i) {
-            const Complex z = networkImpedance(trial.network, check.hz[i]), want = check.ohms[i];
+            const ComplexD z = networkImpedance(trial.network, check.hz[i]), want = check.ohms[i];
             double impedance = std::abs(z - want) / std::abs(want);
             double resistance = std::fabs(z.real() - want.real()) / std::fabs(want.real());
             if (std::isnan(impedance)) impedance = std::numeric_limits<double>::infinity();
