@@ -1,5 +1,7 @@
-// Map: the branches' admittances; non-negative least squares; the pole
-// relocation; the passive fit and its order.
+// Map: non-negative least squares; vector fitting's pole basis and the
+// relocated poles; the realisable terms and their branches; the branches'
+// admittances; the starting poles; the relocation; the passive fit and its
+// order.
 //
 // Frequencies are normalised inside: s = j omega / omega0, omega0 the
 // geometric mean of the band's ends, so that the columns of the
@@ -40,10 +42,11 @@ Eigen::VectorXd nonNegativeLeastSquares(Eigen::MatrixXd a, const Eigen::VectorXd
         std::vector<Eigen::Index> index;
         for (Eigen::Index j = 0; j < n; ++j)
             if (passive[static_cast<std::size_t>(j)]) index.push_back(j);
+        z = Eigen::VectorXd::Zero(n);
+        if (index.empty()) return;
         Eigen::MatrixXd sub(a.rows(), static_cast<Eigen::Index>(index.size()));
         for (std::size_t k = 0; k < index.size(); ++k) sub.col(static_cast<Eigen::Index>(k)) = a.col(index[k]);
         const Eigen::VectorXd solution = sub.colPivHouseholderQr().solve(b);
-        z = Eigen::VectorXd::Zero(n);
         for (std::size_t k = 0; k < index.size(); ++k) z[index[k]] = solution[static_cast<Eigen::Index>(k)];
     };
     // A column that enters only to leave at once (its value would be
@@ -138,7 +141,8 @@ std::vector<ComplexD> stablePoles(const Eigen::VectorXcd& zeros) {
 }
 
 // The realisable terms for the poles (normalised): G, s C, then for each
-// real pole 1/(s - p) and s/(s - p), for each pair s/((s - q)(s - conj q)).
+// real pole 1/(s - p) and s/(s - p), for each pair s/((s - q)(s - conj q))
+// and (s - Re q)/((s - q)(s - conj q)).
 enum class Term { kConductance, kCapacitance, kSeriesRl, kSeriesRc, kSeriesRlc, kSeriesRlShuntedC };
 
 struct TermSet {
@@ -216,7 +220,8 @@ NetworkBranch branchOf(Term kind, ComplexD p, double c, double omega0) {
 }
 
 // The network of non-negative coefficients over the realisable terms of
-// the poles (normalised), fitted to Y with the weights 1/|Y|. Terms too
+// the poles (normalised), fitted to Y with the real part of each point
+// weighted by 1/|Re Y| and the imaginary part by 1/|Y|. Terms too
 // small to change any sample's admittance by 1e-9 of itself are left out.
 std::vector<NetworkBranch> passiveNetwork(const ImpedanceSamples& fit, const std::vector<ComplexD>& poles,
                                           double omega0) {
