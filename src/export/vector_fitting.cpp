@@ -221,10 +221,12 @@ NetworkBranch branchOf(Term kind, ComplexD p, double c, double omega0) {
 
 // The network of non-negative coefficients over the realisable terms of
 // the poles (normalised), fitted to Y with the real part of each point
-// weighted by 1/|Re Y| and the imaginary part by 1/|Y|. Terms too
+// weighted by 1/|Re Y| and the imaginary part by 1/|Y|, each times its
+// emphasis (1 at first, see fitPassiveNetwork). Terms too
 // small to change any sample's admittance by 1e-9 of itself are left out.
 std::vector<NetworkBranch> passiveNetwork(const ImpedanceSamples& fit, const std::vector<ComplexD>& poles,
-                                          double omega0) {
+                                          double omega0, const std::vector<double>& realEmphasis,
+                                          const std::vector<double>& imaginaryEmphasis) {
     const TermSet terms = realisableTerms(poles);
     const auto rows = static_cast<Eigen::Index>(fit.hz.size());
     const auto cols = static_cast<Eigen::Index>(terms.kinds.size());
@@ -234,7 +236,8 @@ std::vector<NetworkBranch> passiveNetwork(const ImpedanceSamples& fit, const std
         const std::size_t i = static_cast<std::size_t>(k);
         const ComplexD s(0, kTwoPi * fit.hz[i] / omega0);
         const ComplexD y = 1.0 / fit.ohms[i];
-        const double realWeight = 1 / std::fabs(y.real()), imaginaryWeight = 1 / std::abs(y);
+        const double realWeight = realEmphasis[i] / std::fabs(y.real()),
+                     imaginaryWeight = imaginaryEmphasis[i] / std::abs(y);
         for (Eigen::Index j = 0; j < cols; ++j) {
             const ComplexD v = termValue(terms.kinds[static_cast<std::size_t>(j)], terms.poles[static_cast<std::size_t>(j)], s);
             a(k, j) = realWeight * v.real();
@@ -394,62 +397,96 @@ std::vector<std::complex<double>> relocatePoles(std::span<const double> hz, std:
     return poles;
 }
 
+namespace {
+
+// The network's errors over the samples, as PassiveFit reports them.
+void measure(PassiveFit& f, const ImpedanceSamples& samples) {
+    f.largestError = f.network.empty() ? std::numeric_limits<double>::infinity() : 0;
+    for (std::size_t i = 0; i < samples.hz.size() && !f.network.empty(); ++i) {
+        const ComplexD z = networkImpedance(f.network, samples.hz[i]), want = samples.ohms[i];
+        double impedance = std::abs(z - want) / std::abs(want);
+        double resistance = std::fabs(z.real() - want.real()) / std::fabs(want.real());
+        if (std::isnan(impedance)) impedance = std::numeric_limits<double>::infinity();
+        if (std::isnan(resistance)) resistance = std::numeric_limits<double>::infinity();
+        if (impedance > f.impedanceError) {
+            f.impedanceError = impedance;
+            f.impedanceErrorHz = samples.hz[i];
+        }
+        if (resistance > f.resistanceError) {
+            f.resistanceError = resistance;
+            f.resistanceErrorHz = samples.hz[i];
+        }
+        const double error = std::max(impedance, resistance);
+        if (error > f.largestError) {
+            f.largestError = error;
+            f.largestErrorHz = samples.hz[i];
+        }
+    }
+}
+
+// Lawson's reweighting towards the smallest largest error: each row's
+// emphasis grows with the square root of its error against the mean, within
+// 1e-3 to 1e3 of where it began.
+void reweigh(std::vector<double>& emphasis, const std::vector<double>& errors) {
+    double mean = 0;
+    for (const double e : errors) mean += e;
+    mean /= static_cast<double>(errors.size());
+    if (!(mean > 0) || !std::isfinite(mean)) return;
+    for (std::size_t i = 0; i < emphasis.size(); ++i)
+        emphasis[i] = std::clamp(emphasis[i] * std::sqrt(std::max(errors[i], 1e-3 * mean) / mean), 1e-3, 1e3);
+}
+
+}  // namespace
+
 PassiveFit fitPassiveNetwork(const ImpedanceSamples& fit, const ImpedanceSamples& check, double tolerance,
                              int maxOrder) {
     constexpr int kIterations = 10;
+    constexpr int kReweighings = 4;
     const double omega0 = normalisingOmega(fit.hz);
     std::vector<ComplexD> y(fit.hz.size());
-    std::vector<double> realWeights(fit.hz.size()), imaginaryWeights(fit.hz.size());
+    std::vector<double> imaginaryWeights(fit.hz.size());
     for (std::size_t i = 0; i < y.size(); ++i) {
         y[i] = 1.0 / fit.ohms[i];
-        realWeights[i] = 1 / std::fabs(y[i].real());
         imaginaryWeights[i] = 1 / std::abs(y[i]);
     }
     PassiveFit best;
     best.largestError = std::numeric_limits<double>::infinity();
     for (int order = 1; order <= maxOrder; ++order) {
-      for (const bool realStart : {false, true}) {
-        std::vector<ComplexD> poles = realStart ? realStartingPoles(order, fit.hz.front(), fit.hz.back())
-                                               : startingPoles(order, fit.hz.front(), fit.hz.back());
-        poles = relocatePoles(fit.hz, y, imaginaryWeights, imaginaryWeights, poles, kIterations);
-        if (realStart) {
-            const std::vector<ComplexD> spread = realStartingPoles(2 * order + 2, fit.hz.front() / 100, fit.hz.back() * 10);
-            poles.insert(poles.end(), spread.begin(), spread.end());
-        }
-        poles = distinctPoles(poles);
-        for (ComplexD& p : poles) p /= omega0;
-        PassiveFit trial;
-        trial.order = order;
-        trial.poles = basisSize(poles);
-        trial.network = passiveNetwork(fit, poles, omega0);
-        trial.largestError = trial.network.empty() ? std::numeric_limits<double>::infinity() : 0;
-        for (std::size_t i = 0; i < check.hz.size() && !trial.network.empty(); ++i) {
-            const ComplexD z = networkImpedance(trial.network, check.hz[i]), want = check.ohms[i];
-            double impedance = std::abs(z - want) / std::abs(want);
-            double resistance = std::fabs(z.real() - want.real()) / std::fabs(want.real());
-            if (std::isnan(impedance)) impedance = std::numeric_limits<double>::infinity();
-            if (std::isnan(resistance)) resistance = std::numeric_limits<double>::infinity();
-            if (impedance > trial.impedanceError) {
-                trial.impedanceError = impedance;
-                trial.impedanceErrorHz = check.hz[i];
+        for (const bool realStart : {false, true}) {
+            std::vector<ComplexD> poles = realStart ? realStartingPoles(order, fit.hz.front(), fit.hz.back())
+                                                    : startingPoles(order, fit.hz.front(), fit.hz.back());
+            poles = relocatePoles(fit.hz, y, imaginaryWeights, imaginaryWeights, poles, kIterations);
+            if (realStart) {
+                const std::vector<ComplexD> spread =
+                    realStartingPoles(2 * order + 2, fit.hz.front() / 100, fit.hz.back() * 10);
+                poles.insert(poles.end(), spread.begin(), spread.end());
             }
-            if (resistance > trial.resistanceError) {
-                trial.resistanceError = resistance;
-                trial.resistanceErrorHz = check.hz[i];
-            }
-            const double error = std::max(impedance, resistance);
-            if (error > trial.largestError) {
-                trial.largestError = error;
-                trial.largestErrorHz = check.hz[i];
+            poles = distinctPoles(poles);
+            for (ComplexD& p : poles) p /= omega0;
+            std::vector<double> realEmphasis(fit.hz.size(), 1.0), imaginaryEmphasis(fit.hz.size(), 1.0);
+            for (int pass = 0; pass <= kReweighings; ++pass) {
+                PassiveFit trial;
+                trial.order = order;
+                trial.poles = basisSize(poles);
+                trial.network = passiveNetwork(fit, poles, omega0, realEmphasis, imaginaryEmphasis);
+                measure(trial, check);
+                if (trial.largestError < best.largestError || best.network.empty()) best = trial;
+                if (trial.largestError <= tolerance) {
+                    best = trial;
+                    best.met = true;
+                    return best;
+                }
+                if (trial.network.empty()) break;
+                std::vector<double> realErrors(fit.hz.size()), imaginaryErrors(fit.hz.size());
+                for (std::size_t i = 0; i < fit.hz.size(); ++i) {
+                    const ComplexD z = networkImpedance(trial.network, fit.hz[i]), want = fit.ohms[i];
+                    realErrors[i] = std::fabs(z.real() - want.real()) / std::fabs(want.real());
+                    imaginaryErrors[i] = std::abs(z - want) / std::abs(want);
+                }
+                reweigh(realEmphasis, realErrors);
+                reweigh(imaginaryEmphasis, imaginaryErrors);
             }
         }
-        if (trial.largestError < best.largestError || best.network.empty()) best = trial;
-        if (trial.largestError <= tolerance) {
-            best = trial;
-            best.met = true;
-            return best;
-        }
-      }
     }
     return best;
 }

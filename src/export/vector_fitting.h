@@ -95,7 +95,11 @@ struct PassiveFit {
 // poles are added, spaced in equal ratios from a hundredth of the lowest
 // frequency to ten times the highest: the coefficients then have the
 // relaxation branches a coil's skin effect and its form's dielectric loss
-// are made of (Foster's RL and RC forms). When no order meets the
+// are made of (Foster's RL and RC forms). The coefficients for each set of
+// poles are fitted up to five times, the rows' weights raised where the
+// last fit's errors were largest (Lawson's reweighting towards the minimax
+// fit), since the tolerance holds for the largest error and least squares
+// minimises their sum. When no order meets the
 // tolerance, the fit with the smallest largest error, and met false.
 PassiveFit fitPassiveNetwork(const ImpedanceSamples& fit, const ImpedanceSamples& check, double tolerance,
                              int maxOrder);
