@@ -336,7 +336,7 @@ BroadbandExport broadbandSubcircuit(const CoilDesign& design, const ModelContext
     out += format("* %s: broadband model of a single-layer air-core coil, from Velm %s\n", n.c_str(), kVersionText);
     out += designLines("*", design, *context.tables, source);
     out += format("* Band %.9g MHz to %.9g MHz: the impedance at the lead ends, from full\n", fromMHz, toMHz);
-    out += format("* evaluations at %d frequencies in equal ratios (more around each resonance),\n",
+    out += format("* evaluations at %d frequencies (in equal ratios, closer around each resonance),\n",
                   static_cast<int>(fit.hz.size()));
     out += format("* fitted by vector fitting of order %d (%d pole%s in all) and built as %d branches\n",
                   f.order, f.poles, f.poles == 1 ? "" : "s", static_cast<int>(f.network.size()));
