@@ -1,6 +1,7 @@
 // The coil for circuit simulators, as text: a SPICE subcircuit of the RLC
-// model at the design frequency, and a one-port Touchstone 1.1 file of the
-// impedance at the lead ends over a frequency range, each point from a full
+// model at the design frequency, a broadband SPICE subcircuit fitted to the
+// impedance at the lead ends over a band, and a one-port Touchstone 1.1 file
+// of that impedance over a frequency range, each point from a full
 // evaluation. Pure: designs and results in, text out; no I/O.
 #pragma once
 
