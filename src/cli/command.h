@@ -31,7 +31,7 @@ namespace velm::cli {
 class RequestParser;
 
 // Exit codes besides the model's 0 to 5 (the last three as in sysexits.h).
-inline constexpr int kExitNotReached = 6;   // solve: no value within the bounds reaches the target
+inline constexpr int kExitNotReached = 6;   // solve: no value within the bounds reaches the target; a broadband fit short of its tolerance
 inline constexpr int kExitUsage = 64;       // bad input
 inline constexpr int kExitDataError = 65;   // a measurement file that is not one; calc --input: a row refused
 inline constexpr int kExitNoInput = 66;     // a design file (or calc --input's file) that cannot be read

@@ -233,12 +233,17 @@ std::vector<CommandSpec> makeTable() {
 
     table.push_back(CommandSpec{
         "export",
-        "export spice [--name NAME] | touchstone --from A --to B [--points N] [--log] [--parameter s|z|y] "
+        "export spice [--name NAME] [--from A --to B] | touchstone --from A --to B [--points N] [--log] [--parameter s|z|y] "
         "[--format ri|ma|db] [--z0 OHMS] [--version 1|2] [DESIGN OPTIONS] [--output FILE]",
         "write the coil as a SPICE subcircuit or a Touchstone file",
         "export spice writes a SPICE subcircuit of the RLC model at the design frequency (the series R-L "
         "branch in parallel with C, between the lead ends, nodes 1 and 2), with a comment block naming the "
-        "design, the frequency and the values; ngspice and LTspice read it. export touchstone writes a "
+        "design, the frequency and the values; ngspice and LTspice read it. With --from A --to B it writes "
+        "a broadband subcircuit instead: the impedance at the lead ends over the band fitted by vector "
+        "fitting and built of positive R, L and C, its order raised until the impedance and its resistance "
+        "hold within 1 % at every point checked; the comments state the band, the order and the largest "
+        "error, and a band no order up to 24 fits is an error (exit 6) naming the best error reached. "
+        "export touchstone writes a "
         "one-port Touchstone file (version 1.1, S-parameters in RI format against 50 ohm, frequencies in Hz, "
         "unless --version, --parameter, --format and --z0 say otherwise) of the impedance at the lead ends at N frequencies from A to B, evenly spaced or in equal ratios with "
         "--log, each from a full evaluation of the coil, so that the self-resonance and the losses show as "
@@ -248,9 +253,11 @@ std::vector<CommandSpec> makeTable() {
             {"--name", "NAME", "spice: the subcircuit's name, a letter then letters, digits or underscores, "
                                "not gnd (velm_coil unless given)",
              "--name l1_14mhz"},
-            {"--from", "A", "touchstone: the first frequency: Hz, kHz, MHz or GHz; a bare number is MHz",
+            {"--from", "A", "touchstone, and spice for a broadband model: the first frequency: Hz, kHz, MHz or "
+                            "GHz; a bare number is MHz",
              "--from 1MHz"},
-            {"--to", "B", "touchstone: the last frequency, above the first", "--to 60MHz"},
+            {"--to", "B", "touchstone, and spice for a broadband model: the last frequency, above the first",
+             "--to 60MHz"},
             {"--points", "N", "touchstone: the number of frequencies, 1 to 1000000 (201 unless given)",
              "--points 401"},
             {"--log", "", "touchstone: space the frequencies in equal ratios instead of equal steps", "--log",
@@ -271,6 +278,7 @@ std::vector<CommandSpec> makeTable() {
         true,
         false,
         {"velm export spice --name l1 --output l1.cir",
+         "velm export spice --from 1MHz --to 30MHz --output l1_wide.cir",
          "velm export touchstone --from 1MHz --to 60MHz --points 591 --turns 12 --output coil.s1p",
          "velm export touchstone --from 1MHz --to 60MHz --parameter z --format ma --version 2 --output coil.s1p"},
         runExport,

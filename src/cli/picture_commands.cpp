@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "cli/commands.h"
@@ -69,9 +70,48 @@ constexpr std::string_view kTouchstoneParameters[] = {"s", "z", "y"};
 constexpr std::string_view kTouchstonePairs[] = {"ri", "ma", "db"};
 constexpr std::string_view kTouchstoneVersions[] = {"1", "2"};
 
+// export spice --from A --to B: the network fitted over the band. The band
+// lies within the frequency bounds (no clamping: a model for another band
+// than the one asked for would pass for it), and a fit that does not reach
+// the tolerance is an error, never a model.
+int runBroadbandSpice(Invocation& run, const std::string& name) {
+    const auto fromText = run.option("--from"), toText = run.option("--to");
+    if (!fromText || !toText)
+        return run.usageError(std::string(!fromText ? "--from" : "--to") +
+                              " is required with " + (!fromText ? "--to" : "--from") +
+                              ": the band of the broadband model, such as --from 1MHz --to 60MHz");
+    const Parsed<double> from = readFrequency(*fromText);
+    if (!from.ok()) return run.badValue("--from", *fromText, from.error);
+    const Parsed<double> to = readFrequency(*toText);
+    if (!to.ok()) return run.badValue("--to", *toText, to.error);
+    for (const auto& [option, text, value] : {std::tuple{"--from", *fromText, from.value},
+                                              std::tuple{"--to", *toText, to.value}}) {
+        if (parameterOutOfBounds(run.bounds, static_cast<float>(value), kFrequency))
+            return run.badValue(option, text, "the band of the broadband model lies within the model's frequencies, " +
+                                                  shortNumber(run.bounds.min[kFrequency]) + " to " +
+                                                  shortNumber(run.bounds.max[kFrequency]) + " MHz");
+    }
+    if (!(static_cast<float>(from.value) < static_cast<float>(to.value)))
+        return run.usageError("--from must be below --to (the band of the broadband model)");
+    const std::string source(run.option("--design").value_or(""));
+    const BroadbandExport e = broadbandSubcircuit(run.design, run.context(), from.value, to.value, name, source);
+    if (e.errorCode != 0) return modelError(run, e.errorCode, "no impedance at " + shortNumber(e.failedMHz) + " MHz");
+    if (!e.met) {
+        run.message("velm: export spice: no passive network of order up to " + std::to_string(kBroadbandMaxOrder) +
+                    " holds the impedance within " + shortNumber(kBroadbandTolerance * 100) + " % from " +
+                    shortNumber(from.value) + " to " + shortNumber(to.value) + " MHz: the best, order " +
+                    std::to_string(e.order) + ", is " + shortNumber(e.largestError * 100) + " % off at " +
+                    shortNumber(e.largestErrorMHz) + " MHz (Z " + shortNumber(e.impedanceError * 100) +
+                    " %, its resistance " + shortNumber(e.resistanceError * 100) +
+                    " %); a narrower band may be fitted");
+        return kExitNotReached;
+    }
+    printNotes(run);
+    return writeOutput(run, "--output", run.option("--output").value_or("-"), e.text);
+}
+
 int runSpice(Invocation& run) {
-    if (const auto code = refuseOptions(run, {"--from", "--to", "--points", "--log", "--parameter", "--format", "--z0",
-                                              "--version"}))
+    if (const auto code = refuseOptions(run, {"--points", "--log", "--parameter", "--format", "--z0", "--version"}))
         return *code;
     std::string name(kDefaultSubcircuitName);
     if (const auto given = run.option("--name")) {
@@ -81,6 +121,7 @@ int runSpice(Invocation& run) {
                                 "and not gnd, which SPICE takes for the ground node 0");
         name = *given;
     }
+    if (run.option("--from") || run.option("--to")) return runBroadbandSpice(run, name);
     CoilResults r;
     evaluateCoil(run.design, run.context(), r);
     if (r.errorCode != kValid) return modelError(run, r.errorCode, "no RLC model at the design frequency");

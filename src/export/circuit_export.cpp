@@ -1,5 +1,5 @@
 // Map: names and the design in words; the SPICE subcircuit; the sweep
-// points; the Touchstone file.
+// points; the Touchstone file; the broadband subcircuit.
 #include "export/circuit_export.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "design/settings_block.h"
+#include "export/vector_fitting.h"
 #include "model/sweep.h"
 
 namespace velm {
@@ -239,6 +240,133 @@ TouchstoneExport touchstoneOnePort(const CoilDesign& design, const ModelContext&
         out += data;
         out += "[End]\n";
     }
+    e.text = std::move(out);
+    return e;
+}
+
+namespace {
+
+// The band's frequencies as the design stores them, rising, each once.
+std::vector<float> distinctMHz(std::vector<double> mhz) {
+    std::vector<float> out;
+    std::sort(mhz.begin(), mhz.end());
+    for (const double m : mhz) {
+        const float f = static_cast<float>(m);
+        if (out.empty() || out.back() != f) out.push_back(f);
+    }
+    return out;
+}
+
+int pointsFor(double fromMHz, double toMHz, int perDecade, int least) {
+    return std::max(least, static_cast<int>(std::ceil(std::log10(toMHz / fromMHz) * perDecade)) + 1);
+}
+
+// The impedance at each frequency, from a full evaluation there; false,
+// with the point named, where the model gives none (as the Touchstone file).
+bool sampled(const CoilDesign& design, const ModelContext& context, const std::vector<float>& mhz,
+             ImpedanceSamples& out, BroadbandExport& e) {
+    std::vector<CoilResults> results(mhz.size());
+    sweepFrequencies(design, context, mhz, results, SweepEnd::kAllPoints);
+    out.hz.clear();
+    out.ohms.clear();
+    for (std::size_t i = 0; i < mhz.size(); ++i) {
+        const CoilResults& r = results[i];
+        const double re = r.inputImpedance.re, im = r.inputImpedance.im;
+        if (!((r.errorCode == kValid || r.errorCode == kNotInductive) && std::isfinite(re) && std::isfinite(im) &&
+              (re != 0 || im != 0))) {
+            e.errorCode = r.errorCode != kValid ? r.errorCode : kNotInductive;
+            e.failedMHz = mhz[i];
+            return false;
+        }
+        out.hz.push_back(static_cast<double>(mhz[i]) * 1e6);
+        out.ohms.emplace_back(re, im);
+    }
+    return true;
+}
+
+}  // namespace
+
+BroadbandExport broadbandSubcircuit(const CoilDesign& design, const ModelContext& context, double fromMHz,
+                                    double toMHz, std::string_view name, std::string_view source) {
+    BroadbandExport e;
+    std::vector<double> fitMHz = sweepPoints(fromMHz, toMHz, pointsFor(fromMHz, toMHz, kFitPointsPerDecade,
+                                                                       kFitPointsLeast), true);
+    std::vector<double> checkMHz = sweepPoints(fromMHz, toMHz, pointsFor(fromMHz, toMHz, kCheckPointsPerDecade,
+                                                                         kCheckPointsLeast), true);
+    ImpedanceSamples check, fit;
+    std::vector<float> checkFloats = distinctMHz(checkMHz);
+    if (!sampled(design, context, checkFloats, check, e)) return e;
+    // A sharp resonance can fall between the check points: around each
+    // peak and dip of |Z| among them, more points of both kinds, the check
+    // points between the fit points.
+    int extrema = 0;
+    for (std::size_t i = 1; i + 1 < check.hz.size() && extrema < 16; ++i) {
+        const double before = std::abs(check.ohms[i - 1]), here = std::abs(check.ohms[i]),
+                     after = std::abs(check.ohms[i + 1]);
+        if (!((here > before && here > after) || (here < before && here < after))) continue;
+        ++extrema;
+        const std::vector<double> around = sweepPoints(check.hz[i - 1] / 1e6, check.hz[i + 1] / 1e6,
+                                                       kPointsAroundExtremum, true);
+        for (std::size_t k = 0; k < around.size(); ++k) {
+            fitMHz.push_back(around[k]);
+            if (k > 0) checkMHz.push_back(std::sqrt(around[k - 1] * around[k]));
+        }
+    }
+    if (extrema > 0) {
+        checkFloats = distinctMHz(checkMHz);
+        if (!sampled(design, context, checkFloats, check, e)) return e;
+    }
+    if (!sampled(design, context, distinctMHz(fitMHz), fit, e)) return e;
+
+    const PassiveFit f = fitPassiveNetwork(fit, check, kBroadbandTolerance, kBroadbandMaxOrder);
+    e.met = f.met;
+    e.order = f.order;
+    e.poles = f.poles;
+    e.largestError = f.largestError;
+    e.largestErrorMHz = f.largestErrorHz / 1e6;
+    e.impedanceError = f.impedanceError;
+    e.impedanceErrorMHz = f.impedanceErrorHz / 1e6;
+    e.resistanceError = f.resistanceError;
+    e.resistanceErrorMHz = f.resistanceErrorHz / 1e6;
+    e.checkedPoints = check.hz.size();
+    if (!f.met) return e;
+
+    const std::string n(name);
+    std::string out;
+    out += format("* %s: broadband model of a single-layer air-core coil, from Velm %s\n", n.c_str(), kVersionText);
+    out += designLines("*", design, *context.tables, source);
+    out += format("* Band %.9g MHz to %.9g MHz: the impedance at the lead ends, from full\n", fromMHz, toMHz);
+    out += format("* evaluations at %d frequencies (in equal ratios, closer around each resonance),\n",
+                  static_cast<int>(fit.hz.size()));
+    out += format("* fitted by vector fitting of order %d (%d pole%s in all) and built as %d branches\n",
+                  f.order, f.poles, f.poles == 1 ? "" : "s", static_cast<int>(f.network.size()));
+    out += "* of positive R, L and C in parallel between the lead ends.\n";
+    out += format("* Checked at %d frequencies between them: largest error %.3g %% (at %.7g MHz);\n",
+                  static_cast<int>(check.hz.size()), f.largestError * 100, f.largestErrorHz / 1e6);
+    out += format("* of Z %.3g %% (at %.7g MHz), of its resistance %.3g %% (at %.7g MHz).\n",
+                  f.impedanceError * 100, f.impedanceErrorHz / 1e6, f.resistanceError * 100,
+                  f.resistanceErrorHz / 1e6);
+    out += "* Outside the band it approximates the coil.\n";
+    out += format(".subckt %s 1 2\n", n.c_str());
+    int node = 3, rs = 0, ls = 0, cs = 0;
+    for (const NetworkBranch& b : f.network) {
+        // The branch's elements in series from 1 to 2, R then L then C.
+        const bool shunted = b.shuntResistance > 0;
+        const int count = (b.resistance > 0) + (b.inductance > 0) + (b.capacitance > 0);
+        int placed = 0;
+        std::string from = "1";
+        const auto put = [&](char kind, int& index, double value) {
+            ++placed;
+            const std::string to = placed == count ? "2" : std::to_string(node++);
+            out += format("%c%d %s %s %.9g\n", kind, ++index, from.c_str(), to.c_str(), value);
+            from = to;
+        };
+        if (b.resistance > 0) put('R', rs, b.resistance);
+        if (b.inductance > 0) put('L', ls, b.inductance);
+        if (shunted) out += format("R%d %s 2 %.9g\n", ++rs, from.c_str(), b.shuntResistance);  // across C
+        if (b.capacitance > 0) put('C', cs, b.capacitance);
+    }
+    out += format(".ends %s\n", n.c_str());
     e.text = std::move(out);
     return e;
 }

@@ -1,6 +1,7 @@
 // The coil for circuit simulators, as text: a SPICE subcircuit of the RLC
-// model at the design frequency, and a one-port Touchstone 1.1 file of the
-// impedance at the lead ends over a frequency range, each point from a full
+// model at the design frequency, a broadband SPICE subcircuit fitted to the
+// impedance at the lead ends over a band, and a one-port Touchstone 1.1 file
+// of that impedance over a frequency range, each point from a full
 // evaluation. Pure: designs and results in, text out; no I/O.
 #pragma once
 
@@ -37,6 +38,42 @@ std::string describeDesign(const CoilDesign& design, const Tables& tables);
 // The results must be the design's, valid (errorCode 0); the name valid.
 std::string spiceSubcircuit(const CoilDesign& design, const CoilResults& results, const Tables& tables,
                             std::string_view name, std::string_view source = {});
+
+// The broadband subcircuit: the impedance at the lead ends from fromMHz to
+// toMHz (within the design bounds, fromMHz below toMHz), sampled by full
+// evaluations, fitted by vector fitting (export/vector_fitting.h) and
+// realised as branches of positive R, L and C in parallel between the lead
+// ends, the order raised until the network's impedance is within
+// kBroadbandTolerance of the model's at every point checked. The fit
+// samples lie in equal ratios, kFitPointsPerDecade a decade (at least
+// kFitPointsLeast), the check points kCheckPointsPerDecade a decade (at
+// least kCheckPointsLeast); around each peak and dip of |Z| among the
+// check points, where a resonance may lie between them, a further
+// kPointsAroundExtremum of each over the two check intervals beside it.
+inline constexpr double kBroadbandTolerance = 0.01;
+inline constexpr int kBroadbandMaxOrder = 24;
+inline constexpr int kFitPointsPerDecade = 100, kFitPointsLeast = 201;
+inline constexpr int kCheckPointsPerDecade = 400, kCheckPointsLeast = 801;
+inline constexpr int kPointsAroundExtremum = 200;
+
+struct BroadbandExport {
+    std::string text;            // the subcircuit, or empty
+    std::int32_t errorCode = 0;  // the model's error (1 to 4) at a point of the band
+    double failedMHz = 0;        // and its frequency
+    bool met = false;            // the tolerance met within kBroadbandMaxOrder
+    int order = 0;               // vector fitting's order written, or the best one tried
+    int poles = 0;               // the network's poles
+    double largestError = 0;     // its largest relative error over the check points (of Z or of R)
+    double largestErrorMHz = 0;  // and where
+    double impedanceError = 0, impedanceErrorMHz = 0;    // of Z alone
+    double resistanceError = 0, resistanceErrorMHz = 0;  // of R alone
+    std::size_t checkedPoints = 0;
+};
+
+// The subcircuit text when the tolerance is met; otherwise no text, and
+// the best order's error (or the point where the model fails).
+BroadbandExport broadbandSubcircuit(const CoilDesign& design, const ModelContext& context, double fromMHz,
+                                    double toMHz, std::string_view name, std::string_view source = {});
 
 // Points from a to b, evenly spaced or in equal ratios, both ends included
 // (one point: a), computed as velm sweep computes its points so that both
