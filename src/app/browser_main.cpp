@@ -5,6 +5,7 @@
 // files it offers: the design (.vm), the plot's picture as PNG, the SPICE
 // subcircuit and the Touchstone file, made by the same code as velm plot
 // and velm export (plot_picture.h with png_encoder.h, circuit_export.h).
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,11 @@ int main() {
     system.makeTerminal = velm::makeBrowserTerminal;
     system.controlEvents = &velm::browserControlEvents();
     system.plotWindow = &velm::browserGraphicsWindow();
+    std::optional<velm::FixedSeedSource> fixedSeed;
+    if (const auto seed = velm::browserAddressSeed()) {
+        fixedSeed.emplace(*seed, false);
+        system.seeds = &*fixedSeed;
+    }
     system.programReady = [](velm::Program& program) {
         velm::setPageRequestHandler([&program](std::string_view request, std::span<const double> numbers) {
             return answer(program, request, numbers);

@@ -29,7 +29,9 @@ int runConsoleProgram(const std::vector<std::string>& arguments, const SystemEnt
         return stateDirectory(files, executableDirectory(), system.stateFallbacks);
     };
     environment.panels = &panels;
-    environment.seedRandom = [](RandomGenerator& g) { seedRandom(g, processorSeedSource()); };
+    environment.seedRandom = [&system](RandomGenerator& g) {
+        seedRandom(g, system.seeds != nullptr ? *system.seeds : processorSeedSource());
+    };
     environment.plotWindow = system.plotWindow;
     // The program's evaluation threads live as long as this call, which the
     // interactive program does not leave; the state refers to them.

@@ -14,6 +14,7 @@
 #include "platform/control_events.h"
 #include "platform/files.h"
 #include "platform/graphics_window.h"
+#include "platform/random_seed.h"
 #include "platform/terminal.h"
 
 namespace velm {
@@ -32,6 +33,9 @@ struct SystemEntry {
     std::function<std::unique_ptr<Terminal>()> makeTerminal;
     ControlEvents* controlEvents = nullptr;
     GraphicsWindow* plotWindow = nullptr;
+    // Where the optimizer's generator is seeded from; nullptr: the processor
+    // (processorSeedSource).
+    SeedSource* seeds = nullptr;
     // Called once the console is open, with the program that will run on it
     // (the page's controls reach it this way); may be empty.
     std::function<void(Program&)> programReady;

@@ -37,7 +37,18 @@ EM_JS(void, velm_page_attach, (), {
     };
 });
 
+EM_JS(double, velm_address_seed, (), {
+    const m = /[?&]seed=([0-9]+)/.exec(location.search);
+    return m ? Number(m[1]) : -1;
+});
+
 }  // namespace
+
+std::optional<std::uint64_t> browserAddressSeed() {
+    const double seed = velm_address_seed();
+    if (seed < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(seed);
+}
 
 void setPageRequestHandler(PageRequestHandler handler) {
     requests().handler = std::move(handler);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,6 +36,11 @@ ControlEvents& browserControlEvents();
 // "ArrowUp", "F5"), in the one vocabulary of the plot window's keys;
 // nullopt for names the program does not read.
 std::optional<WindowKey> browserNamedKey(std::string_view name);
+
+// The seed that the page's address gives (?seed=N), which makes every
+// optimizer run repeat (the tests compare the page with the native
+// program); nullopt: none.
+std::optional<std::uint64_t> browserAddressSeed();
 
 }  // namespace velm
 

@@ -1,0 +1,189 @@
+// The page in headless Chromium against the native program:
+// - each sequence of tests/web/sequences leaves the page's screen (its
+//   text mirror's rows and every cell's byte and colours) as the native
+//   program's in-memory console after the same sequence (velm_screen_replay);
+// - the plot opened from the top row equals `velm plot --png` for the same
+//   design pixel for pixel, also after a wheel step in the plot and G;
+// - the design and the saved picture survive a reload.
+//   node page_test.js BUILD_WEB VELM VELM_SCREEN_REPLAY
+"use strict";
+const assert = require("assert");
+const {execFileSync} = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const {launch} = require("./browser.js");
+const {serve, idle, runStep, steps} = require("./page.js");
+
+const [buildWeb, velm, replay] = process.argv.slice(2);
+const seed = 7;
+const sequences = path.join(__dirname, "sequences");
+let failures = 0;
+
+async function freshPage(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 1500, height: 1300});
+  page.on("pageerror", (e) => console.log(`  page error: ${e.message}`));
+  await page.goto(`${url}/velm_page.html?seed=${seed}`);
+  await idle(page);
+  return {page, context};
+}
+
+async function check(name, body) {
+  try {
+    await body();
+    console.log(`ok   ${name}`);
+  } catch (e) {
+    ++failures;
+    console.log(`FAIL ${name}\n  ${String(e.message).split("\n").join("\n  ")}`);
+  }
+}
+
+async function screenOf(page) {
+  return page.evaluate(() => ({
+    rows: Module.velmScreen.rows,
+    mirror: document.getElementById("screen-text").textContent,
+    cells: Array.from(Module.velmScreen.cells, (b) => b.toString(16).padStart(2, "0")).join(""),
+  }));
+}
+
+function firstCellDifference(a, b) {
+  for (let i = 0; i < a.length; i += 6)
+    if (a.slice(i, i + 6) !== b.slice(i, i + 6)) {
+      const cell = i / 6;
+      return `row ${Math.floor(cell / 69)} column ${cell % 69}: page ${a.slice(i, i + 6)}, native ${b.slice(i, i + 6)} (byte, fg, bg)`;
+    }
+  return "none";
+}
+
+// The plot canvas against a PNG, decoded by the browser itself.
+async function plotDifference(page, png) {
+  return page.evaluate(async (base64) => {
+    const canvas = document.getElementById("plot");
+    const shown = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], {type: "image/png"}), {colorSpaceConversion: "none", premultiplyAlpha: "none"});
+    if (bitmap.width !== canvas.width || bitmap.height !== canvas.height)
+      return `sizes differ: page ${canvas.width}x${canvas.height}, file ${bitmap.width}x${bitmap.height}`;
+    const off = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = off.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const expected = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let differing = 0, first = -1;
+    for (let i = 0; i < shown.length; i += 4)
+      if (shown[i] !== expected[i] || shown[i + 1] !== expected[i + 1] || shown[i + 2] !== expected[i + 2]) {
+        if (first < 0) first = i / 4;
+        ++differing;
+      }
+    return differing === 0 ? null : `${differing} pixels differ, the first at x ${first % canvas.width}, y ${Math.floor(first / canvas.width)}`;
+  }, png.toString("base64"));
+}
+
+function nativePlot(design, options) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "velm-plot-"));
+  const file = path.join(dir, "design.vm");
+  fs.writeFileSync(file, design);
+  try {
+    return execFileSync(velm, ["plot", "--design", file, "--png", "-", ...options]);
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+async function request(page, word) {
+  return Buffer.from(await page.evaluate((w) => Array.from(Module.velmRequest(w).bytes), word));
+}
+
+async function plotKey(page, key) {
+  await page.keyboard.press(key);
+  await idle(page);
+}
+
+(async () => {
+  const server = await serve(buildWeb);
+  const browser = await launch();
+  try {
+    for (const file of fs.readdirSync(sequences).filter((f) => f.endsWith(".txt")).sort()) {
+      await check(`screen after ${file}`, async () => {
+        const script = fs.readFileSync(path.join(sequences, file), "utf8");
+        const native = JSON.parse(execFileSync(replay, [String(seed)], {input: script}).toString());
+        const {page, context} = await freshPage(browser, server.url);
+        for (const line of steps(script)) await runStep(page, line);
+        const shown = await screenOf(page);
+        await context.close();
+        assert.deepStrictEqual(shown.rows, native.rows, "the screen's text differs");
+        assert.strictEqual(shown.mirror, native.rows.join("\n"), "the text mirror is not the screen's text");
+        assert.ok(shown.cells === native.cells, `cells differ, first at ${firstCellDifference(shown.cells, native.cells)}`);
+      });
+    }
+
+    await check("the plot from the top row is velm plot --png's, also after a wheel step and G", async () => {
+      const {page, context} = await freshPage(browser, server.url);
+      await runStep(page, "type 7");
+      await runStep(page, "key Enter");
+      await runStep(page, "click left 30 0");
+      await page.waitForFunction(() => Module.velmPlotOpen && Module.velmPlot.presents > 0);
+      await idle(page);
+      const opened = nativePlot(await request(page, "design"), []);
+      let difference = await plotDifference(page, opened);
+      assert.strictEqual(difference, null, `as opened: ${difference}`);
+      const box = await page.evaluate(() => {
+        const b = document.getElementById("plot").getBoundingClientRect();
+        return {x: b.left + b.width / 2, y: b.top + b.height / 2};
+      });
+      await page.mouse.move(box.x, box.y);
+      await idle(page);
+      await page.mouse.wheel({deltaY: -100});
+      await idle(page);
+      const afterWheel = await request(page, "design");
+      difference = await plotDifference(page, nativePlot(afterWheel, []));
+      assert.strictEqual(difference, null, `after a wheel step: ${difference}`);
+      assert.notStrictEqual(await plotDifference(page, opened), null, "the wheel step changed nothing");
+      await plotKey(page, "g");
+      const grid = nativePlot(afterWheel, ["--grid", "2"]);
+      difference = await plotDifference(page, grid);
+      assert.strictEqual(difference, null, `after G: ${difference}`);
+      assert.ok(!grid.equals(nativePlot(afterWheel, [])), "G's grid is no different from none");
+      await context.close();
+    });
+
+    await check("the design and the saved picture survive a reload", async () => {
+      const {page, context} = await freshPage(browser, server.url);
+      for (const line of ["type 21", "key Enter", "click left 30 0"]) await runStep(page, line);
+      await page.waitForFunction(() => Module.velmPlotOpen);
+      await idle(page);
+      await plotKey(page, "s");  // the curve saved as the picture
+      await plotKey(page, "Escape");
+      const design = await request(page, "design");
+      await page.reload();
+      await idle(page);
+      const stored = await page.evaluate(() => {
+        const ini = localStorage.getItem("velm:velm.ini");
+        return {ini: ini === null ? null : Array.from(ini, (c) => c.charCodeAt(0))};
+      });
+      assert.ok(stored.ini !== null, "no velm.ini in the storage");
+      const ini = Buffer.from(stored.ini);
+      const imageLength = ini.length >= 36 ? ini.readInt32LE(28) : 0;  // SettingsBlock::imageLength
+      assert.deepStrictEqual(await request(page, "design"), design, "the design after the reload differs");
+      assert.ok(ini.length > 36 + 4 && imageLength > 0, `no saved picture in velm.ini (${ini.length} bytes)`);
+      // The picture comes back: R in the plot recalls it over the live curve.
+      await runStep(page, "click left 30 0");
+      await page.waitForFunction(() => Module.velmPlotOpen);
+      await idle(page);
+      const before = await page.evaluate(() => Module.velmPlot.presents);
+      await plotKey(page, "r");
+      const after = await page.evaluate(() => Module.velmPlot.presents);
+      assert.ok(after > before, "R drew nothing after the reload");
+      await context.close();
+    });
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+  console.log(failures === 0 ? "page tests: all passed" : `page tests: ${failures} failed`);
+  process.exit(failures === 0 ? 0 : 1);
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
