@@ -5,6 +5,7 @@
 // files it offers: the design (.vm), the plot's picture as PNG, the SPICE
 // subcircuit and the Touchstone file, made by the same code as velm plot
 // and velm export (plot_picture.h with png_encoder.h, circuit_export.h).
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,19 @@ PageAnswer answer(velm::Program& program, std::string_view request, std::span<co
         return {true, {}};
     }
     if (request == "design-mhz") return {true, std::to_string(state.design.frequency)};
+    // The time of one evaluation of the default design, in nanoseconds, over
+    // numbers[0] of them (scripts/measure-web sets it beside the native
+    // benchmark's BM_EvaluateDefault, which evaluates the same way).
+    if (request == "evaluation-ns" && numbers.size() == 1 && numbers[0] >= 1) {
+        const velm::CoilDesign design = velm::defaultDesign();
+        const velm::ModelContext context{&state.tables, &state.calibration, false};
+        velm::CoilResults r;
+        const auto count = static_cast<long>(numbers[0]);
+        const auto start = std::chrono::steady_clock::now();
+        for (long i = 0; i < count; ++i) velm::evaluateCoil(design, context, r);
+        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+        return {r.errorCode == velm::kValid, std::to_string(took.count() / static_cast<double>(count))};
+    }
     const velm::CoilResults r = designResults(state);
     if (r.errorCode != velm::kValid)
         return {false, "the design cannot be evaluated (error code " + std::to_string(r.errorCode) + ")"};

@@ -132,6 +132,8 @@ EM_JS(void, velm_screen_show, (const std::uint8_t* rgba, int width, int height, 
     Module.velmScreen.cells = HEAPU8.slice(cells, cells + cellBytes);
     const mirror = document.getElementById("screen-text");
     if (mirror) mirror.textContent = rows;
+    // From the navigation's start, for scripts/measure-web.
+    if (Module.velmFirstScreenMs === undefined) Module.velmFirstScreenMs = performance.now();
     if (Module.velmScreenShown) Module.velmScreenShown();
 });
 
