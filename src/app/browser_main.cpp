@@ -23,6 +23,9 @@ namespace {
 
 using velm::PageAnswer;
 
+// The name under which the page offers the design for download.
+constexpr std::string_view kDesignName = "design.vm";
+
 std::string asText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // The model's results at the design frequency, as velm plot and velm export
@@ -69,8 +72,10 @@ PageAnswer answer(velm::Program& program, std::string_view request, std::span<co
         return {true, asText(velm::encodePlotPng(
                           velm::renderPlotPicture(state.design, state.tables, state.calibration, settings)))};
     }
+    // The source named in the files' comments is the design file the page
+    // offers (design.vm), as velm export names its --design.
     if (request == "spice")
-        return {true, velm::spiceSubcircuit(state.design, r, state.tables, velm::kDefaultSubcircuitName)};
+        return {true, velm::spiceSubcircuit(state.design, r, state.tables, velm::kDefaultSubcircuitName, kDesignName)};
     if (request == "touchstone" && numbers.size() == 3) {
         const double from = numbers[0], to = numbers[1];
         const int points = static_cast<int>(numbers[2]);
@@ -78,7 +83,7 @@ PageAnswer answer(velm::Program& program, std::string_view request, std::span<co
             return {false, "the frequencies rise from above 0 MHz, with 2 to 100000 points"};
         const std::vector<double> mhz = velm::sweepPoints(from, to, points, false);
         const velm::TouchstoneExport e = velm::touchstoneOnePort(
-            state.design, velm::ModelContext{&state.tables, &state.calibration, false}, mhz);
+            state.design, velm::ModelContext{&state.tables, &state.calibration, false}, mhz, kDesignName);
         if (e.text.empty())
             return {false, "no impedance at " + std::to_string(e.failedMHz) + " MHz (error code " +
                                std::to_string(e.errorCode) + ")"};

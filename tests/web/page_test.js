@@ -15,7 +15,7 @@ const path = require("path");
 const {launch} = require("./browser.js");
 const {serve, idle, runStep, steps} = require("./page.js");
 
-const [buildWeb, velm, replay] = process.argv.slice(2);
+const [buildWeb, velm, replay] = process.argv.slice(2).map((p) => path.resolve(p));
 const seed = 7;
 const sequences = path.join(__dirname, "sequences");
 let failures = 0;
@@ -175,6 +175,49 @@ async function plotKey(page, key) {
       await plotKey(page, "r");
       const after = await page.evaluate(() => Module.velmPlot.presents);
       assert.ok(after > before, "R drew nothing after the reload");
+      await context.close();
+    });
+
+    await check("the page's files are velm plot's and velm export's; a design file and Form.txt opened, Form.txt removed", async () => {
+      const {page, context} = await freshPage(browser, server.url);
+      for (const line of ["type 3.5", "key Enter", "key ArrowDown", "type 31", "key Enter", "click left 5 6"]) await runStep(page, line);
+      const design = await request(page, "design");
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "velm-export-"));
+      try {
+        fs.writeFileSync(path.join(dir, "design.vm"), design);
+        const native = (args) => execFileSync(velm, args, {cwd: dir});
+        const files = await page.evaluate(() => {
+          const bytes = (answer) => Array.from(answer.bytes);
+          return {png: bytes(Module.velmRequest("png")), spice: bytes(Module.velmRequest("spice")),
+                  touchstone: bytes(Module.velmRequest("touchstone", [1.75, 7, 101]))};
+        });
+        assert.ok(Buffer.from(files.png).equals(native(["plot", "--design", "design.vm", "--png", "-"])), "the PNG differs");
+        assert.strictEqual(Buffer.from(files.spice).toString(), native(["export", "spice", "--design", "design.vm"]).toString());
+        assert.strictEqual(Buffer.from(files.touchstone).toString(),
+                           native(["export", "touchstone", "--design", "design.vm", "--from", "1.75MHz", "--to", "7MHz",
+                                   "--points", "101"]).toString());
+        // Another design opened from a file: the page starts again on it.
+        native(["calc", "--turns", "12", "--save", "other.vm"]);
+        const otherBytes = fs.readFileSync(path.join(dir, "other.vm"));
+        const [designInput] = await Promise.all([page.$("#open-design")]);
+        await Promise.all([page.waitForNavigation(), designInput.uploadFile(path.join(dir, "other.vm"))]);
+        await idle(page);
+        assert.ok((await request(page, "design")).equals(otherBytes), "the opened design is not the file's");
+        // Form.txt kept in the storage and read as the program starts; removed again.
+        const rows = (await page.evaluate(() => Module.velmScreen.rows)).join("\n");
+        fs.writeFileSync(path.join(dir, "Form.txt"), "1, Quartz glass, 3.8, 0.0001, 0.0002, 100\n");
+        const formInput = await page.$("#load-Form\\.txt");
+        await Promise.all([page.waitForNavigation(), formInput.uploadFile(path.join(dir, "Form.txt"))]);
+        await idle(page);
+        const withForm = (await page.evaluate(() => Module.velmScreen.rows)).join("\n");
+        assert.ok(withForm.includes("Quartz glass"), "Form.txt's dielectric is not in the list");
+        assert.ok((await request(page, "design")).equals(otherBytes), "the design did not survive loading Form.txt");
+        await Promise.all([page.waitForNavigation(), page.click("#remove-files")]);
+        await idle(page);
+        assert.strictEqual((await page.evaluate(() => Module.velmScreen.rows)).join("\n"), rows, "Form.txt was not removed");
+      } finally {
+        fs.rmSync(dir, {recursive: true, force: true});
+      }
       await context.close();
     });
   } finally {
