@@ -20,7 +20,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   const browser = await launch();
   const report = [];
   try {
-    const firstScreens = [], optimizations = [];
+    const firstScreens = [], coldOptimizations = [], warmOptimizations = [];
     for (let i = 0; i < 11; ++i) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
@@ -28,23 +28,29 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
       await idle(page);
       firstScreens.push(await page.evaluate(() => Module.velmFirstScreenMs));
       // Turns and coil length marked, then the click on Optimize Q timed
-      // from the press to the screen drawn after the run.
-      await runStep(page, "click right 20 11");
-      await runStep(page, "click right 20 14");
-      const p = await cellPoint(page, 30, 17);
-      await page.mouse.move(p.x, p.y);
-      await idle(page);
-      const bar = await page.evaluate(() => Module.velmScreen.rows[17].trim());
-      if (bar !== "Optimize Q") throw new Error(`the action bar offers "${bar}", not Optimize Q`);
-      optimizations.push(await page.evaluate((x, y) => new Promise((resolve) => {
-        const canvas = document.getElementById("screen");
-        const start = performance.now();
-        Module.velmScreenShown = () => {
-          Module.velmScreenShown = null;
-          resolve(performance.now() - start);
-        };
-        canvas.dispatchEvent(new MouseEvent("mousedown", {button: 0, clientX: x, clientY: y, bubbles: true}));
-      }), p.x, p.y));
+      // from the press to the screen drawn after the run: once on the fresh
+      // page (its code not yet compiled by the browser's optimizing tier),
+      // once more after marking the two again.
+      for (const times of [coldOptimizations, warmOptimizations]) {
+        await runStep(page, "click right 20 11");
+        await runStep(page, "click right 20 14");
+        const p = await cellPoint(page, 30, 17);
+        await page.mouse.move(p.x, p.y);
+        await idle(page);
+        const bar = await page.evaluate(() => Module.velmScreen.rows[17].trim());
+        if (bar !== "Optimize Q") throw new Error(`the action bar offers "${bar}", not Optimize Q`);
+        times.push(await page.evaluate((x, y) => new Promise((resolve) => {
+          const canvas = document.getElementById("screen");
+          const start = performance.now();
+          Module.velmScreenShown = () => {
+            Module.velmScreenShown = null;
+            resolve(performance.now() - start);
+          };
+          canvas.dispatchEvent(new MouseEvent("mousedown", {button: 0, clientX: x, clientY: y, bubbles: true}));
+        }), p.x, p.y));
+        await page.evaluate((x, y) => window.dispatchEvent(new MouseEvent("mouseup", {button: 0, clientX: x, clientY: y})), p.x, p.y);
+        await idle(page);
+      }
       if (i === 0) {
         // The fastest of five runs of 20,000, as the native benchmark's
         // repetitions are, on a machine others may share.
@@ -60,8 +66,9 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
     }
     report.unshift(`navigation to the first screen, from 127.0.0.1: median ${median(firstScreens).toFixed(0)} ms of 11 ` +
                    `(${Math.min(...firstScreens).toFixed(0)} to ${Math.max(...firstScreens).toFixed(0)}; goal: under 300)`);
-    report.push(`Optimize Q on turns and coil length, click to redrawn screen: median ${median(optimizations).toFixed(1)} ms of 11 ` +
-                `(${Math.min(...optimizations).toFixed(1)} to ${Math.max(...optimizations).toFixed(1)}; goal: under 20)`);
+    const range = (v) => `median ${median(v).toFixed(1)} ms of ${v.length} (${Math.min(...v).toFixed(1)} to ${Math.max(...v).toFixed(1)})`;
+    report.push(`Optimize Q on turns and coil length, click to redrawn screen: first on a fresh page ${range(coldOptimizations)}, ` +
+                `the next ${range(warmOptimizations)} (goal: under 20)`);
     const pageBytes = fs.readFileSync(path.join(buildWeb, "velm_page.html"));
     report.push(`the page (one file, WebAssembly inside): ${(pageBytes.length / 1024).toFixed(0)} KB, ` +
                 `${(zlib.gzipSync(pageBytes, {level: 9}).length / 1024).toFixed(0)} KB gzipped (goal: under 300)`);
