@@ -19,20 +19,23 @@ const [buildWeb, velm, replay] = process.argv.slice(2).map((p) => path.resolve(p
 const seed = 7;
 const sequences = path.join(__dirname, "sequences");
 let failures = 0;
+let pageErrors = [];  // the current check's: an error on the page fails it
 
 async function freshPage(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({width: 1500, height: 1300});
-  page.on("pageerror", (e) => console.log(`  page error: ${e.message}`));
+  page.on("pageerror", (e) => pageErrors.push(e.message));
   await page.goto(`${url}/velm_page.html?seed=${seed}`);
   await idle(page);
   return {page, context};
 }
 
 async function check(name, body) {
+  pageErrors = [];
   try {
     await body();
+    assert.deepStrictEqual(pageErrors, [], "errors on the page");
     console.log(`ok   ${name}`);
   } catch (e) {
     ++failures;
@@ -218,6 +221,20 @@ async function plotKey(page, key) {
       } finally {
         fs.rmSync(dir, {recursive: true, force: true});
       }
+      await context.close();
+    });
+
+    await check("Escape ends the program with the design saved; the page starts it again", async () => {
+      const {page, context} = await freshPage(browser, server.url);
+      for (const line of ["type 6", "key Enter"]) await runStep(page, line);
+      const design = await request(page, "design");
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => Module.velmEnded && !document.getElementById("ended").hidden);
+      const saved = await page.evaluate(() => Array.from(localStorage.getItem("velm:last.vm") || "", (c) => c.charCodeAt(0)));
+      assert.ok(Buffer.from(saved).equals(design), "last.vm is not the design at Escape");
+      await Promise.all([page.waitForNavigation(), page.click("#restart")]);
+      await idle(page);
+      assert.ok((await request(page, "design")).equals(design), "the design after starting again differs");
       await context.close();
     });
   } finally {
