@@ -224,6 +224,19 @@ async function plotKey(page, key) {
       await context.close();
     });
 
+    await check("the page works opened from the disk (file://)", async () => {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      page.on("pageerror", (e) => pageErrors.push(e.message));
+      await page.goto(`file://${path.join(buildWeb, "velm_page.html")}?seed=${seed}`);
+      await idle(page);
+      await runStep(page, "type 8");
+      await runStep(page, "key Enter");
+      const rows = await page.evaluate(() => Module.velmScreen.rows);
+      assert.ok(rows[10].includes("8.000 MHz"), `the frequency row reads "${rows[10]}"`);
+      await context.close();
+    });
+
     await check("Escape ends the program with the design saved; the page starts it again", async () => {
       const {page, context} = await freshPage(browser, server.url);
       for (const line of ["type 6", "key Enter"]) await runStep(page, line);
