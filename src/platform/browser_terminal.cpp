@@ -1,7 +1,7 @@
 // The page's console: the 69 x 18 cells drawn into the canvas #screen in the
 // program's 16 colours with the console glyphs of the plot's font (each cell
 // 8 x 16 pixels, through the plot's Raster), the screen's text mirrored into
-// #screen-text for screen readers, and keys and the mouse from the page's
+// #screen-text (a line a row) for screen readers, and keys and the mouse from the page's
 // events. The JavaScript side (EM_JS below) queues the events as numbers;
 // readKey and readMouse take them in order, keys through the same texts as
 // every console (one byte, or 255 and a scan code), the mouse through the
@@ -57,6 +57,8 @@ EM_JS(void, velm_screen_attach, (), {
     let lastCell = [-1, -1];
     canvas.addEventListener("mousedown", function(e) {
         e.preventDefault();
+        // The keys come back to the screen from the page's controls.
+        if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
         const b = bit(e.button);
         if (!b) return;
         held |= b;
@@ -130,8 +132,15 @@ EM_JS(void, velm_screen_show, (const std::uint8_t* rgba, int width, int height, 
     const rows = UTF8ToString(text);
     Module.velmScreen.rows = rows.split("\n");
     Module.velmScreen.cells = HEAPU8.slice(cells, cells + cellBytes);
+    // One line of the mirror a row, each written only when it changed, so
+    // that a screen reader reads out what changed rather than the screen.
     const mirror = document.getElementById("screen-text");
-    if (mirror) mirror.textContent = rows;
+    if (mirror) {
+        while (mirror.children.length < Module.velmScreen.rows.length) mirror.appendChild(document.createElement("div"));
+        Module.velmScreen.rows.forEach(function(row, i) {
+            if (mirror.children[i].textContent !== row) mirror.children[i].textContent = row;
+        });
+    }
     // From the navigation's start, for scripts/measure-web.
     if (Module.velmFirstScreenMs === undefined) Module.velmFirstScreenMs = performance.now();
     if (Module.velmScreenShown) Module.velmScreenShown();

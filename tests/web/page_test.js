@@ -46,7 +46,7 @@ async function check(name, body) {
 async function screenOf(page) {
   return page.evaluate(() => ({
     rows: Module.velmScreen.rows,
-    mirror: document.getElementById("screen-text").textContent,
+    mirror: Array.from(document.getElementById("screen-text").children, (line) => line.textContent),
     cells: Array.from(Module.velmScreen.cells, (b) => b.toString(16).padStart(2, "0")).join(""),
   }));
 }
@@ -116,7 +116,7 @@ async function plotKey(page, key) {
         const shown = await screenOf(page);
         await context.close();
         assert.deepStrictEqual(shown.rows, native.rows, "the screen's text differs");
-        assert.strictEqual(shown.mirror, native.rows.join("\n"), "the text mirror is not the screen's text");
+        assert.deepStrictEqual(shown.mirror, native.rows, "the text mirror is not the screen's text");
         assert.ok(shown.cells === native.cells, `cells differ, first at ${firstCellDifference(shown.cells, native.cells)}`);
       });
     }
@@ -234,6 +234,19 @@ async function plotKey(page, key) {
       await runStep(page, "key Enter");
       const rows = await page.evaluate(() => Module.velmScreen.rows);
       assert.ok(rows[10].includes("8.000 MHz"), `the frequency row reads "${rows[10]}"`);
+      await context.close();
+    });
+
+    await check("keys typed into the page's controls stay there; a click on the screen brings them back", async () => {
+      const script = "click left 5 4\ntype 9\nkey Enter\n";
+      const native = JSON.parse(execFileSync(replay, [String(seed)], {input: script}).toString());
+      const {page, context} = await freshPage(browser, server.url);
+      await page.focus("#ts-from");
+      await page.keyboard.type("5");
+      await idle(page);
+      for (const line of steps(script)) await runStep(page, line);
+      assert.deepStrictEqual((await screenOf(page)).rows, native.rows);
+      assert.strictEqual(await page.evaluate(() => document.getElementById("ts-from").value), "5");
       await context.close();
     });
 
