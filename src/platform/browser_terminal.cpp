@@ -22,10 +22,6 @@
 #include "platform/mouse_tracker.h"
 #include "platform/raster.h"
 
-namespace velm {
-extern const std::uint8_t kConsoleGlyphs[256][16];
-}
-
 namespace {
 
 // Events are queued in Module.velmScreen.events as numbers: a key is 1, the
