@@ -13,7 +13,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const {launch} = require("./browser.js");
-const {serve, idle, runStep, steps} = require("./page.js");
+const {serve, idle, runStep, steps, cellPoint} = require("./page.js");
 
 const [buildWeb, velm, replay] = process.argv.slice(2).map((p) => path.resolve(p));
 const seed = 7;
@@ -247,6 +247,49 @@ async function plotKey(page, key) {
       for (const line of steps(script)) await runStep(page, line);
       assert.deepStrictEqual((await screenOf(page)).rows, native.rows);
       assert.strictEqual(await page.evaluate(() => document.getElementById("ts-from").value), "5");
+      await context.close();
+    });
+
+    await check("a tab put away saves the design (visibilitychange); the context menu and autoscroll are kept off", async () => {
+      const {page, context} = await freshPage(browser, server.url);
+      for (const line of ["type 4.4", "key Enter"]) await runStep(page, line);
+      const design = await request(page, "design");
+      const before = await page.evaluate(() => localStorage.getItem("velm:last.vm"));
+      assert.strictEqual(before, null, "saved before the page was hidden");
+      await page.evaluate(() => {
+        Object.defineProperty(document, "visibilityState", {value: "hidden", configurable: true});
+        document.dispatchEvent(new Event("visibilitychange"));
+      });
+      const saved = await page.evaluate(() => Array.from(localStorage.getItem("velm:last.vm") || "", (c) => c.charCodeAt(0)));
+      assert.ok(Buffer.from(saved).equals(design), "last.vm is not the design when the page was hidden");
+      // Over a blank cell of the screen, then over the plot once it is open.
+      const keptOff = (id, point) => page.evaluate((elementId, x, y) => {
+        const element = document.getElementById(elementId);
+        const menu = new MouseEvent("contextmenu", {button: 2, clientX: x, clientY: y, cancelable: true, bubbles: true});
+        const middle = new MouseEvent("mousedown", {button: 1, clientX: x, clientY: y, cancelable: true, bubbles: true});
+        element.dispatchEvent(menu);
+        element.dispatchEvent(middle);
+        window.dispatchEvent(new MouseEvent("mouseup", {button: 1, clientX: x, clientY: y}));
+        return menu.defaultPrevented && middle.defaultPrevented;
+      }, id, point.x, point.y);
+      assert.ok(await keptOff("screen", await cellPoint(page, 68, 9)), "the screen lets the browser's menu or autoscroll through");
+      await idle(page);
+      await runStep(page, "click left 30 0");
+      await page.waitForFunction(() => Module.velmPlotOpen);
+      await idle(page);
+      const plotCentre = await page.evaluate(() => {
+        const b = document.getElementById("plot").getBoundingClientRect();
+        return {x: b.left + b.width / 2, y: b.top + b.height / 2};
+      });
+      assert.ok(await keptOff("plot", plotCentre), "the plot lets the browser's menu or autoscroll through");
+      await idle(page);
+      await plotKey(page, "Escape");
+      // The program goes on after the save.
+      await idle(page);
+      await runStep(page, "key ArrowDown");
+      await runStep(page, "type 22");
+      await runStep(page, "key Enter");
+      assert.ok((await page.evaluate(() => Module.velmScreen.rows[11])).includes("22.00"));
       await context.close();
     });
 
