@@ -39,3 +39,17 @@ velm_configure() {
     cmake -S "$VELM_ROOT" -B "$dir" -G Ninja "$@"
   fi
 }
+
+# puppeteer-core for the page's tests, from tests/web's lock file, once per
+# change of it; it drives Debian's Chromium and downloads no browser.
+velm_install_page_test_modules() {
+  local dir=$VELM_ROOT/tests/web
+  # Debian's nodejs comes without npm (a Node from elsewhere may bring its own).
+  if ! command -v npm >/dev/null; then
+    VELM_PACKAGES+=(npm)
+    velm_install_packages
+  fi
+  if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
+  fi
+}

@@ -14,9 +14,12 @@
 #include "platform/control_events.h"
 #include "platform/files.h"
 #include "platform/graphics_window.h"
+#include "platform/random_seed.h"
 #include "platform/terminal.h"
 
 namespace velm {
+
+struct Program;
 
 struct SystemEntry {
     FileSystem* files = nullptr;
@@ -30,6 +33,12 @@ struct SystemEntry {
     std::function<std::unique_ptr<Terminal>()> makeTerminal;
     ControlEvents* controlEvents = nullptr;
     GraphicsWindow* plotWindow = nullptr;
+    // Where the optimizer's generator is seeded from; nullptr: the processor
+    // (processorSeedSource).
+    SeedSource* seeds = nullptr;
+    // Called once the console is open, with the program that will run on it
+    // (the page's controls reach it this way); may be empty.
+    std::function<void(Program&)> programReady;
 };
 
 // The usage text of `velm --help`, the state directories to fall back on
@@ -39,5 +48,10 @@ std::string usageText(const char* stateFallbackText);
 // The program: runs on the arguments (without the program name) and
 // returns the exit code of whatever does not end the process itself.
 int runEntry(const std::vector<std::string>& arguments, const SystemEntry& system);
+
+// runEntry once the command line is ruled out (app/console_entry.cpp, in
+// velm_app): batch mode or the interactive program. The page, which has no
+// command line, starts here.
+int runConsoleProgram(const std::vector<std::string>& arguments, const SystemEntry& system);
 
 }  // namespace velm

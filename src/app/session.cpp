@@ -45,6 +45,13 @@ void handleControlEvent(Program& program, ControlEvent event) {
         if (program.session.consoleNotice != nullptr) program.session.consoleNotice(event);
         return;
     }
+    if (event == ControlEvent::kSaveNow) {
+        const bool held = holdsStateLock();
+        if (!held) takeStateLock();
+        saveState(program);
+        if (!held) giveUpStateLock();
+        return;
+    }
     takeStateLock();  // kept: the program ends under it
     saveState(program);
     endProgram(program, 0);

@@ -33,7 +33,8 @@ std::int32_t consoleWindowPosition(Program& program);
 [[noreturn]] void saveAndEnd(Program& program);
 
 // What the control thread does with an event: a resize or a suspend goes
-// to the console; anything else saves and ends the program with exit code 0.
+// to the console; kSaveNow saves and goes on; anything else saves and ends
+// the program with exit code 0.
 void handleControlEvent(Program& program, ControlEvent event);
 
 // Shows the screen model on the console.

@@ -16,6 +16,7 @@ enum class ControlEvent {
     kHangUp,     // the terminal went away
     kResize,     // the terminal changed its size
     kSuspend,    // Ctrl+Z: give the terminal back and stop until continued
+    kSaveNow,    // the program may be ended without another word (a page hidden or left): save, and go on
 };
 
 class ControlEvents {

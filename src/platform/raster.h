@@ -103,5 +103,9 @@ private:
 // The bold glyphs of the plot window for codes 24 to 127 (generated at build
 // time from a console font).
 extern const std::uint8_t kPlotGlyphs[104][16];
+// The console's glyphs from the same font, one for each code page 437 byte
+// (its Unicode character's; blank where the font has none), for a screen
+// drawn in pixels.
+extern const std::uint8_t kConsoleGlyphs[256][16];
 
 }  // namespace velm

@@ -135,6 +135,28 @@ TEST(MainLoop, EveryControlEventSavesAndEndsWithZero) {
     }
 }
 
+// A page hidden or left (kSaveNow) saves the design as it stands, and the
+// program goes on: what changes after is saved at its end, not before.
+TEST(MainLoop, SaveNowSavesAndTheProgramGoesOn) {
+    Scenario s;
+    CoilDesign savedMeanwhile{};
+    bool holdsLockMeanwhile = true;
+    s.input.keys({"7", "\r"})
+        .control(ControlEvent::kSaveNow)
+        .happen([&] {
+            savedMeanwhile = s.savedDesign();
+            holdsLockMeanwhile = holdsStateLock();
+        })
+        .keys({"\xFFP", "2", "5", "\r"})
+        .key("\x1b");
+    EXPECT_EQ(s.run(), 0);
+    EXPECT_FLOAT_EQ(savedMeanwhile.frequency, 7);
+    EXPECT_FLOAT_EQ(savedMeanwhile.turns, 19);
+    EXPECT_FALSE(holdsLockMeanwhile);  // given back after the save, as the wait had it
+    EXPECT_FLOAT_EQ(s.savedDesign().turns, 25);
+    EXPECT_TRUE(s.input.script.empty());
+}
+
 TEST(MainLoop, ResizeAndSuspendArePassedToTheConsoleAndTheProgramGoesOn) {
     static std::vector<ControlEvent> notices;
     notices.clear();
