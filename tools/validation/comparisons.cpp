@@ -12,6 +12,7 @@
 
 #include "exact_references.h"
 #include "design/tables.h"
+#include "fit/calibration_fit.h"
 #include "model/coil_model.h"
 #include "model/constants.h"
 
@@ -276,6 +277,9 @@ std::vector<FreeCoilRow> compareFreeCoils(const Tables& tables, std::span<const 
         r.turns = std::sqrt(m.wireLength * m.wireLength - m.coilLength * m.coilLength) / (std::numbers::pi * r.diameter);
         const CoilDesign d = coil(tables, r.diameter, m.coilLength, r.turns, m.wireDiameter, 1.0);
         r.modelSrfHz = selfResonantFrequency(evaluate(tables, d).results);
+        // A dip meter's measurement is the self-resonance alone: the fit of
+        // resonanceCal to it.
+        r.resonanceCal = resonanceCalForSelfResonance(d, tables, Calibration{}, m.srfHz);
         rows.push_back(r);
     }
     return rows;
@@ -299,7 +303,17 @@ std::vector<LfCoilRow> compareLfCoils(const Tables& tables, std::span<const LfCo
             d.strands = static_cast<std::int16_t>(-build);
             const Evaluation e = evaluate(tables, d);
             const double l = e.results.effectiveInductance, q = e.results.qualityFactor;
+            // The measurement as one point: X from the stated inductance, R
+            // from X and the stated Q; fitted as velm fit fits it.
+            const double x = 2 * std::numbers::pi * kLfFrequencyMHz * 1e6 * m.inductance;
+            const MeasuredPoint point{kLfFrequencyMHz * 1e6, x / m.q, x};
+            const CalibrationFit fit = fitCalibration(d, std::span(&point, 1), tables);
+            double skin = 1;
+            for (const FittedFactor& f : fit.factors)
+                if (f.factor == kSkinResistanceCal && f.fitted) skin = f.value;
+            if (!fit.ok()) throw std::runtime_error("Phillips' coil cannot be fitted");
             if (first) {
+                r.skinCalLow = r.skinCalHigh = skin;
                 r.lengthLow = r.lengthHigh = length;
                 r.inductanceLow = r.inductanceHigh = l;
                 r.qLow = r.qHigh = q;
@@ -309,6 +323,7 @@ std::vector<LfCoilRow> compareLfCoils(const Tables& tables, std::span<const LfCo
             r.lengthLow = std::fmin(r.lengthLow, length), r.lengthHigh = std::fmax(r.lengthHigh, length);
             r.inductanceLow = std::fmin(r.inductanceLow, l), r.inductanceHigh = std::fmax(r.inductanceHigh, l);
             r.qLow = std::fmin(r.qLow, q), r.qHigh = std::fmax(r.qHigh, q);
+            r.skinCalLow = std::fmin(r.skinCalLow, skin), r.skinCalHigh = std::fmax(r.skinCalHigh, skin);
             r.pitchRatio = std::fmax(r.pitchRatio, length / m.turns / bare);
             if (build == 2) r.lengthHeavy = length;
         }

@@ -150,6 +150,7 @@ struct FreeCoilRow {
     double diameter = 0;   // m, wire centres
     double turns = 0;
     double modelSrfHz = 0;
+    double resonanceCal = 0;  // what velm fit finds from the measured SRF (0: none within 0.1 to 10)
 };
 std::vector<FreeCoilRow> compareFreeCoils(const Tables& tables, std::span<const FreeCoilPoint> coils);
 
@@ -165,6 +166,9 @@ struct LfCoilRow {
     double qLow = 0, qHigh = 0;
     double pitchRatio = 0;                         // pitch over bare wire, the largest of the builds
     double skinRatio = 0;                          // bare wire over skin depth
+    // What velm fit finds from the measured L and Q at kLfFrequencyMHz (R
+    // and X of one point), over the builds: skinResistanceCal.
+    double skinCalLow = 0, skinCalHigh = 0;
 };
 std::vector<LfCoilRow> compareLfCoils(const Tables& tables, std::span<const LfCoilPoint> coils);
 

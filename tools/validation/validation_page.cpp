@@ -345,21 +345,16 @@ std::string resistanceSection(const std::vector<ResistanceRow>& rows) {
     return s;
 }
 
-// The calibration factors `velm fit` finds for each measured coil, in the
-// order of the data files' rows; "" until they are fitted.
-constexpr const char* kFreeCoilFits[] = {"", "", ""};
-constexpr const char* kLfCoilFits[] = {"", ""};
-std::string fitted(std::span<const char* const> fits, std::size_t i) {
-    return i < fits.size() && fits[i][0] != '\0' ? fits[i] : "not fitted yet";
-}
-
 std::string measuredSection(const std::vector<FreeCoilRow>& free, const std::vector<LfCoilRow>& lf) {
     std::string s =
         "\n## Measured coils\n"
         "\n"
         "Published measurements of real coils, each with its source, what was measured and how, the design\n"
-        "as entered in Velm, and Velm's values. \"velm fit\" is the calibration factors `velm fit` finds for\n"
-        "the coil.\n"
+        "as entered in Velm, and Velm's values. \"velm fit\" is the calibration factor `velm fit`'s fit\n"
+        "(`fit/calibration_fit.h`) finds for the coil from what was measured: for a self-resonance alone (a dip\n"
+        "meter's), the resonanceCal that puts the model's SRF on it; for an inductance and a Q at one frequency,\n"
+        "R and X of that one point, which tell skinResistanceCal. Such a factor fits Velm to that coil; it is not\n"
+        "a correction of the model for every coil.\n"
         "\n"
         "### Medhurst's coils\n"
         "\n"
@@ -393,7 +388,8 @@ std::string measuredSection(const std::vector<FreeCoilRow>& free, const std::vec
         longest = std::fmax(longest, r.measured.lengthOverDiameter);
         t.add({format("%.1f", r.measured.coilLength * 1e3), format("%g", r.measured.lengthOverDiameter),
                format("%.2f", r.diameter * 1e3), format("%.2f", r.turns), format("%.1f", r.measured.srfHz * 1e-6),
-               format("%.1f", r.modelSrfHz * 1e-6), format("%.2f", ratio), fitted(kFreeCoilFits, i)});
+               format("%.1f", r.modelSrfHz * 1e-6), format("%.2f", ratio),
+               r.resonanceCal > 0 ? format("resonanceCal %.3f", r.resonanceCal) : std::string("none within 0.1 to 10")});
     }
     s += t.text();
     s += format(
@@ -444,7 +440,7 @@ std::string measuredSection(const std::vector<FreeCoilRow>& free, const std::vec
                format("%.0f to %.0f", r.lengthLow * 1e3, r.lengthHigh * 1e3), format("%g", r.measured.inductance * 1e3),
                format("%.2f to %.2f", r.inductanceLow * 1e3, r.inductanceHigh * 1e3), format("%g", r.measured.q),
                format("%.0f to %.0f", r.qLow, r.qHigh), format("%.2f to %.2f", qLow, qHigh), format("%.2g", r.skinRatio),
-               fitted(kLfCoilFits, i)});
+               format("skinResistanceCal %.2f to %.2f", r.skinCalLow, r.skinCalHigh)});
     }
     s += q.text();
     s += format(
