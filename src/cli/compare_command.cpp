@@ -66,24 +66,6 @@ double worst(const std::vector<double>& v) {
     return w;
 }
 
-// The first change of sign of the reactance from inductive to capacitive,
-// interpolated linearly between the two points in the susceptance
-// B = -X / |Z|^2, which has the same zero and passes through it smoothly
-// where the reactance of a parallel resonance swings from a peak to a
-// trough; 0 when there is none.
-double firstZero(const std::vector<ComparedPoint>& points, Side ComparedPoint::*which) {
-    const auto susceptance = [](const Side& s) { return -s.x / (s.r * s.r + s.x * s.x); };
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const Side &a = points[i - 1].*which, &b = points[i].*which;
-        if (a.x > 0 && b.x <= 0) {
-            const double b0 = susceptance(a), b1 = susceptance(b);
-            const double f0 = points[i - 1].hertz, f1 = points[i].hertz;
-            return f0 + (f1 - f0) * b0 / (b0 - b1);
-        }
-    }
-    return 0;
-}
-
 std::string number(double v, const char* pattern = "%.6g") {
     if (!std::isfinite(v)) return "-";
     char buffer[64];
@@ -95,10 +77,7 @@ std::string megahertz(double hertz) { return hertz > 0 ? number(hertz / 1e6) + "
 
 }  // namespace
 
-int runCompare(Invocation& run) {
-    const auto path = run.option("--measured");
-    if (!path) return run.usageError("--measured FILE is required");
-    const std::string file(*path);
+std::optional<int> readMeasuredFile(Invocation& run, const std::string& file, MeasurementRead& read) {
     FileSystem& files = *run.environment.files;
     const std::optional<std::uint64_t> size = files.fileSize(file);
     if (size && *size > kMaxMeasurementBytes) {
@@ -111,13 +90,21 @@ int runCompare(Invocation& run) {
         run.message("velm: --measured " + inQuotes(file) + ": cannot be opened");
         return kExitNoInput;
     }
-    const MeasurementRead read =
-        readMeasurement(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    read = readMeasurement(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     if (!read.ok()) {
         run.message("velm: --measured " + inQuotes(file) + " line " + std::to_string(read.line) + ": " +
                     escapedText(read.error));
         return kExitDataError;
     }
+    return std::nullopt;
+}
+
+int runCompare(Invocation& run) {
+    const auto path = run.option("--measured");
+    if (!path) return run.usageError("--measured FILE is required");
+    const std::string file(*path);
+    MeasurementRead read;
+    if (const auto code = readMeasuredFile(run, file, read)) return *code;
 
     // The model at every measured frequency, each a full evaluation at the
     // single-precision MHz the design holds.
@@ -126,6 +113,7 @@ int runCompare(Invocation& run) {
     std::vector<CoilResults> results(mhz.size());
     sweepFrequencies(run.design, run.context(), mhz, results, SweepEnd::kAllPoints);
     std::vector<ComparedPoint> points(read.points.size());
+    std::vector<MeasuredPoint> modelPoints(read.points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const CoilResults& r = results[i];
         const double re = r.inputImpedance.re, im = r.inputImpedance.im;
@@ -136,6 +124,7 @@ int runCompare(Invocation& run) {
         }
         const MeasuredPoint& m = read.points[i];
         points[i] = {m.hertz, side(m.hertz, m.resistance, m.reactance), side(m.hertz, re, im)};
+        modelPoints[i] = {m.hertz, re, im};
     }
     Report report = evaluateReport(run.design, run.context());
     report.notes = run.notes;
@@ -145,10 +134,10 @@ int runCompare(Invocation& run) {
                                std::to_string(read.firstRowWithoutImpedance) +
                                ") with an error_code and no impedance left out");
     addValidityNotes(report);
-    const double measuredSrf = firstZero(points, &ComparedPoint::measured);
+    const double measuredSrf = firstReactanceZero(read.points);
     // The model's reactance over the same points, found the same way: what
     // the measured value would be for a coil that is the model.
-    const double modelZero = firstZero(points, &ComparedPoint::model);
+    const double modelZero = firstReactanceZero(modelPoints);
     const double modelSrf = report.results.errorCode == kValid || report.results.errorCode == kNotInductive
                                 ? selfResonantFrequency(report.results)
                                 : 0;

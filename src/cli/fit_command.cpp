@@ -17,9 +17,6 @@ namespace velm::cli {
 
 namespace {
 
-// The largest measurement file read: 64 MiB, some million points.
-constexpr std::size_t kMaxMeasuredBytes = 64u << 20;
-
 constexpr std::string_view kWeights =
     "the relative errors of R and of X at every point, 2 (model - measured) / (|model| + |measured|), each of "
     "weight 1; X's against |Z| / 10 where that is larger (near the self-resonance, where X passes through zero)";
@@ -68,28 +65,6 @@ std::string csvResiduals(const std::string& coil, std::string_view stage, const 
 }
 
 }  // namespace
-
-std::optional<int> readMeasuredFile(Invocation& run, const std::string& file, MeasurementRead& read) {
-    FileSystem& files = *run.environment.files;
-    const std::optional<std::uint64_t> size = files.fileSize(file);
-    if (size && *size > kMaxMeasuredBytes) {
-        run.message("velm: --measured " + inQuotes(file) + ": larger than 64 MiB");
-        return kExitDataError;
-    }
-    const std::optional<std::vector<std::uint8_t>> bytes =
-        size ? files.readFile(file, kMaxMeasuredBytes) : std::nullopt;
-    if (!bytes || bytes->size() != *size) {
-        run.message("velm: --measured " + inQuotes(file) + ": cannot be opened");
-        return kExitNoInput;
-    }
-    read = readMeasurement(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    if (!read.ok()) {
-        run.message("velm: --measured " + inQuotes(file) + " line " + std::to_string(read.line) + ": " +
-                    escapedText(read.error));
-        return kExitDataError;
-    }
-    return std::nullopt;
-}
 
 int runFit(Invocation& run) {
     const std::vector<std::string_view> measured = run.options("--measured");

@@ -27,6 +27,7 @@
 // the next, and every impedance is finite.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,12 @@ struct MeasuredPoint {
     double resistance = 0;  // ohm, the real part of the impedance at the lead ends
     double reactance = 0;   // ohm, its imaginary part
 };
+
+// The first change of sign of a reactance from inductive to capacitive,
+// interpolated linearly in the susceptance B = -X / |Z|^2 (which passes
+// through its zero smoothly where X swings from a peak to a trough); 0 when
+// there is none. As velm compare finds the measured self-resonance.
+double firstReactanceZero(std::span<const MeasuredPoint> points);
 
 struct MeasurementRead {
     std::vector<MeasuredPoint> points;  // empty when the text is not a measurement

@@ -189,20 +189,6 @@ float& factorOf(Calibration& cal, int factor) {
 }
 float factorOf(const Calibration& cal, int factor) { return factorOf(const_cast<Calibration&>(cal), factor); }
 
-double firstReactanceZero(std::span<const MeasuredPoint> points) {
-    const auto susceptance = [](const MeasuredPoint& p) {
-        return -p.reactance / (p.resistance * p.resistance + p.reactance * p.reactance);
-    };
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const MeasuredPoint &a = points[i - 1], &b = points[i];
-        if (a.reactance > 0 && b.reactance <= 0) {
-            const double b0 = susceptance(a), b1 = susceptance(b);
-            return a.hertz + (b.hertz - a.hertz) * b0 / (b0 - b1);
-        }
-    }
-    return 0;
-}
-
 FactorSet defaultFactors(std::span<const MeasuredCoil> coils, const Tables& tables, const Calibration& start) {
     FactorSet chosen{};
     const ModelContext context{&tables, &start, false};

@@ -81,12 +81,6 @@ struct MeasuredCoil {
     std::span<const MeasuredPoint> points;  // rising frequencies, at least one
 };
 
-// The first change of sign of a reactance from inductive to capacitive,
-// interpolated linearly in the susceptance B = -X / |Z|^2 (which passes
-// through its zero smoothly where X swings from a peak to a trough); 0 when
-// there is none. As velm compare finds the measured self-resonance.
-double firstReactanceZero(std::span<const MeasuredPoint> points);
-
 // The factors a fit takes unless told: resonanceCal when a coil's
 // measurement reaches 0.8 of its self-resonance (the model's, or the
 // measured one, whichever is lower) or crosses it; skinResistanceCal for
