@@ -26,6 +26,10 @@ std::string resonateKeysMarkdown();
 
 int runFit(Invocation& run);
 
+// A figure in compare's and fit's text and CSV: printf's pattern, "-" when
+// the value is not finite.
+std::string figureText(double v, const char* pattern = "%.6g");
+
 // A measurement file (export/measurement.h) read through the FileSystem
 // into read; an exit code (the message written) when it cannot be opened
 // (66), is larger than 64 MiB or is no measurement (65, with its line).

@@ -66,16 +66,16 @@ double worst(const std::vector<double>& v) {
     return w;
 }
 
-std::string number(double v, const char* pattern = "%.6g") {
+std::string megahertz(double hertz) { return hertz > 0 ? figureText(hertz / 1e6) + " MHz" : "none in the range"; }
+
+}  // namespace
+
+std::string figureText(double v, const char* pattern) {
     if (!std::isfinite(v)) return "-";
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, pattern, v);
     return buffer;
 }
-
-std::string megahertz(double hertz) { return hertz > 0 ? number(hertz / 1e6) + " MHz" : "none in the range"; }
-
-}  // namespace
 
 std::optional<int> readMeasuredFile(Invocation& run, const std::string& file, MeasurementRead& read) {
     FileSystem& files = *run.environment.files;
@@ -118,7 +118,7 @@ int runCompare(Invocation& run) {
         const CoilResults& r = results[i];
         const double re = r.inputImpedance.re, im = r.inputImpedance.im;
         if (!((r.errorCode == kValid || r.errorCode == kNotInductive) && std::isfinite(re) && std::isfinite(im))) {
-            run.message("velm: compare: no impedance at " + number(read.points[i].hertz / 1e6) +
+            run.message("velm: compare: no impedance at " + figureText(read.points[i].hertz / 1e6) +
                         " MHz: " + std::string(errorText(r.errorCode != kValid ? r.errorCode : kNotInductive)));
             return r.errorCode != kValid ? r.errorCode : kNotInductive;
         }
@@ -241,9 +241,9 @@ int runCompare(Invocation& run) {
             "model_reactance_ohm,reactance_ratio\n";
         run.out += kHeader;
         for (const ComparedPoint& p : points) {
-            std::string line = number(p.hertz, "%.10g");
+            std::string line = figureText(p.hertz, "%.10g");
             const auto add = [&line](double a, double b) {
-                line += ',' + number(a, "%.9g") + ',' + number(b, "%.9g") + ',' + number(ratio(a, b), "%.9g");
+                line += ',' + figureText(a, "%.9g") + ',' + figureText(b, "%.9g") + ',' + figureText(ratio(a, b), "%.9g");
             };
             add(p.measured.l, p.model.l);
             add(p.measured.q, p.model.q);
@@ -255,9 +255,9 @@ int runCompare(Invocation& run) {
         lines.push_back("self-resonance: measured " + megahertz(measuredSrf) + ", model " + megahertz(modelSrf) +
                         "; the model's reactance over the same points: zero at " + megahertz(modelZero));
         lines.push_back("below " + megahertz(below) + " (" + std::to_string(spread.points) +
-                        " points): L ratio median " + number(spread.lMedian, "%.4g") + ", worst " +
-                        number(spread.lWorst, "%.4g") + "; Q ratio median " + number(spread.qMedian, "%.4g") +
-                        ", worst " + number(spread.qWorst, "%.4g"));
+                        " points): L ratio median " + figureText(spread.lMedian, "%.4g") + ", worst " +
+                        figureText(spread.lWorst, "%.4g") + "; Q ratio median " + figureText(spread.qMedian, "%.4g") +
+                        ", worst " + figureText(spread.qWorst, "%.4g"));
         messageNotes(run, lines);
         break;
     }
@@ -279,12 +279,12 @@ int runCompare(Invocation& run) {
             out += line;
         }
         out += "Self-resonance: measured " + megahertz(measuredSrf) + ", model " + megahertz(modelSrf);
-        if (measuredSrf > 0 && modelSrf > 0) out += " (ratio " + number(measuredSrf / modelSrf, "%.4f") + ")";
+        if (measuredSrf > 0 && modelSrf > 0) out += " (ratio " + figureText(measuredSrf / modelSrf, "%.4f") + ")";
         out += "; the model's reactance over the same points: zero at " + megahertz(modelZero) + "\n";
         out += "Below " + megahertz(below) + " (0.8 of the lower self-resonance, " + std::to_string(spread.points) +
-               (spread.points == 1 ? " point" : " points") + "): L ratio median " + number(spread.lMedian, "%.4f") +
-               ", worst " + number(spread.lWorst, "%.4f") + "; Q ratio median " + number(spread.qMedian, "%.4f") +
-               ", worst " + number(spread.qWorst, "%.4f") + "\n";
+               (spread.points == 1 ? " point" : " points") + "): L ratio median " + figureText(spread.lMedian, "%.4f") +
+               ", worst " + figureText(spread.lWorst, "%.4f") + "; Q ratio median " + figureText(spread.qMedian, "%.4f") +
+               ", worst " + figureText(spread.qWorst, "%.4f") + "\n";
         appendTextNotes(out, report.notes);
         break;
     }

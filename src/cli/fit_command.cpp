@@ -29,14 +29,8 @@ struct Coil {
     MeasurementRead read;
 };
 
-std::string shown(double v, const char* pattern = "%.6g") {
-    if (!std::isfinite(v)) return "-";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, v);
-    return buffer;
-}
-std::string shownPercent(double v, const char* pattern = "%+.2f") { return std::isfinite(v) ? shown(100 * v, pattern) + " %" : "-"; }
-std::string shownMegahertz(double hertz) { return hertz > 0 ? shown(hertz / 1e6, "%.4g") + " MHz" : "none"; }
+std::string shownPercent(double v, const char* pattern = "%+.2f") { return std::isfinite(v) ? figureText(100 * v, pattern) + " %" : "-"; }
+std::string shownMegahertz(double hertz) { return hertz > 0 ? figureText(hertz / 1e6, "%.4g") + " MHz" : "none"; }
 
 void residualFields(JsonWriter& json, const CoilResiduals& r) {
     json.beginObject();
@@ -58,10 +52,10 @@ std::string csvResiduals(const std::string& coil, std::string_view stage, const 
         for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         name = quoted + "\"";
     }
-    return std::string(stage) + "," + name + ",,,,," + shown(r.rMedian, "%.9g") + "," + shown(r.rWorst, "%.9g") +
-           "," + shown(r.xMedian, "%.9g") + "," + shown(r.xWorst, "%.9g") + "," +
-           (r.measuredSrf > 0 ? shown(r.measuredSrf, "%.10g") : "") + "," + shown(r.modelSrf, "%.10g") + "," +
-           (std::isfinite(r.srfError) ? shown(r.srfError, "%.9g") : "") + "\n";
+    return std::string(stage) + "," + name + ",,,,," + figureText(r.rMedian, "%.9g") + "," + figureText(r.rWorst, "%.9g") +
+           "," + figureText(r.xMedian, "%.9g") + "," + figureText(r.xWorst, "%.9g") + "," +
+           (r.measuredSrf > 0 ? figureText(r.measuredSrf, "%.10g") : "") + "," + figureText(r.modelSrf, "%.10g") + "," +
+           (std::isfinite(r.srfError) ? figureText(r.srfError, "%.9g") : "") + "\n";
 }
 
 }  // namespace
@@ -131,7 +125,7 @@ int runFit(Invocation& run) {
     const CalibrationFit fit = fitCalibration(fitted, run.tables, run.calibration, chosen);
     if (!fit.ok()) {
         run.message("velm: fit: --measured " + inQuotes(coils[fit.errorCoil].measured) + ": no impedance at " +
-                    shown(fit.errorHertz / 1e6) + " MHz: " + std::string(errorText(fit.errorCode)));
+                    figureText(fit.errorHertz / 1e6) + " MHz: " + std::string(errorText(fit.errorCode)));
         run.dropOutput_ = true;
         return fit.errorCode;
     }
@@ -217,9 +211,9 @@ int runFit(Invocation& run) {
         run.out += "row,name,start,value,uncertainty,fitted,resistance_error_median,resistance_error_worst,"
                    "reactance_error_median,reactance_error_worst,measured_srf_hz,model_srf_hz,srf_error\n";
         for (const FittedFactor& f : fit.factors)
-            run.out += "factor," + std::string(factorName(f.factor)) + "," + shown(f.start, "%.9g") + "," +
-                       shown(f.value, "%.9g") + "," +
-                       (f.fitted && !f.atBound ? shown(f.uncertainty, "%.9g") : std::string()) + "," +
+            run.out += "factor," + std::string(factorName(f.factor)) + "," + figureText(f.start, "%.9g") + "," +
+                       figureText(f.value, "%.9g") + "," +
+                       (f.fitted && !f.atBound ? figureText(f.uncertainty, "%.9g") : std::string()) + "," +
                        (f.fitted ? "1" : "0") + ",,,,,,,\n";
         for (std::size_t i = 0; i < coils.size(); ++i) {
             run.out += csvResiduals(coils[i].measured, "before", fit.before[i]);
@@ -249,10 +243,10 @@ int runFit(Invocation& run) {
             const std::string how = !f.fitted ? "not fitted (see the note)"
                                     : f.atBound ? "at the bound"
                                     : !std::isfinite(f.uncertainty) ? "not known (no more residuals than factors)"
-                                                : "+/- " + shown(f.uncertainty, "%.3g") + " (" +
-                                                      shown(100 * f.uncertainty / f.value, "%.2g") + " %)";
+                                                : "+/- " + figureText(f.uncertainty, "%.3g") + " (" +
+                                                      figureText(100 * f.uncertainty / f.value, "%.2g") + " %)";
             std::snprintf(line, sizeof line, "  %-18s %10s %10s  %s\n", std::string(factorName(f.factor)).c_str(),
-                          shown(f.start, "%.5g").c_str(), shown(f.value, "%.5g").c_str(), how.c_str());
+                          figureText(f.start, "%.5g").c_str(), figureText(f.value, "%.5g").c_str(), how.c_str());
             out += line;
         }
         for (std::size_t i = 0; i < coils.size(); ++i) {
@@ -275,11 +269,11 @@ int runFit(Invocation& run) {
                 out += line;
             }
         }
-        out += "RMS of the residuals: " + shown(fit.rmsBefore, "%.4g") + " before, " +
-               shown(fit.rmsAfter, "%.4g") + " after\n";
+        out += "RMS of the residuals: " + figureText(fit.rmsBefore, "%.4g") + " before, " +
+               figureText(fit.rmsAfter, "%.4g") + " after\n";
         std::string factors;
         for (int f = 0; f < kCalibrationFactorCount; ++f)
-            factors += (f ? ", " : "") + std::string(factorName(f)) + " " + shown(factorOf(fit.fitted, f), "%.6g");
+            factors += (f ? ", " : "") + std::string(factorName(f)) + " " + figureText(factorOf(fit.fitted, f), "%.6g");
         out += "Calibration: " + factors + (write ? " (written to " + escapedText(*write) + ")" : "") + "\n";
         appendTextNotes(out, notes);
         break;

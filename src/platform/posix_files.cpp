@@ -36,6 +36,7 @@
 
 #include "platform/files.h"
 #include "platform/posix_file_calls.h"
+#include "platform/posix_read.h"
 
 namespace velm {
 
@@ -163,13 +164,7 @@ public:
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
     ~FileSource() override { ::close(fd_); }
-    std::size_t read(char* buffer, std::size_t size) override {
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, size);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) return 0;
-        }
-    }
+    std::size_t read(char* buffer, std::size_t size) override { return readSome(fd_, buffer, size); }
 
 private:
     int fd_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/byte_streams.h"
+#include "platform/posix_read.h"
 
 namespace velm {
 
@@ -13,13 +14,7 @@ namespace {
 class FdSource final : public ByteSource {
 public:
     explicit FdSource(int fd) : fd_(fd) {}
-    std::size_t read(char* buffer, std::size_t size) override {
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, size);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) return 0;
-        }
-    }
+    std::size_t read(char* buffer, std::size_t size) override { return readSome(fd_, buffer, size); }
 
 private:
     int fd_;

@@ -18,6 +18,7 @@
 #include "platform/win32_file_calls.h"
 #include "platform/win32_files.h"
 #include "platform/win32_text.h"
+#include "platform/win32_read.h"
 
 namespace velm {
 
@@ -158,12 +159,7 @@ bool moveOver(const std::wstring& from, const std::wstring& to) {
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(HANDLE file) : file_(file) {}
-    std::size_t read(char* buffer, std::size_t size) override {
-        DWORD n = 0;
-        const DWORD ask = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
-        if (!::ReadFile(file_.get(), buffer, ask, &n, nullptr)) return 0;
-        return n;
-    }
+    std::size_t read(char* buffer, std::size_t size) override { return readSome(file_.get(), buffer, size); }
 
 private:
     Handle file_;

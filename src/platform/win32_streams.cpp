@@ -6,6 +6,7 @@
 
 #include "platform/byte_streams.h"
 #include "platform/win32_text.h"
+#include "platform/win32_read.h"
 
 namespace velm {
 
@@ -14,12 +15,7 @@ namespace {
 class HandleSource final : public ByteSource {
 public:
     explicit HandleSource(DWORD which) : which_(which) {}
-    std::size_t read(char* buffer, std::size_t size) override {
-        DWORD n = 0;
-        const DWORD ask = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
-        if (!::ReadFile(::GetStdHandle(which_), buffer, ask, &n, nullptr)) return 0;
-        return n;
-    }
+    std::size_t read(char* buffer, std::size_t size) override { return readSome(::GetStdHandle(which_), buffer, size); }
 
 private:
     DWORD which_;
