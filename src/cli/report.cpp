@@ -627,14 +627,20 @@ void addValidityNotes(Report& report) {
 }
 
 void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
-    // The getters run unrolled (each a direct, inlined call); the values are
-    // then written by one loop, so that the writing code is there once and
-    // not once a field (which made serve slower through the code's size).
+    // The getters run unrolled (each a direct, inlined call) into arrays;
+    // the values are then written by loops, so that the writing code is
+    // there once and not once a field (which made serve slower through the
+    // code's size). The fields that need a valid evaluation are numbers
+    // (their getters return nothing else), written as numbers or nulls.
     std::array<Value, kResultCount> values;
+    std::array<float, kResultCount> numbers{};
+    const bool valid = report.results.errorCode == kValid;
     forEachField<kResultCount>([&](auto i) {
         constexpr const ResultField& f = kResultFields[i.value];
-        if constexpr (f.kind == ResultField::kAlways || f.kind == ResultField::kWhenValid) {
-            values[i.value] = valueOf<i.value>(report, t);
+        if constexpr (f.kind == ResultField::kAlways) {
+            values[i.value] = f.get(report, t);
+        } else if constexpr (f.kind == ResultField::kWhenValid) {
+            if (valid) numbers[i.value] = f.get(report, t).number;
         } else if constexpr (f.kind == ResultField::kWhenDriven) {
             if (report.driven) values[i.value] = valueOf<i.value>(report, t);
         }
@@ -643,19 +649,29 @@ void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
     forEachField<kDesignCount>([&](auto j) { design[j.value] = kDesignFields[j.value].get(report, t); });
     for (std::size_t i = 0; i < kResultCount; ++i) {
         const ResultField& f = kResultFields[i];
-        if (f.kind == ResultField::kDesign) {
-            json.key(f.key);
-            json.beginObject();
-            for (std::size_t j = 0; j < kDesignCount; ++j) writeJson(json, kDesignFields[j].key, design[j]);
-            json.endObject();
-        } else if (f.kind == ResultField::kNotes) {
-            json.key(f.key);
-            json.beginArray();
-            for (const std::string& note : report.notes) json.value(note);
-            json.endArray();
-        } else {
-            if (f.kind == ResultField::kWhenDriven && !report.driven) continue;
-            writeJson(json, f.key, values[i]);
+        switch (f.kind) {
+            case ResultField::kWhenValid:
+                if (valid)
+                    json.field(f.key, numbers[i]);
+                else
+                    json.nullField(f.key);
+                break;
+            case ResultField::kWhenDriven:  // only in a driven report
+                if (report.driven) writeJson(json, f.key, values[i]);
+                break;
+            case ResultField::kAlways: writeJson(json, f.key, values[i]); break;
+            case ResultField::kDesign:
+                json.key(f.key);
+                json.beginObject();
+                for (std::size_t j = 0; j < kDesignCount; ++j) writeJson(json, kDesignFields[j].key, design[j]);
+                json.endObject();
+                break;
+            case ResultField::kNotes:
+                json.key(f.key);
+                json.beginArray();
+                for (const std::string& note : report.notes) json.value(note);
+                json.endArray();
+                break;
         }
     }
 }
@@ -753,26 +769,44 @@ void CsvRows::row(std::string& out, const Report& report, std::span<const std::s
         appendCsvField(out, e);
         out += ',';
     }
+    // As in JSON: the getters unrolled into arrays, the writing in loops.
+    std::array<Value, kResultCount> values;
+    std::array<float, kResultCount> numbers{};
+    const bool valid = report.results.errorCode == kValid;
     forEachField<kResultCount>([&](auto i) {
         constexpr const ResultField& f = kResultFields[i.value];
-        if constexpr (f.kind == ResultField::kNotes) {
-            return;
-        } else if constexpr (f.kind != ResultField::kDesign) {
-            if constexpr (f.kind == ResultField::kWhenDriven) {
-                if (!driven_) return;
-                if (!report.driven) {
-                    out += ',';
-                    return;
-                }
-            }
-            if constexpr (i.value > 0) out += ',';
-            appendCsvValue(out, valueOf<i.value>(report, tables_));
-        } else {
-            forEachField<kDesignCount>([&](auto j) {
-                designColumn(out, entries_[j.value], kDesignFields[j.value].get(report, tables_));
-            });
+        if constexpr (f.kind == ResultField::kAlways) {
+            values[i.value] = f.get(report, tables_);
+        } else if constexpr (f.kind == ResultField::kWhenValid) {
+            if (valid) numbers[i.value] = f.get(report, tables_).number;
+        } else if constexpr (f.kind == ResultField::kWhenDriven) {
+            if (report.driven) values[i.value] = valueOf<i.value>(report, tables_);
         }
     });
+    std::array<Value, kDesignCount> design;
+    forEachField<kDesignCount>([&](auto j) { design[j.value] = kDesignFields[j.value].get(report, tables_); });
+    for (std::size_t i = 0; i < kResultCount; ++i) {
+        const ResultField& f = kResultFields[i];
+        switch (f.kind) {
+            case ResultField::kNotes: break;
+            case ResultField::kDesign:
+                for (std::size_t j = 0; j < kDesignCount; ++j) designColumn(out, entries_[j], design[j]);
+                break;
+            case ResultField::kWhenValid:
+                if (i > 0) out += ',';
+                if (valid) appendNumber(out, numbers[i]);
+                break;
+            case ResultField::kWhenDriven:  // a column only in a driven table, empty in a row that is not
+                if (!driven_) break;
+                if (i > 0) out += ',';
+                if (report.driven) appendCsvValue(out, values[i]);
+                break;
+            case ResultField::kAlways:
+                if (i > 0) out += ',';
+                appendCsvValue(out, values[i]);
+                break;
+        }
+    }
     out += '\n';
 }
 
