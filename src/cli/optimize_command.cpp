@@ -397,6 +397,9 @@ int runOptimize(Invocation& run) {
         asBuilt.notes.push_back("as built: " + what + "; of the " + std::to_string(built.combinations) +
                                 " combinations of the neighbouring values, " + std::to_string(built.holding) + " hold " +
                                 (rlc ? "the RLC Model L" : "the inductance") + " within the limits" +
+                                (built.scanned != 0 ? ", the " + std::string(kDimensionWords[built.scanned - kTurns]) +
+                                                          " scanned over its range"
+                                                    : std::string()) +
                                 (built.adjusted != 0 ? ", the " + std::string(kDimensionWords[built.adjusted - kTurns]) +
                                                            " trimmed to restore it"
                                                      : std::string()));

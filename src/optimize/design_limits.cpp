@@ -1,8 +1,10 @@
-// Map: the limit checks; the trim shared by both searches below; the start
-// brought within the limits (projection and trim, then the scan); the
-// standard values (turns, gauges, Litz rows) and their combinations.
+// Map: the limit checks; the trim shared by both searches below, and the
+// trim over a parameter's whole range that the standard values fall back on;
+// the start brought within the limits (projection and trim, then the scan);
+// the standard values (turns, gauges, Litz rows) and their combinations.
 #include "optimize/design_limits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -57,9 +59,14 @@ struct Best {
 
 // Trims parameter k of design to held within the limits, as the optimizer's
 // correction does; true when the result is valid, holds the inductance and
-// keeps every limit.
+// keeps every limit. The correction steps by the ratio of the inductances
+// from the last valid evaluation: from a design the model cannot build
+// (turns that overlap, say) it has none and cannot move, so such a start
+// fails at once rather than after the correction's whole allowance.
 bool trimWithin(CoilDesign& design, CoilResults& results, const DesignLimits& limits, const ModelContext& context,
                 float held, int k) {
+    evaluateCoil(design, context, results);
+    if (results.errorCode != kValid) return false;
     float diff = 0;
     std::int64_t evaluations = 0;
     if (!trimInductance(design, results, limits.bounds, context, held, k, diff, evaluations, kTrimEvaluations))
@@ -91,6 +98,110 @@ void offerTrims(Best& best, const CoilDesign& design, const DesignLimits& limits
 float scanValue(const ParameterBounds& bounds, int p, int i) {
     const double lo = bounds.min[p], hi = bounds.max[p];
     return static_cast<float>(lo * std::pow(hi / lo, static_cast<double>(i) / (kScanSteps - 1)));
+}
+
+// The trim over parameter k's whole range within the limits, for a design
+// the correction cannot trim: one it cannot build, or one whose inductance
+// lies past a region it cannot build (a coil lengthened from turns that
+// overlap, or shortened only as far as close winding). The range is sampled
+// in kScanSteps equal ratios, with the design's own value; between a sample
+// the model builds and one it does not, the edge is found by bisection (the
+// last value built); between adjacent built samples (edges included) whose
+// differences held - optimizerInductance have opposite signs, the value is
+// found by bisection, down to adjacent floats, the nearer of the two kept.
+// Each value that holds the inductance within every limit is offered; true
+// when one was. Bisection rather than the correction's ratio steps because
+// a bracket ends in some 25 evaluations whatever the model does between its
+// ends, and needs nothing from a start but its place in the range.
+bool offerTrimsOverRange(Best& best, const CoilDesign& design, const DesignLimits& limits,
+                         const ModelContext& context, float held, int k, int scanned) {
+    struct Sample {
+        float value;
+        bool built;
+        float diff;  // held - optimizerInductance, when built
+        bool holds;
+    };
+    CoilDesign d = design;
+    CoilResults r{};
+    const auto sample = [&](float value) {
+        setParameter(d, k, value);
+        evaluateCoil(d, context, r);
+        const bool built = r.errorCode == kValid;
+        return Sample{value, built, built ? held - r.optimizerInductance : 0.0f, built && holdsInductance(r, held)};
+    };
+    // The float halfway between a and b; a or b itself when they are adjacent.
+    const auto halfway = [](float a, float b) {
+        return static_cast<float>(0.5 * (static_cast<double>(a) + static_cast<double>(b)));
+    };
+
+    std::vector<Sample> samples;
+    for (int i = 0; i < kScanSteps; ++i) samples.push_back(sample(scanValue(limits.bounds, k, i)));
+    samples.push_back(sample(clampParameter(limits.bounds, getParameter(design, k), k)));
+    const auto byValue = [](const Sample& a, const Sample& b) { return a.value < b.value; };
+    std::sort(samples.begin(), samples.end(), byValue);
+
+    // The edges of what the model builds.
+    std::vector<Sample> edges;
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        if (samples[i].built == samples[i + 1].built) continue;
+        Sample in = samples[i].built ? samples[i] : samples[i + 1];
+        float out = samples[i].built ? samples[i + 1].value : samples[i].value;
+        for (float m = halfway(in.value, out); m != in.value && m != out; m = halfway(in.value, out)) {
+            const Sample s = sample(m);
+            if (s.built) {
+                in = s;
+            } else {
+                out = m;
+            }
+        }
+        edges.push_back(in);
+    }
+    samples.insert(samples.end(), edges.begin(), edges.end());
+    std::sort(samples.begin(), samples.end(), byValue);
+
+    bool offered = false;
+    const auto offerAt = [&](float value) {
+        setParameter(d, k, value);
+        if (!evaluatedWithin(d, r, limits, context, held)) return;
+        best.offer(d, r, k, scanned);
+        offered = true;
+    };
+    for (const Sample& s : samples)
+        if (s.holds) offerAt(s.value);
+    // The brackets: the built side that falls short and the one past held.
+    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+        Sample a = samples[i], b = samples[i + 1];
+        if (!a.built || !b.built || a.diff == 0 || b.diff == 0 || (a.diff < 0) == (b.diff < 0)) continue;
+        bool built = true;
+        for (float m = halfway(a.value, b.value); m != a.value && m != b.value; m = halfway(a.value, b.value)) {
+            const Sample s = sample(m);
+            if (!s.built) {  // not built between two that are: no value of this bracket to trust
+                built = false;
+                break;
+            }
+            if (s.diff == 0) {
+                a = b = s;
+                break;
+            }
+            ((s.diff < 0) == (a.diff < 0) ? a : b) = s;
+        }
+        if (built) offerAt(std::fabs(a.diff) <= std::fabs(b.diff) ? a.value : b.value);
+    }
+    return offered;
+}
+
+// Trims parameter k of design to held: the correction first, then, if that
+// cannot within the limits, the trim over the whole range. True when a
+// trimmed design was offered.
+bool offerTrim(Best& best, const CoilDesign& design, const DesignLimits& limits, const ModelContext& context,
+               float held, int k, int scanned = 0) {
+    CoilDesign d = design;
+    CoilResults r{};
+    if (trimWithin(d, r, limits, context, held, k)) {
+        best.offer(d, r, k, scanned);
+        return true;
+    }
+    return offerTrimsOverRange(best, design, limits, context, held, k, scanned);
 }
 
 // --- Standard values ---
@@ -282,13 +393,19 @@ BuiltDesign buildOnStandardValues(const CoilDesign& optimum, const DesignLimits&
                 }
                 continue;
             }
+            // Each continuous parameter trimmed alone; when none can, one
+            // stepped over its range and each other trimmed at every step.
             bool holds = false;
-            for (const int k : trims) {
-                CoilDesign trimmed = d;
-                CoilResults r{};
-                if (!trimWithin(trimmed, r, limits, context, held, k)) continue;
-                holds = true;
-                best.offer(trimmed, r, k);
+            for (const int k : trims) holds = offerTrim(best, d, limits, context, held, k) || holds;
+            if (!holds && trims.size() > 1) {
+                for (const int j : trims) {
+                    for (int i = 0; i < kScanSteps; ++i) {
+                        CoilDesign stepped = d;
+                        setParameter(stepped, j, scanValue(limits.bounds, j, i));
+                        for (const int k : trims)
+                            if (k != j) holds = offerTrim(best, stepped, limits, context, held, k, j) || holds;
+                    }
+                }
             }
             if (holds) ++out.holding;
         }
@@ -298,6 +415,7 @@ BuiltDesign buildOnStandardValues(const CoilDesign& optimum, const DesignLimits&
     out.design = best.design;
     out.results = best.results;
     out.adjusted = best.adjusted;
+    out.scanned = best.scanned;
     return out;
 }
 

@@ -11,7 +11,8 @@
 //     (a row of the Litz table for Litz wire) and its turns on multiples of
 //     a step, the neighbours below and above of each tried in every
 //     combination, each brought back to the inductance by a dimension left
-//     continuous, the best that holds it kept.
+//     continuous (or, when none alone can, by one stepped over its range
+//     and another), the best that holds it kept.
 // Computations on a design and a ModelContext; nothing is drawn or kept.
 #pragma once
 
@@ -87,6 +88,7 @@ struct BuiltDesign {
     CoilDesign design{};
     CoilResults results{};
     int adjusted = 0;            // the continuous parameter trimmed; 0: none
+    int scanned = 0;             // the continuous parameter stepped over its range first; 0: none
     int combinations = 0;        // the combinations of neighbours tried
     int holding = 0;             // of those, the ones within the limits that held the inductance
     bool noTurnsInLimits = false;  // no multiple of the step next to the turns lies within the limits
@@ -101,8 +103,13 @@ struct BuiltDesign {
 // each, the table's strand counts of that size next to its count (the
 // strands change with it). Each combination is brought back to held by
 // trimming each selected parameter left continuous (length, then diameter,
-// turns, wire) in turn, or only evaluated when none is left; the one of the
-// highest merit that holds the inductance within every limit is kept.
+// turns, wire) in turn, or only evaluated when none is left. A trim is the
+// optimizer's correction, or, where that cannot within the limits, a search
+// of the parameter's whole range within them, across what the model cannot
+// build (a coil lengthened from turns that overlap); when no one parameter
+// can, each is stepped over its range in equal ratios and each other
+// trimmed at every step. The one of the highest merit that holds the
+// inductance within every limit is kept.
 BuiltDesign buildOnStandardValues(const CoilDesign& optimum, const DesignLimits& limits, const ModelContext& context,
                                   const OptimizerSelection& selected, const StandardValues& standard, float held);
 

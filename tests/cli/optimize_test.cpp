@@ -231,7 +231,21 @@ TEST_F(OptimizeLimitsTest, StandardValuesGiveWholeGaugesLitzRowsAndMultiplesOfTh
         std::vector<std::string> arguments;
         double turnsStep;  // 0: the turns are not rounded
         enum { kGauge, kLitzRow, kAsGiven } wire;
+        Bounds bounds{};
+        const char* note = nullptr;  // in the note on the design as built
     };
+    // 1 mH of 330/46 Litz at 137 kHz: the optimum in a 160 mm tube is close
+    // wound (77.5 turns, a pitch of 1.03 mm), so 78 turns at its length
+    // overlap, and only a coil lengthened past that holds the inductance.
+    ASSERT_EQ(run({"solve", "--inductance", "1mH", "--frequency", "137kHz", "--wire", "330/46", "--diameter", "150mm",
+                   "--length", "200mm", "--save", "litz.vm"})
+                  .code,
+              0);
+    Bounds tube;
+    tube.maxDiameter = 0.16;
+    tube.maxLength = 0.25;
+    Bounds tight = tube;  // 78 turns close wound need 80.3 mm, and 81.5 mm at 160 mm across
+    tight.maxLength = 0.081;
     const Case cases[] = {
         {"a loading coil in a given size",
          {"--frequency", "1.85MHz", "--turns", "49", "--vary", "turns,wire,diameter,length", "--max-diameter", "110mm",
@@ -246,13 +260,22 @@ TEST_F(OptimizeLimitsTest, StandardValuesGiveWholeGaugesLitzRowsAndMultiplesOfTh
           "--standard-wire", "--turns-step", "1"},
          1, Case::kLitzRow},
         {"half turns only", {"--vary", "turns,diameter,length", "--turns-step", "0.5"}, 0.5, Case::kAsGiven},
+        {"close wound, lengthened past the turns that overlap",
+         {"--design", "litz.vm", "--vary", "turns,diameter,length", "--max-diameter", "160mm", "--max-length", "250mm",
+          "--turns-step", "1"},
+         1, Case::kAsGiven, tube, "; of the 2 combinations of the neighbouring values, 1 hold the inductance within "
+                                  "the limits, the length trimmed to restore it"},
+        {"close wound, too short for the length alone",
+         {"--design", "litz.vm", "--turns", "77.49", "--diameter", "160mm", "--length", "79.5mm", "--vary",
+          "turns,diameter,length", "--max-diameter", "160mm", "--max-length", "81mm", "--turns-step", "1"},
+         1, Case::kAsGiven, tight, ", 1 hold the inductance within the limits, the length scanned over its range, the "
+                                   "diameter trimmed to restore it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CliRun r = runJson(c.arguments);
         ASSERT_EQ(r.code, 0) << r.err;
-        Bounds none;
-        expectWithin(r, none);
+        expectWithin(r, c.bounds);
         const CoilDesign d = saved();
         const double steps = d.turns / c.turnsStep;
         EXPECT_EQ(steps, std::nearbyint(steps)) << d.turns;
@@ -265,7 +288,13 @@ TEST_F(OptimizeLimitsTest, StandardValuesGiveWholeGaugesLitzRowsAndMultiplesOfTh
                 break;
             }
             case Case::kLitzRow: EXPECT_TRUE(onLitzRow(d)) << d.strands << " strands of " << d.wireDiameter; break;
-            case Case::kAsGiven: EXPECT_EQ(d.wireDiameter, static_cast<float>(gaugeToDiameter(12))); break;
+            case Case::kAsGiven:  // the start's
+                EXPECT_EQ(d.wireDiameter, static_cast<float>(jsonNumber(r.out, "wire_diameter_m")));
+                EXPECT_EQ(d.strands, jsonNumber(r.out, "strands"));
+                break;
+        }
+        if (c.note != nullptr) {
+            EXPECT_NE(r.out.find(c.note), std::string::npos) << r.out;
         }
         if (c.wire == Case::kGauge && c.turnsStep == 0.25) {
             EXPECT_EQ(d.strands, -2);  // the build stays
