@@ -34,7 +34,7 @@ Report calcReport(const Invocation& run, const std::optional<DriveRequest>& driv
     if (drive) driveReport(report, *drive);
     report.notes = run.notes;
     addValidityNotes(report);
-    if (auto note = turnVoltageNote(report)) report.notes.push_back(std::move(*note));
+    if (auto note = turnVoltageNote(report, run.inTextUnits(report.design).metricUnits != 0)) report.notes.push_back(std::move(*note));
     return report;
 }
 

@@ -55,7 +55,7 @@ std::string gapText(double metres, bool metric) {
 
 }  // namespace
 
-std::optional<std::string> turnVoltageNote(const Report& report) {
+std::optional<std::string> turnVoltageNote(const Report& report, bool metric) {
     if (!report.driven || report.results.errorCode != kValid) return std::nullopt;
     const DriveLevels& d = report.drive;
     if (!(d.turnVoltage > d.gapHolds)) return std::nullopt;
@@ -67,7 +67,7 @@ std::optional<std::string> turnVoltageNote(const Report& report) {
     const TextLine holds = engineeringLine({}, d.gapHolds, "V");
     return "the voltage between adjacent turns, " + volts +
            " (the winding's voltage spread evenly over its turns), is more than the " + holds.number + " " +
-           holds.unit + " their gap of " + gapText(d.turnGap, report.design.metricUnits != 0) +
+           holds.unit + " their gap of " + gapText(d.turnGap, metric) +
            " holds in air (3 kV/mm, a rule of thumb): the turns may arc over";
 }
 

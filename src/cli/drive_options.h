@@ -28,7 +28,8 @@ std::optional<int> readDrive(Invocation& run, std::optional<DriveRequest>& drive
 void driveReport(Report& report, const DriveRequest& request);
 
 // For a driven report whose turns have more volts between them than their
-// gap holds in air (3 kV/mm): the note that says so; else nothing.
-std::optional<std::string> turnVoltageNote(const Report& report);
+// gap holds in air (3 kV/mm): the note that says so, its gap in
+// millimetres when metric (the units of the text output); else nothing.
+std::optional<std::string> turnVoltageNote(const Report& report, bool metric);
 
 }  // namespace velm::cli

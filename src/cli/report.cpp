@@ -286,7 +286,7 @@ constexpr ResultField kResultFields[] = {
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.currentDensity)); },
      {"Current Density", 25,
       [](TextLine& l, const Report& r, float si) {
-          return r.driven && fill(l, line({}, engineeringLine({}, si * 1e-6, "").number, "A/mm\xC2\xB2"));
+          return r.driven && fill(l, engineeringLine({}, si * 1e-6, "A/mm\xC2\xB2"));
       }}},
     {ResultField::kWhenDriven, "wire_loss_w", "W", "with `--power` or `--current`: the power lost in the wire",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.wireLoss)); },

@@ -310,7 +310,7 @@ int runResonate(Invocation& run) {
     std::vector<std::string> notes = run.notes;
     for (ValidityNote& note : validityNotes(coil.design, coil.results)) notes.push_back(std::move(note.text));
     for (const Tuning& t : tank.tunings)
-        if (auto note = turnVoltageNote(t.coil)) notes.push_back("with the " + t.name + " capacitor, " + std::move(*note));
+        if (auto note = turnVoltageNote(t.coil, run.inTextUnits(t.coil.design).metricUnits != 0)) notes.push_back("with the " + t.name + " capacitor, " + std::move(*note));
 
     switch (run.format) {
         case Format::kText:

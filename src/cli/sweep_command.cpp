@@ -487,7 +487,7 @@ int runSweep(Invocation& run) {
         }
         if (drive)
             for (std::size_t k = 0; k < n; ++k)
-                if (turnVoltageNote(block[k]) && arcing++ == 0) firstArcing = first + k;
+                if (turnVoltageNote(block[k], false) && arcing++ == 0) firstArcing = first + k;
         if (!run.passOutput(kPassOutput)) return kExitIoError;  // standard output failed: stop computing
     }
     rows.end(run.out);

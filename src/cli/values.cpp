@@ -259,6 +259,9 @@ Parsed<double> readUnitValue(std::string_view text, std::span<const Unit> units,
     if (q.read != NumberRead::kOk) return rejected<double>(std::string(forms));
     const Unit* u = q.unit.empty() ? &units[bare] : findUnit(units, q.unit);
     if (u == nullptr) return rejected<double>(std::string(forms));
+    // The units are matched without case, but a capital M is mega: 1MW read
+    // as a milliwatt would be a billion times off.
+    if (!q.unit.empty() && q.unit.front() == 'M' && u->name[0] == 'm') return rejected<double>("M is mega, m milli: " + std::string(forms));
     if (zero ? !(q.value >= 0) : !(q.value > 0)) return rejected<double>(std::string(what) + " must be above 0");
     return accepted(u->of(q.value));
 }

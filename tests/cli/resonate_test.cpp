@@ -201,6 +201,23 @@ TEST_F(ResonateTest, TurnVoltageNoteAtTheGapsThreshold) {
             EXPECT_EQ(r.out.find("may arc over") != std::string::npos, ratio > 1) << options[4] << r.out;
         }
     }
+    // The current density keeps its prefix: a million times the power, a
+    // thousand times the density.
+    {
+        const CliRun low = run({"calc", "--power", "1mW"}), high = run({"calc", "--power", "1kW"});
+        EXPECT_NE(low.out.find("11.19 mA/mm\xC2\xB2"), std::string::npos) << low.out;
+        EXPECT_NE(high.out.find(" 11.19 A/mm\xC2\xB2"), std::string::npos) << high.out;
+    }
+    // The note's gap is in the units of the text, as the table's: millimetres
+    // with --units mm for a design in inches.
+    for (const char* units : {"mm", "in"}) {
+        const CliRun r = run({"calc", "--power", "100kW", "--units", units});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::size_t note = r.out.find("their gap of ");
+        ASSERT_NE(note, std::string::npos) << r.out;
+        const std::string unit = std::string(" ") + units + " holds in air";
+        EXPECT_NE(r.out.find(unit, note), std::string::npos) << r.out;
+    }
     // A sweep counts its points past the threshold in one note.
     const CliRun sweep = run({"sweep", "--vary", "frequency", "--from", "1MHz", "--to", "30MHz", "--points", "30",
                               "--power", "30kW", "--format", "text"});
@@ -229,6 +246,8 @@ TEST_F(ResonateTest, BadLevelsBothLevelsAndCoilsNoCapacitorResonatesAreRefused) 
         {{"calc", "--power", "0"}, 64, "velm: --power \"0\": a power must be above 0\n"},
         {{"sweep", "--vary", "turns", "--from", "5", "--to", "9", "--current", "2 volts"}, 64,
          "a current is a number with A or mA"},
+        {{"calc", "--power", "1MW"}, 64, "velm: --power \"1MW\": M is mega, m milli"},  // not a milliwatt
+        {{"calc", "--current", "5MA"}, 64, "M is mega, m milli"},
         {{"calc", "--power", "10W", "--current", "1A"}, 64, "--power and --current both set the level"},
         {{"resonate", "--power", "10W", "--current", "1A"}, 64, "--power and --current both set the level"},
         {{"resonate", "--frequency", "40MHz"}, 5, "above its self-resonance"},
