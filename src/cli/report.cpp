@@ -165,13 +165,13 @@ bool percent(TextLine& l, const Report&, float si) { return fill(l, line({}, mas
 
 // A fixed string for a template argument.
 template <std::size_t N>
-struct Unit {
+struct UnitText {
     char text[N];
-    constexpr Unit(const char (&s)[N]) { std::copy_n(s, N, text); }
+    constexpr UnitText(const char (&s)[N]) { std::copy_n(s, N, text); }
 };
 // A line of the RF level: the value with an SI prefix, in a driven report alone.
-template <double DriveLevels::*Member, Unit U>
-bool driven(TextLine& l, const Report& r, float) {
+template <double DriveLevels::*Member, UnitText U>
+bool drivenLine(TextLine& l, const Report& r, float) {
     return r.driven && fill(l, engineeringLine({}, r.drive.*Member, U.text));
 }
 
@@ -247,25 +247,25 @@ constexpr ResultField kResultFields[] = {
     // The RF level of --power or --current (model/drive.h).
     {ResultField::kWhenDriven, "power_w", "W", "with `--power` or `--current`: the power into the lead ends",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.power)); },
-     {"Power", 17, driven<&DriveLevels::power, "W">}},
+     {"Power", 17, drivenLine<&DriveLevels::power, "W">}},
     {ResultField::kWhenDriven, "current_a", "A", "with `--power` or `--current`: the RF current at the lead ends",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.current)); },
-     {"Current", 18, driven<&DriveLevels::current, "A">}},
+     {"Current", 18, drivenLine<&DriveLevels::current, "A">}},
     {ResultField::kWhenDriven, "voltage_v", "V", "with `--power` or `--current`: the RF voltage across the lead ends",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.voltage)); },
-     {"Voltage", 19, driven<&DriveLevels::voltage, "V">}},
+     {"Voltage", 19, drivenLine<&DriveLevels::voltage, "V">}},
     {ResultField::kWhenDriven, "winding_current_a", "A",
      "with `--power` or `--current`: the current in the winding (the self-capacitance's and the leads' part left out)",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.windingCurrent)); },
-     {"Winding Current", 20, driven<&DriveLevels::windingCurrent, "A">}},
+     {"Winding Current", 20, drivenLine<&DriveLevels::windingCurrent, "A">}},
     {ResultField::kWhenDriven, "winding_voltage_v", "V", "with `--power` or `--current`: the voltage across the winding",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.windingVoltage)); },
-     {"Winding Voltage", 21, driven<&DriveLevels::windingVoltage, "V">}},
+     {"Winding Voltage", 21, drivenLine<&DriveLevels::windingVoltage, "V">}},
     {ResultField::kWhenDriven, "turn_voltage_v", "V",
      "with `--power` or `--current`: the voltage between adjacent turns, the winding's voltage over the turns (spread "
      "evenly, an estimate)",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.turnVoltage)); },
-     {"Turn Voltage", 22, driven<&DriveLevels::turnVoltage, "V">}},
+     {"Turn Voltage", 22, drivenLine<&DriveLevels::turnVoltage, "V">}},
     {ResultField::kWhenDriven, "turn_gap_m", "m",
      "with `--power` or `--current`: the distance between the conductors of adjacent turns (the pitch less the bare "
      "wire, for Litz less the bundle)",
@@ -279,7 +279,7 @@ constexpr ResultField kResultFields[] = {
     {ResultField::kWhenDriven, "gap_holds_v", "V",
      "with `--power` or `--current`: what that gap holds in air at 3 kV/mm (a rule of thumb)",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.gapHolds)); },
-     {"Gap Holds", 24, driven<&DriveLevels::gapHolds, "V">}},
+     {"Gap Holds", 24, drivenLine<&DriveLevels::gapHolds, "V">}},
     {ResultField::kWhenDriven, "current_density_a_per_m2", "A/m²",
      "with `--power` or `--current`: the winding's RMS current over the conductor's area (for Litz a strand's share "
      "over a strand's area)",
@@ -290,16 +290,16 @@ constexpr ResultField kResultFields[] = {
       }}},
     {ResultField::kWhenDriven, "wire_loss_w", "W", "with `--power` or `--current`: the power lost in the wire",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.wireLoss)); },
-     {"Wire Dissipation", 26, driven<&DriveLevels::wireLoss, "W">}},
+     {"Wire Dissipation", 26, drivenLine<&DriveLevels::wireLoss, "W">}},
     {ResultField::kWhenDriven, "lead_loss_w", "W", "with `--power` or `--current`: the power lost in the leads",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.leadLoss)); },
-     {"Lead Dissipation", 27, driven<&DriveLevels::leadLoss, "W">}},
+     {"Lead Dissipation", 27, drivenLine<&DriveLevels::leadLoss, "W">}},
     {ResultField::kWhenDriven, "form_loss_w", "W", "with `--power` or `--current`: the power lost in the form",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.formLoss)); },
-     {"Form Dissipation", 28, driven<&DriveLevels::formLoss, "W">}},
+     {"Form Dissipation", 28, drivenLine<&DriveLevels::formLoss, "W">}},
     {ResultField::kWhenDriven, "radiated_w", "W", "with `--power` or `--current`: the power radiated",
      [](const Report& r, const Tables&) { return number(static_cast<float>(r.drive.radiated)); },
-     {"Radiated", 29, driven<&DriveLevels::radiated, "W">}},
+     {"Radiated", 29, drivenLine<&DriveLevels::radiated, "W">}},
     {ResultField::kAlways, "error_code", "",
      "0, or the model's error 1 to 5 (6 for an inductance `sweep --hold-inductance` cannot hold)",
      [](const Report& r, const Tables&) {

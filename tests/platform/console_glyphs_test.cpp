@@ -23,7 +23,7 @@ TEST(ConsoleGlyphs, PrintableAsciiMicroAndOhmAreThePlotsGlyphs) {
     for (int code = 32; code <= 125; ++code) EXPECT_TRUE(sameGlyph(kConsoleGlyphs[code], kPlotGlyphs[code - 24])) << code;
     EXPECT_TRUE(sameGlyph(kConsoleGlyphs[0xE6], kPlotGlyphs[127 - 24]));  // micro sign
     EXPECT_TRUE(sameGlyph(kConsoleGlyphs[0xEA], kPlotGlyphs[126 - 24]));  // ohm sign
-    EXPECT_TRUE(blank(kConsoleGlyphs[' ']));
+    EXPECT_TRUE(blank(kConsoleGlyphs[0x20]));  // space
     EXPECT_TRUE(blank(kConsoleGlyphs[0]));
 }
 
