@@ -72,7 +72,9 @@ PageAnswer answer(velm::Program& program, std::string_view request, std::span<co
     // its history, its screen and its random generator stay as they were.
     if (request == "warm-up" && numbers.size() == 1 && numbers[0] >= 1 && numbers[0] <= 1e6) {
         const velm::ModelContext context = velm::modelContext(state);
-        const bool valid = designResults(state).errorCode == velm::kValid;
+        velm::CoilResults shown;
+        velm::evaluateCoil(state.design, context, shown);
+        const bool valid = shown.errorCode == velm::kValid;
         const velm::CoilDesign start = valid ? state.design : velm::defaultDesign();
         velm::ParameterBounds bounds = state.bounds;
         if (!valid) {
