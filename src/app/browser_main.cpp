@@ -15,6 +15,7 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "export/circuit_export.h"
+#include "optimize/optimizer.h"
 #include "platform/browser_platform.h"
 #include "plot/plot_picture.h"
 #include "plot/png_encoder.h"
@@ -60,6 +61,31 @@ PageAnswer answer(velm::Program& program, std::string_view request, std::span<co
         for (long i = 0; i < count; ++i) velm::evaluateCoil(design, context, r);
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
         return {r.errorCode == velm::kValid, std::to_string(took.count() / static_cast<double>(count))};
+    }
+    // A search on a copy of the design the screen shows (or the default one
+    // where that cannot be evaluated), with a generator of its own and at
+    // most numbers[0] evaluations, thrown away: the page asks for a few of
+    // these once the first screen is drawn and the page is idle, so that the
+    // browser compiles the model and the optimizer with its optimizing tier
+    // before the user's first Optimize Q (new WebAssembly runs in a baseline
+    // compiler until its functions have run a while). The program's design,
+    // its history, its screen and its random generator stay as they were.
+    if (request == "warm-up" && numbers.size() == 1 && numbers[0] >= 1 && numbers[0] <= 1e6) {
+        const velm::ModelContext context = velm::modelContext(state);
+        velm::CoilResults shown;
+        velm::evaluateCoil(state.design, context, shown);
+        const bool valid = shown.errorCode == velm::kValid;
+        const velm::CoilDesign start = valid ? state.design : velm::defaultDesign();
+        velm::ParameterBounds bounds = state.bounds;
+        if (!valid) {
+            bounds = velm::ParameterBounds{};
+            velm::updateParameterBounds(bounds, start);
+        }
+        velm::RandomGenerator ownRandom;
+        const velm::OptimizerSelection turnsAndLength{true, false, false, true};
+        const velm::OptimizeRun run = velm::optimizeDesign(start, bounds, context, turnsAndLength, ownRandom,
+                                                           static_cast<std::int64_t>(numbers[0]));
+        return {true, std::to_string(run.evaluations)};
     }
     const velm::CoilResults r = designResults(state);
     if (r.errorCode != velm::kValid)

@@ -138,7 +138,10 @@ EM_JS(void, velm_screen_show, (const std::uint8_t* rgba, int width, int height, 
         });
     }
     // From the navigation's start, for scripts/measure-web.
-    if (Module.velmFirstScreenMs === undefined) Module.velmFirstScreenMs = performance.now();
+    if (Module.velmFirstScreenMs === undefined) {
+        Module.velmFirstScreenMs = performance.now();
+        if (Module.velmAfterFirstScreen) Module.velmAfterFirstScreen();
+    }
     if (Module.velmScreenShown) Module.velmScreenShown();
 });
 

@@ -21,6 +21,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
   const report = [];
   try {
     const firstScreens = [], coldOptimizations = [], warmOptimizations = [];
+    let warmedUpFirst = 0;
     for (let i = 0; i < 11; ++i) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
@@ -29,8 +30,9 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
       firstScreens.push(await page.evaluate(() => Module.velmFirstScreenMs));
       // Turns and coil length marked, then the click on Optimize Q timed
       // from the press to the screen drawn after the run: once on the fresh
-      // page (its code not yet compiled by the browser's optimizing tier),
-      // once more after marking the two again.
+      // page (as soon as the steps allow, a fraction of a second after the
+      // first screen; the page's warm-up searches, noted, may have run by
+      // then), once more after marking the two again.
       for (const times of [coldOptimizations, warmOptimizations]) {
         await runStep(page, "click right 20 11");
         await runStep(page, "click right 20 14");
@@ -39,6 +41,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
         await idle(page);
         const bar = await page.evaluate(() => Module.velmScreen.rows[17].trim());
         if (bar !== "Optimize Q") throw new Error(`the action bar offers "${bar}", not Optimize Q`);
+        if (times === coldOptimizations && await page.evaluate(() => Module.velmWarmUpsLeft === 0)) ++warmedUpFirst;
         times.push(await page.evaluate((x, y) => new Promise((resolve) => {
           const canvas = document.getElementById("screen");
           const start = performance.now();
@@ -68,7 +71,8 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
                    `(${Math.min(...firstScreens).toFixed(0)} to ${Math.max(...firstScreens).toFixed(0)}; goal: under 300)`);
     const range = (v) => `median ${median(v).toFixed(1)} ms of ${v.length} (${Math.min(...v).toFixed(1)} to ${Math.max(...v).toFixed(1)})`;
     report.push(`Optimize Q on turns and coil length, click to redrawn screen: first on a fresh page ${range(coldOptimizations)}, ` +
-                `the next ${range(warmOptimizations)} (goal: under 20)`);
+                `the next ${range(warmOptimizations)} (goal: under 20); the page's warm-up searches ` +
+                `had ended before ${warmedUpFirst} of the ${coldOptimizations.length} first runs`);
     const pageBytes = fs.readFileSync(path.join(buildWeb, "velm_page.html"));
     report.push(`the page (one file, WebAssembly inside): ${(pageBytes.length / 1024).toFixed(0)} KB, ` +
                 `${(zlib.gzipSync(pageBytes, {level: 9}).length / 1024).toFixed(0)} KB gzipped (goal: under 300)`);

@@ -4,7 +4,8 @@
 //   program's in-memory console after the same sequence (velm_screen_replay);
 // - the plot opened from the top row equals `velm plot --png` for the same
 //   design pixel for pixel, also after a wheel step in the plot and G;
-// - the design and the saved picture survive a reload.
+// - the design and the saved picture survive a reload;
+// - the searches the page runs while idle change nothing the program shows.
 //   node page_test.js BUILD_WEB VELM VELM_SCREEN_REPLAY
 "use strict";
 const assert = require("assert");
@@ -28,6 +29,11 @@ async function freshPage(browser, url) {
   page.on("pageerror", (e) => pageErrors.push(e.message));
   await page.goto(`${url}/velm_page.html?seed=${seed}`);
   await idle(page);
+  // The searches the page runs once it is idle (to have the browser compile
+  // the optimizer) are over before the first step: the sequences with
+  // Optimize Q then show that they leave the design, the history and the
+  // random generator as they were.
+  await page.waitForFunction(() => Module.velmWarmUpsLeft === 0, {polling: 5, timeout: 10000});
   return {page, context};
 }
 
