@@ -86,7 +86,12 @@ TEST_F(FitTest, TextNamesTheWeightsTheFactorsAndTheResiduals) {
     EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
               "row,name,start,value,uncertainty,fitted,resistance_error_median,resistance_error_worst,"
               "reactance_error_median,reactance_error_worst,measured_srf_hz,model_srf_hz,srf_error");
-    EXPECT_NE(csv.out.find("\nfactor,skinResistanceCal,1,0.6"), std::string::npos) << csv.out;
+    // The factor's row: its start and the fitted value near the 0.6 the
+    // measurement was made with (the last digits are the compiler's).
+    const std::string row = "\nfactor,skinResistanceCal,1,";
+    const std::size_t at = csv.out.find(row);
+    ASSERT_NE(at, std::string::npos) << csv.out;
+    EXPECT_NEAR(std::stod(csv.out.substr(at + row.size())), 0.6, 0.01) << csv.out;
     EXPECT_NE(csv.out.find("\nafter,bench.csv,"), std::string::npos);
     EXPECT_NE(csv.err.find("velm: note: residuals: "), std::string::npos);
 }
