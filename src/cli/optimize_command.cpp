@@ -300,11 +300,13 @@ int runOptimize(Invocation& run) {
                                     : optimizeDesign(run.design, run.bounds, context, selected, random);
     context.pool = nullptr;
     bool retrimmed = false;
+    int retrimScanned = 0;  // the parameter stepped over its range in that trim; 0: none
     const int runTrimmed = result.correctedParameter;
     if (limits.any) {
         // At a limit the one parameter the run trims may be held there, or
         // lengthen the wire past its limit: the best member is then trimmed
-        // by each varied parameter in turn, and kept if that beats the start.
+        // by each varied parameter in turn (over its whole range where the
+        // correction cannot), and kept if that beats the start.
         if (!result.accepted && !result.exhausted) {
             const LimitedDesign best =
                 trimBestMember(first, result.bestMember, limits.limits, context, selected, held);
@@ -312,6 +314,7 @@ int runOptimize(Invocation& run) {
                 result.design = best.design;
                 result.results = best.results;
                 result.correctedParameter = best.adjusted;
+                retrimScanned = best.scanned;
                 result.accepted = retrimmed = true;
             }
         }
@@ -369,6 +372,10 @@ int runOptimize(Invocation& run) {
     }
     if (result.accepted) {
         after.notes.push_back("kept: " + std::string(rlc ? "a lower RLC Model R" : "a higher Q") + " at " + heldWords +
+                              (retrimScanned != 0
+                                   ? ", the " + std::string(kDimensionWords[retrimScanned - kTurns]) +
+                                         " scanned over its range"
+                                   : std::string()) +
                               ", the " + adjusted + " trimmed to restore it" +
                               (retrimmed ? " (the search's own trim, of the " +
                                                std::string(kDimensionWords[runTrimmed - kTurns]) +

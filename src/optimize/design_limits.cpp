@@ -1,5 +1,5 @@
 // Map: the limit checks; the trim shared by both searches below, and the
-// trim over a parameter's whole range that the standard values fall back on;
+// trim over a parameter's whole range that every trim falls back on;
 // the start brought within the limits (projection and trim, then the scan);
 // the standard values (turns, gauges, Litz rows) and their combinations.
 #include "optimize/design_limits.h"
@@ -204,6 +204,28 @@ bool offerTrim(Best& best, const CoilDesign& design, const DesignLimits& limits,
     return offerTrimsOverRange(best, design, limits, context, held, k, scanned);
 }
 
+// The fallback for a design that no correction could trim within the limits
+// (one the model cannot build, one whose inductance lies past what it cannot
+// build, or one from which the correction stops short of the inductance,
+// its difference repeating): each parameter in trims trimmed over its whole range; when none
+// can, each stepped over its range in equal ratios and each other trimmed,
+// the correction first, at every step. The callers' own trims come first,
+// so a design one of those finds is never passed over for one found here.
+void offerTrimsOverRanges(Best& best, const CoilDesign& design, const DesignLimits& limits,
+                          const ModelContext& context, float held, const std::vector<int>& trims) {
+    bool holds = false;
+    for (const int k : trims) holds = offerTrimsOverRange(best, design, limits, context, held, k, 0) || holds;
+    if (holds || trims.size() < 2) return;
+    for (const int j : trims) {
+        for (int i = 0; i < kScanSteps; ++i) {
+            CoilDesign stepped = design;
+            setParameter(stepped, j, scanValue(limits.bounds, j, i));
+            for (const int k : trims)
+                if (k != j) offerTrim(best, stepped, limits, context, held, k, j);
+        }
+    }
+}
+
 // --- Standard values ---
 
 struct WireChoice {
@@ -320,6 +342,9 @@ LimitedDesign startWithinLimits(const CoilDesign& start, const DesignLimits& lim
             }
         }
     }
+    // The projection the model cannot build (turns that overlap in a coil
+    // cut to its length), and no step of the scan it can trim from.
+    if (!best.found) offerTrimsOverRanges(best, projected, limits, context, held, trims);
     if (!best.found) return out;
     out.found = true;
     out.design = best.design;
@@ -334,13 +359,16 @@ LimitedDesign trimBestMember(const CoilDesign& start, const float (&bestMember)[
     CoilDesign member = start;
     for (int p = kTurns; p <= kCoilLength; ++p) setParameter(member, p, bestMember[p - kTurns]);
     Best best;
-    offerTrims(best, member, limits, context, held, selectedInTrimOrder(selected));
+    const std::vector<int> trims = selectedInTrimOrder(selected);
+    offerTrims(best, member, limits, context, held, trims);
+    if (!best.found) offerTrimsOverRanges(best, member, limits, context, held, trims);
     LimitedDesign out;
     if (!best.found) return out;
     out.found = true;
     out.design = best.design;
     out.results = best.results;
     out.adjusted = best.adjusted;
+    out.scanned = best.scanned;
     return out;
 }
 

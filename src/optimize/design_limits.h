@@ -59,10 +59,15 @@ struct LimitedDesign {
 // nothing adjusted): each selected parameter put within its limits, then
 // one of them trimmed to restore held (the start's optimizerInductance);
 // if no trim gives a design within every limit, each selected parameter is
-// scanned over its range in equal ratios, another trimmed at each step. Of
-// the designs within the limits that hold the inductance, the one of the
-// highest merit; none found when there is none. Only the selected
-// parameters change; the caller checks the others against the limits.
+// scanned over its range in equal ratios, another trimmed at each step. If
+// no correction of those can (the projection cannot be built: turns that
+// overlap in a coil cut to its length), each parameter is trimmed over its
+// whole range within the limits, and, when none can, each stepped over its
+// range with each other trimmed, over the whole range where the correction
+// cannot. Of the designs within the limits that hold the inductance, the
+// one of the highest merit; none found when there is none. Only the
+// selected parameters change; the caller checks the others against the
+// limits.
 LimitedDesign startWithinLimits(const CoilDesign& start, const DesignLimits& limits, const ModelContext& context,
                                 const OptimizerSelection& selected, float held);
 
@@ -70,8 +75,11 @@ LimitedDesign startWithinLimits(const CoilDesign& start, const DesignLimits& lim
 // replaced) trimmed back to held by each selected parameter in turn within
 // the limits, the one of the highest merit kept: for a run whose own trim of
 // one parameter could not restore the inductance within them (the
-// parameter held at its limit, or the wire lengthened past its own). None
-// found when no trim holds the inductance within every limit.
+// parameter held at its limit, or the wire lengthened past its own). When
+// no correction can, the same fallback as startWithinLimits' (each
+// parameter's whole range, then one stepped with each other trimmed; then
+// scanned names the stepped one). None found when no trim holds the
+// inductance within every limit.
 LimitedDesign trimBestMember(const CoilDesign& start, const float (&bestMember)[4], const DesignLimits& limits,
                              const ModelContext& context, const OptimizerSelection& selected, float held);
 

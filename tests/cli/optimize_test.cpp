@@ -165,6 +165,18 @@ TEST_F(OptimizeLimitsTest, TheDesignStaysWithinEveryLimit) {
     shorter.maxLength = 0.0762;
     Bounds scanned;  // the default design's wire is 3.085 m
     scanned.maxWireLength = 2.9;
+    // 1 mH of 330/46 Litz, 109.55 turns on 150 mm by 200 mm: cut to 81 mm
+    // the turns overlap, and no trim by the correction can start from there;
+    // 77.49 turns on 160 mm by 79.5 mm hold the inductance.
+    ASSERT_EQ(run({"solve", "--inductance", "1mH", "--frequency", "137kHz", "--wire", "330/46", "--diameter", "150mm",
+                   "--length", "200mm", "--save", "litz.vm"})
+                  .code,
+              0);
+    Bounds tube;
+    tube.maxDiameter = 0.16;
+    tube.maxLength = 0.081;
+    Bounds litzLength;  // met by the start
+    litzLength.maxLength = 0.25;
     const Case cases[] = {
         {"size and wire gauges",
          {"--vary", "turns,wire,diameter,length", "--max-diameter", "3in", "--max-length", "4in", "--min-wire", "14",
@@ -182,6 +194,11 @@ TEST_F(OptimizeLimitsTest, TheDesignStaysWithinEveryLimit) {
         {"merit r", {"--vary", "turns,length", "--merit", "r", "--max-length", "3in"}, shorter, true},
         {"a start only a scan brings within", {"--vary", "turns,diameter,length", "--max-wire-length", "2.9m"},
          scanned},
+        {"a start cut to a length its turns overlap at",
+         {"--design", "litz.vm", "--vary", "turns,diameter,length", "--max-diameter", "160mm", "--max-length", "81mm"},
+         tube},
+        {"a best member the correction stops short of the inductance from",
+         {"--design", "litz.vm", "--vary", "turns,wire", "--max-length", "250mm"}, litzLength},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +227,14 @@ TEST_F(OptimizeLimitsTest, TheDesignStaysWithinEveryLimit) {
                                "within the limits)"),
               std::string::npos)
         << atLimit.out;
+    // From the Litz start's best member the correction of the turns stops
+    // 0.1 % short: the wire trimmed over its range restores the inductance.
+    const CliRun stalled = runJson(cases[8].arguments);
+    EXPECT_NE(stalled.out.find("\"kept\":true"), std::string::npos) << stalled.out;
+    EXPECT_NE(stalled.out.find(", the wire trimmed to restore it (the search's own trim, of the turns, could not "
+                               "within the limits)"),
+              std::string::npos)
+        << stalled.out;
 }
 
 // Whether the wire is on a row of the Litz table: the strand size of one
