@@ -46,10 +46,17 @@ def best(run, repeats=5):
     return min(times)
 
 
-def google_benchmark(program, pattern):
+def google_benchmark(program, pattern, repeats=5):
+    """The best of repeats runs of each benchmark, as the best of velm.evaluate's runs is taken."""
     done = subprocess.run([os.path.join(build, "bench", program), "--benchmark_filter=" + pattern,
-                           "--benchmark_format=json"], capture_output=True, text=True, check=True)
-    return {b["name"]: b["real_time"] / 1000.0 for b in json.loads(done.stdout)["benchmarks"]}  # ms to s
+                           "--benchmark_format=json", "--benchmark_repetitions=%d" % repeats],
+                          capture_output=True, text=True, check=True)
+    times = {}
+    for b in json.loads(done.stdout)["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration":
+            name = b.get("run_name", b["name"])
+            times[name] = min(times.get(name, float("inf")), b["real_time"] / 1000.0)  # ms to s
+    return times
 
 
 cpp = google_benchmark("velm_bench", "BM_EvaluateCoils/batch:1000000/")
