@@ -12,7 +12,9 @@ one.
     taskset -c 0-12 bench/python_evaluate.py BUILD_DIR [THREADS...]
 
 BUILD_DIR is a release build (its python/ and bench/); THREADS 1 2 4 8
-unless given. Run with /usr/bin/python3 and nothing else busy.
+unless given. Run with /usr/bin/python3 and nothing else busy. Each side
+is the best of three rounds, the C++ benchmarks and velm.evaluate taking
+turns.
 """
 import json
 import os
@@ -29,6 +31,7 @@ import velm  # noqa: E402
 
 COUNT = 1000000
 THREADS = [int(t) for t in sys.argv[2:]] or [1, 2, 4, 8]
+ROUNDS = 3
 
 i = np.arange(COUNT)
 # As BM_EvaluateCoils computes them: in float32 from the default design's 19 turns and 4 in.
@@ -46,30 +49,32 @@ def best(run, repeats=5):
     return min(times)
 
 
-def google_benchmark(program, pattern, repeats=5):
-    """The best of repeats runs of each benchmark, as the best of velm.evaluate's runs is taken."""
+def google_benchmark(program, pattern):
     done = subprocess.run([os.path.join(build, "bench", program), "--benchmark_filter=" + pattern,
-                           "--benchmark_format=json", "--benchmark_repetitions=%d" % repeats],
-                          capture_output=True, text=True, check=True)
-    times = {}
-    for b in json.loads(done.stdout)["benchmarks"]:
-        if b.get("run_type", "iteration") == "iteration":
-            name = b.get("run_name", b["name"])
-            times[name] = min(times.get(name, float("inf")), b["real_time"] / 1000.0)  # ms to s
-    return times
+                           "--benchmark_format=json"], capture_output=True, text=True, check=True)
+    return {b["name"]: b["real_time"] / 1000.0 for b in json.loads(done.stdout)["benchmarks"]}  # ms to s
 
 
-cpp = google_benchmark("velm_bench", "BM_EvaluateCoils/batch:1000000/")
-whole = google_benchmark("velm_cli_bench", "BM_DesignsToFieldValues")["BM_DesignsToFieldValues/real_time"]
+# Rounds of the C++ benchmarks and velm.evaluate in turn, the best of each
+# kept, so that both sides see the machine as it was during the same
+# minutes.
+cpp, whole, python = {}, float("inf"), {}
+for _ in range(ROUNDS):
+    for name, t in google_benchmark("velm_bench", "BM_EvaluateCoils/batch:1000000/").items():
+        cpp[name] = min(cpp.get(name, float("inf")), t)
+    whole = min(whole, google_benchmark("velm_cli_bench", "BM_DesignsToFieldValues")["BM_DesignsToFieldValues/real_time"])
+    for threads in THREADS:
+        t = best(lambda: velm.evaluate(turns=turns, length=length, threads=threads), 3)
+        python[threads] = min(python.get(threads, float("inf")), t)
 print("threads  velm.evaluate  evaluateCoils  ratio")
 for threads in THREADS:
-    python = best(lambda: velm.evaluate(turns=turns, length=length, threads=threads))
     c = cpp.get("BM_EvaluateCoils/batch:1000000/threads:%d/real_time" % threads)
-    print("%7d  %10.1f ms  %10s     %s" % (threads, python * 1e3, "%.1f ms" % (c * 1e3) if c else "-",
-                                         "%.2f" % (python / c) if c else "-"))
+    p = python[threads]
+    print("%7d  %10.1f ms  %10s     %s" % (threads, p * 1e3, "%.1f ms" % (c * 1e3) if c else "-",
+                                         "%.2f" % (p / c) if c else "-"))
     if threads == 1:
         print("         the same work in C++ (BM_DesignsToFieldValues): %.1f ms, ratio %.2f"
-              % (whole * 1e3, python / whole))
+              % (whole * 1e3, p / whole))
 
 half = COUNT // 5
 one = best(lambda: velm.evaluate(turns=turns[:half], length=length[:half], threads=1), 3)

@@ -55,9 +55,26 @@ public:
     }
     std::mutex& poolInUse() { return poolInUse_; }
 
+    // The memory of evaluate's results: one float32 array of rows by
+    // count. The last call's is kept and, once nothing but the context holds
+    // it (every array of those results dropped), is the next call's of its
+    // shape: that call writes into pages the process has, where a new
+    // array's pages are found and zeroed by the kernel as they are first
+    // written (a tenth of the time of a million designs). With the GIL held.
+    py::array_t<float> results(py::ssize_t rows, py::ssize_t count) {
+        py::object spare = std::move(spare_);
+        if (spare && Py_REFCNT(spare.ptr()) == 1) {
+            auto a = py::reinterpret_steal<py::array_t<float>>(spare.release());
+            if (a.ndim() == 2 && a.shape(0) == rows && a.shape(1) == count) return a;
+        }
+        return py::array_t<float>({rows, count});
+    }
+    void keepResults(py::array_t<float> results) { spare_ = std::move(results); }
+
 private:
     std::unique_ptr<EvaluationPool> pool_;
     std::mutex poolInUse_;
+    py::object spare_;
 };
 
 // What one call was given: the design's values (their texts kept here,
@@ -351,7 +368,7 @@ void prepareAlone(Batch& b) {
 // designs: key -> a str or number, a 1-d float64 array of count values, or
 // a list of count str. threads: 0 for the context's pool, 1 for the calling
 // thread alone, more for a pool of that many made for the call. The
-// numbers of the results are the rows of one float32 array, so that one
+// results are the rows of one float32 array (Context::results), so that one
 // allocation holds them all (NumPy asks the kernel for huge pages for one
 // that large), each key's array a row.
 py::tuple evaluate(Context& context, const py::dict& design, std::size_t count, const py::dict& files, int threads) {
@@ -394,16 +411,17 @@ py::tuple evaluate(Context& context, const py::dict& design, std::size_t count, 
     std::vector<std::size_t> numberFields;
     for (std::size_t f = 0; f < keys.size(); ++f)
         if (keys[f] != "error_code" && keys[f] != "error") numberFields.push_back(f);
-    py::array_t<float> numbers({static_cast<py::ssize_t>(numberFields.size()), static_cast<py::ssize_t>(count)});
-    for (std::size_t r = 0; r < numberFields.size(); ++r) {
-        const std::size_t f = numberFields[r];
-        b.outputs[f].numbers = numbers.mutable_data(static_cast<py::ssize_t>(r));
+    // The numbers' rows, then the error codes' row viewed as int32.
+    const auto rows = static_cast<py::ssize_t>(numberFields.size());
+    py::array_t<float> numbers = context.results(rows + 1, static_cast<py::ssize_t>(count));
+    for (py::ssize_t r = 0; r < rows; ++r) {
+        const std::size_t f = numberFields[static_cast<std::size_t>(r)];
+        b.outputs[f].numbers = numbers.mutable_data(r);
         out[py::str(std::string(keys[f]))] = numbers.attr("__getitem__")(r);
     }
-    py::array_t<std::int32_t> errorCodes(static_cast<py::ssize_t>(count));
     for (std::size_t f = 0; f < keys.size(); ++f)
-        if (keys[f] == "error_code") b.outputs[f].integers = errorCodes.mutable_data();
-    out["error_code"] = errorCodes;
+        if (keys[f] == "error_code") b.outputs[f].integers = reinterpret_cast<std::int32_t*>(numbers.mutable_data(rows));
+    out["error_code"] = numbers.attr("__getitem__")(rows).attr("view")("int32");
 
     {
         py::gil_scoped_release released;
@@ -419,6 +437,7 @@ py::tuple evaluate(Context& context, const py::dict& design, std::size_t count, 
         }
     }
     if (!b.failure.empty()) throw py::value_error(b.failure);
+    context.keepResults(std::move(numbers));
     return py::make_tuple(out, notesOf(p->errors.text));
 }
 

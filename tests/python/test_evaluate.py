@@ -108,3 +108,19 @@ def test_gil_released_while_evaluating():
     finally:
         sys.setswitchinterval(interval)
     assert state["done"] and progress > 10
+
+
+def test_results_held_are_never_written_again():
+    # The memory of results nobody holds is the next call's; results that
+    # are held, whole or one array of them, keep theirs.
+    first = velm.evaluate(turns=np.array([5.0, 10.0]))
+    kept = {k: v.copy() for k, v in first.items()}
+    second = velm.evaluate(turns=np.array([20.0, 30.0]))
+    assert all(np.array_equal(first[k], kept[k], equal_nan=True) for k in kept)
+    q, codes = second["q"], second["error_code"]
+    q_then, codes_then = q.copy(), codes.copy()
+    del first, second
+    third = velm.evaluate(turns=np.array([7.0, 60.0]))  # 60 turns of 12 AWG overlap in 4 in: error 1
+    assert np.array_equal(q, q_then) and np.array_equal(codes, codes_then)
+    assert third["error_code"].tolist() == [0, 1] and np.isnan(third["q"][1])
+    assert third["q"][0] == np.float32(velm.calc(turns=7.0)["q"])
