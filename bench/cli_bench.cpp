@@ -6,6 +6,7 @@
 // same designs (its goal: within 1.5 times serve's time).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -144,11 +145,13 @@ void BM_Sweep10000Text(benchmark::State& state) {
 BENCHMARK(BM_Sweep10000Text)->Unit(benchmark::kMillisecond);
 
 // What velm.evaluate does for each of a million designs, in C++ on one
-// thread: the design built from two numbers by the design options' rule
+// thread: the designs built from two numbers by the design options' rule
 // (turns and length spread as bench/model_bench.cpp's BM_EvaluateCoils
-// spreads them), the designs evaluated 256 at a time with evaluateCoils,
-// and every number of the field table read. bench/python_evaluate.py sets
-// velm.evaluate beside this and beside evaluateCoils alone.
+// spreads them: the first by applyDesignValues, each other as a copy of it
+// with its own numbers, applyNumber), evaluated 256 at a time with
+// evaluateCoils, and every number of the field table written into columns
+// (resultColumns). bench/python_evaluate.py sets velm.evaluate beside this
+// and beside evaluateCoils alone.
 void BM_DesignsToFieldValues(benchmark::State& state) {
     constexpr std::size_t kCount = 1000000, kBlock = 256;
     velm::Tables tables;
@@ -156,40 +159,40 @@ void BM_DesignsToFieldValues(benchmark::State& state) {
     velm::padTableNames(tables);
     const velm::Calibration cal;
     const velm::ModelContext context{&tables, &cal, false};
-    const velm::CoilDesign start = velm::defaultDesign();
-    velm::ParameterBounds startBounds{};
-    velm::updateParameterBounds(startBounds, start);
+    velm::CoilDesign first = velm::defaultDesign();
     std::vector<double> turns(kCount), length(kCount);
     for (std::size_t i = 0; i < kCount; ++i) {
-        turns[i] = start.turns * (0.95f + 0.1f * static_cast<float>(i % 17) / 17.0f);
-        length[i] = start.coilLength * (0.95f + 0.1f * static_cast<float>(i % 13) / 13.0f);
+        turns[i] = first.turns * (0.95f + 0.1f * static_cast<float>(i % 17) / 17.0f);
+        length[i] = first.coilLength * (0.95f + 0.1f * static_cast<float>(i % 13) / 13.0f);
     }
+    velm::ParameterBounds bounds{};
+    velm::updateParameterBounds(bounds, first);
+    velm::cli::DesignValues given{};
+    given[velm::cli::kTurnsOption] = {true, {}, turns[0], true};
+    given[velm::cli::kLengthOption] = {true, {}, length[0], true};
+    std::vector<std::string> notes;
+    static_cast<void>(velm::cli::applyDesignValues(given, tables, cal, first, bounds, notes));
     const std::size_t keys = velm::cli::resultKeys().size();
     std::vector<float> out(kCount * keys);
+    std::vector<std::int32_t> codes(kCount);
+    std::vector<velm::cli::ResultColumn> columns(keys);
+    const auto keyList = velm::cli::resultKeys();
+    const std::size_t errorField =
+        static_cast<std::size_t>(std::find(keyList.begin(), keyList.end(), "error_code") - keyList.begin());
     std::vector<velm::CoilDesign> designs(kBlock);
     std::vector<velm::CoilResults> results(kBlock);
-    std::vector<velm::cli::FieldValue> values(keys);
-    std::vector<std::string> notes;
-    velm::cli::Report report;
     for (auto _ : state) {
         for (std::size_t begin = 0; begin < kCount; begin += kBlock) {
             const std::size_t n = std::min(kBlock, kCount - begin);
             for (std::size_t k = 0; k < n; ++k) {
-                velm::cli::DesignValues given{};
-                given[velm::cli::kTurnsOption] = {true, {}, turns[begin + k], true};
-                given[velm::cli::kLengthOption] = {true, {}, length[begin + k], true};
-                designs[k] = start;
-                velm::ParameterBounds bounds = startBounds;
-                notes.clear();
-                static_cast<void>(velm::cli::applyDesignValues(given, tables, cal, designs[k], bounds, notes));
+                designs[k] = first;
+                velm::cli::applyNumber(velm::cli::kTurnsOption, turns[begin + k], bounds, designs[k]);
+                velm::cli::applyNumber(velm::cli::kLengthOption, length[begin + k], bounds, designs[k]);
             }
             velm::evaluateCoils(std::span(designs.data(), n), context, std::span(results.data(), n));
-            for (std::size_t k = 0; k < n; ++k) {
-                report.design = designs[k];
-                report.results = results[k];
-                velm::cli::resultValues(report, tables, values);
-                for (std::size_t f = 0; f < keys; ++f) out[(begin + k) * keys + f] = values[f].number;
-            }
+            for (std::size_t f = 0; f < keys; ++f) columns[f] = {out.data() + f * kCount + begin, nullptr};
+            columns[errorField] = {nullptr, codes.data() + begin};
+            velm::cli::resultColumns(std::span(designs.data(), n), std::span(results.data(), n), tables, columns);
         }
         benchmark::DoNotOptimize(out.data());
     }

@@ -12,7 +12,9 @@ one.
     taskset -c 0-12 bench/python_evaluate.py BUILD_DIR [THREADS...]
 
 BUILD_DIR is a release build (its python/ and bench/); THREADS 1 2 4 8
-unless given. Run with /usr/bin/python3 and nothing else busy.
+unless given. Run with /usr/bin/python3 and nothing else busy. Each side
+is the best of three rounds, the C++ benchmarks and velm.evaluate taking
+turns.
 """
 import json
 import os
@@ -29,6 +31,7 @@ import velm  # noqa: E402
 
 COUNT = 1000000
 THREADS = [int(t) for t in sys.argv[2:]] or [1, 2, 4, 8]
+ROUNDS = 3
 
 i = np.arange(COUNT)
 # As BM_EvaluateCoils computes them: in float32 from the default design's 19 turns and 4 in.
@@ -52,17 +55,26 @@ def google_benchmark(program, pattern):
     return {b["name"]: b["real_time"] / 1000.0 for b in json.loads(done.stdout)["benchmarks"]}  # ms to s
 
 
-cpp = google_benchmark("velm_bench", "BM_EvaluateCoils/batch:1000000/")
-whole = google_benchmark("velm_cli_bench", "BM_DesignsToFieldValues")["BM_DesignsToFieldValues/real_time"]
+# Rounds of the C++ benchmarks and velm.evaluate in turn, the best of each
+# kept, so that both sides see the machine as it was during the same
+# minutes.
+cpp, whole, python = {}, float("inf"), {}
+for _ in range(ROUNDS):
+    for name, t in google_benchmark("velm_bench", "BM_EvaluateCoils/batch:1000000/").items():
+        cpp[name] = min(cpp.get(name, float("inf")), t)
+    whole = min(whole, google_benchmark("velm_cli_bench", "BM_DesignsToFieldValues")["BM_DesignsToFieldValues/real_time"])
+    for threads in THREADS:
+        t = best(lambda: velm.evaluate(turns=turns, length=length, threads=threads), 3)
+        python[threads] = min(python.get(threads, float("inf")), t)
 print("threads  velm.evaluate  evaluateCoils  ratio")
 for threads in THREADS:
-    python = best(lambda: velm.evaluate(turns=turns, length=length, threads=threads))
     c = cpp.get("BM_EvaluateCoils/batch:1000000/threads:%d/real_time" % threads)
-    print("%7d  %10.1f ms  %10s     %s" % (threads, python * 1e3, "%.1f ms" % (c * 1e3) if c else "-",
-                                         "%.2f" % (python / c) if c else "-"))
+    p = python[threads]
+    print("%7d  %10.1f ms  %10s     %s" % (threads, p * 1e3, "%.1f ms" % (c * 1e3) if c else "-",
+                                         "%.2f" % (p / c) if c else "-"))
     if threads == 1:
         print("         the same work in C++ (BM_DesignsToFieldValues): %.1f ms, ratio %.2f"
-              % (whole * 1e3, python / whole))
+              % (whole * 1e3, p / whole))
 
 half = COUNT // 5
 one = best(lambda: velm.evaluate(turns=turns[:half], length=length[:half], threads=1), 3)

@@ -401,6 +401,40 @@ std::optional<OptionError> applyDesignValues(const DesignValues& values, const T
     return a.failure;
 }
 
+// The parameter of an option that applies alone, or -1. Applier::apply
+// stores these through store() after the wire and the form of the turns
+// are set (a turn count always has the bounds of a count); the wire's
+// outside diameter that --inside-diameter and the others add or take off
+// does not depend on them, and nothing else reads them.
+int aloneParameter(int option) {
+    switch (option) {
+        case kFrequencyOption: return kFrequency;
+        case kTurnsOption: return kTurns;
+        case kDiameterOption: return kCoilDiameter;
+        case kLengthOption: return kCoilLength;
+        case kLeadLengthOption: return kLeadLength;
+        case kFormWallOption: return kFormWall;
+        default: return -1;
+    }
+}
+
+bool appliesAlone(int option) { return aloneParameter(option) >= 0; }
+
+bool applyNumber(int option, double number, const ParameterBounds& bounds, CoilDesign& design) {
+    const int p = aloneParameter(option);
+    if (p < 0) return false;
+    OptionValue v;
+    v.given = true;
+    v.isNumber = true;
+    v.number = number;
+    const Parsed<double> read = option == kFrequencyOption ? readFrequencyValue(v)
+                                : option == kTurnsOption   ? readTurnsValue(v)
+                                                           : readLengthValue(v, design.metricUnits != 0);
+    if (!read.ok()) return false;
+    setParameter(design, p, clampParameter(bounds, static_cast<float>(read.value), p));
+    return true;
+}
+
 double wireOuterDiameter(const CoilDesign& design, const Tables& t, const Calibration& cal) {
     // The wire's diameters come right after the turn count in the model's
     // pass, whatever the coil: a copy with turns enough to pass that test.

@@ -84,6 +84,19 @@ std::optional<OptionError> applyDesignValues(const DesignValues& values, const T
                                              CoilDesign& design, ParameterBounds& bounds,
                                              std::vector<std::string>& notes);
 
+// One number (in SI units) of the frequency, the turn count, the diameter,
+// the length, the lead length or the form wall, as applyDesignValues stores
+// it: read and clamped to its parameter's bounds, which no other value
+// changes, into one parameter that no other value's application reads. So
+// designs that differ only in such numbers are made by applyDesignValues
+// once (for the first) and by applyNumber of each one's numbers onto a copy
+// of that design, with the bounds it left: bit for bit the designs that
+// applyDesignValues makes of each, without the notes. False, the design
+// unchanged, for a number that applyDesignValues refuses (it gives the
+// message) and for any other option.
+bool appliesAlone(int option);
+bool applyNumber(int option, double number, const ParameterBounds& bounds, CoilDesign& design);
+
 // The outside diameter of the design's wire (with its insulation, or the
 // Litz bundle's), as the model takes it.
 double wireOuterDiameter(const CoilDesign& design, const Tables& t, const Calibration& cal);

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "cli/design_options.h"
 #include "cli/message_text.h"
@@ -55,6 +56,9 @@ struct ResultField {
     std::string_view key, unit, meaning;
     Getter get;
     TextForm text{};
+    // A share of the input power: the getter's value is this member of
+    // lossPercents, which a reader of many designs computes once for all three.
+    double LossPercents::*loss = nullptr;
 };
 
 // A field that is one of a few words: the document lists them after its meaning.
@@ -204,15 +208,15 @@ constexpr ResultField kResultFields[] = {
      {"Q", 3, [](TextLine& l, const Report&, float si) { return fill(l, line({}, masked("########", si))); }}},
     {ResultField::kWhenValid, "form_loss_percent", "%", "the share of the input power lost in the form",
      [](const Report& r, const Tables&) { return number(static_cast<float>(formLossPercent(r.design, r.results))); },
-     {"Form Loss", 4, percent}},
+     {"Form Loss", 4, percent}, &LossPercents::form},
     {ResultField::kWhenValid, "lead_loss_percent", "%", "the share of the input power lost in the leads",
      [](const Report& r, const Tables&) { return number(static_cast<float>(leadLossPercent(r.design, r.results))); },
-     {"Lead Loss", 5, percent}},
+     {"Lead Loss", 5, percent}, &LossPercents::lead},
     {ResultField::kWhenValid, "radiation_loss_percent", "%", "the share of the input power lost in radiation",
      [](const Report& r, const Tables&) {
          return number(static_cast<float>(radiationLossPercent(r.design, r.results)));
      },
-     {"Radiation Loss", 6, percent}},
+     {"Radiation Loss", 6, percent}, &LossPercents::radiation},
     {ResultField::kWhenValid, "radiation_resistance_ohm", "Ω",
      "the radiation resistance included (0 with `--radiation none`)",
      [](const Report& r, const Tables&) { return number(r.results.radiationResistance); },
@@ -705,6 +709,34 @@ void resultValues(const Report& report, const Tables& t, std::span<FieldValue> o
         if constexpr (f.kind == ResultField::kAlways || f.kind == ResultField::kWhenValid)
             out[n++] = valueOf<i.value>(report, t);
     });
+}
+
+void resultColumns(std::span<const CoilDesign> designs, std::span<const CoilResults> results, const Tables& t,
+                   std::span<const ResultColumn> columns) {
+    Report report;
+    for (std::size_t d = 0; d < designs.size(); ++d) {
+        report.design = designs[d];
+        report.results = results[d];
+        const bool valid = report.results.errorCode == kValid;
+        const LossPercents loss = valid ? lossPercents(report.design, report.results) : LossPercents{};
+        std::size_t n = 0;
+        forEachField<kResultCount>([&](auto i) {
+            constexpr const ResultField& f = kResultFields[i.value];
+            if constexpr (f.kind == ResultField::kAlways || f.kind == ResultField::kWhenValid) {
+                const ResultColumn& c = columns[n++];
+                if (c.numbers == nullptr && c.integers == nullptr) return;
+                Value v;
+                if constexpr (f.loss != nullptr) {
+                    v = valid ? number(static_cast<float>(loss.*f.loss)) : none();
+                } else {
+                    v = valueOf<i.value>(report, t);
+                }
+                if (c.numbers != nullptr)
+                    c.numbers[d] = v.kind == Value::kNumber ? v.number : std::numeric_limits<float>::quiet_NaN();
+                if (c.integers != nullptr) c.integers[d] = static_cast<std::int32_t>(v.integer);
+            }
+        });
+    }
 }
 
 void designValues(const Report& report, const Tables& t, std::span<FieldValue> out) {

@@ -166,6 +166,18 @@ std::span<const std::string_view> designKeys();
 // A report's values of them, in the same order; out holds as many as the keys.
 void resultValues(const Report& report, const Tables& t, std::span<FieldValue> out);
 void designValues(const Report& report, const Tables& t, std::span<FieldValue> out);
+// resultValues of many designs at once (the reports of designs[d] and
+// results[d], without notes or a failure), each result into a column of its
+// own: one ResultColumn for each key, its element d written, a number as
+// its float (NaN for null), a whole number as an int32; a key whose column
+// has neither pointer, and a text, is skipped. The shares of the input
+// power lost are found together (lossPercents), bit for bit as resultValues.
+struct ResultColumn {
+    float* numbers = nullptr;
+    std::int32_t* integers = nullptr;
+};
+void resultColumns(std::span<const CoilDesign> designs, std::span<const CoilResults> results, const Tables& t,
+                   std::span<const ResultColumn> columns);
 
 // The key list of docs/command-line.md, made from the field table: the
 // results' keys, then the design's, each a Markdown table of key, unit and

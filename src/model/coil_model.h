@@ -161,5 +161,11 @@ Complex coilVoltageRatio(const CoilDesign& design, const CoilResults& r);
 double formLossPercent(const CoilDesign& design, const CoilResults& r);
 double leadLossPercent(const CoilDesign& design, const CoilResults& r);
 double radiationLossPercent(const CoilDesign& design, const CoilResults& r);
+// The three shares at once, each bit for bit the function's above, for a
+// reader of all three (the input power and the voltage ratio found once).
+struct LossPercents {
+    double form, lead, radiation;
+};
+LossPercents lossPercents(const CoilDesign& design, const CoilResults& r);
 
 }  // namespace velm

@@ -76,4 +76,15 @@ double radiationLossPercent(const CoilDesign& design, const CoilResults& r) {
     return 100.0 * powerIn(r.coilImpedance, r.radiationResistance, coilVoltageRatio(design, r)) / inputPower(r);
 }
 
+// The three functions above with the input power and the voltage ratio
+// computed once: the same operations on the same values, so the same bits.
+LossPercents lossPercents(const CoilDesign& design, const CoilResults& r) {
+    const double total = inputPower(r);
+    const Complex ratio = coilVoltageRatio(design, r);
+    const double atCoil = powerIn(r.tankImpedance, r.tankImpedance.re, ratio);
+    return {100.0 * powerIn(r.selfCapImpedance, r.selfCapImpedance.re, ratio) / total,
+            100.0 * std::fabs(total - atCoil) / total,
+            100.0 * powerIn(r.coilImpedance, r.radiationResistance, ratio) / total};
+}
+
 }  // namespace velm

@@ -55,9 +55,26 @@ public:
     }
     std::mutex& poolInUse() { return poolInUse_; }
 
+    // The memory of evaluate's results: one float32 array of rows by
+    // count. The last call's is kept and, once nothing but the context holds
+    // it (every array of those results dropped), is the next call's of its
+    // shape: that call writes into pages the process has, where a new
+    // array's pages are found and zeroed by the kernel as they are first
+    // written (a tenth of the time of a million designs). With the GIL held.
+    py::array_t<float> results(py::ssize_t rows, py::ssize_t count) {
+        py::object spare = std::move(spare_);
+        if (spare && Py_REFCNT(spare.ptr()) == 1) {
+            auto a = py::reinterpret_steal<py::array_t<float>>(spare.release());
+            if (a.ndim() == 2 && a.shape(0) == rows && a.shape(1) == count) return a;
+        }
+        return py::array_t<float>({rows, count});
+    }
+    void keepResults(py::array_t<float> results) { spare_ = std::move(results); }
+
 private:
     std::unique_ptr<EvaluationPool> pool_;
     std::mutex poolInUse_;
+    py::object spare_;
 };
 
 // What one call was given: the design's values (their texts kept here,
@@ -226,27 +243,26 @@ struct Column {
     std::vector<std::string> texts;
 };
 
-// The results of evaluate that are numbers (floats), in the field table's
-// order, and the error codes.
-struct Outputs {
-    std::vector<std::size_t> numberFields;  // indices into resultKeys()
-    std::size_t errorField = 0;
-    std::vector<float*> numbers;
-    std::int32_t* errorCodes = nullptr;
-};
-
 // The work of one evaluate call, shared among the pool's threads in
 // chunks of designs, each chunk in blocks: the block's designs built from
 // the columns, evaluated together (evaluateCoils, on the thread that holds
-// the chunk), and their results read through the field table into the
-// arrays. A block's records stay in the thread's cache, and no record of
-// all the designs at once is ever made.
+// the chunk), and their results written by the field table straight into
+// the output arrays (resultColumns). A block's records stay in the thread's
+// cache, and no record of all the designs at once is ever made.
 struct Batch {
     const Invocation* run = nullptr;
     const std::vector<Column>* columns = nullptr;
     std::size_t count = 0;
     std::size_t chunks = 1;
-    Outputs outputs;
+    // When every column of one value per design holds numbers that apply
+    // alone (cli/design_options.h: appliesAlone), the first design as
+    // applyDesignValues made it and the bounds it left: each design is a
+    // copy of it with its own numbers applied.
+    bool alone = false;
+    CoilDesign first{};
+    ParameterBounds firstBounds{};
+    // One output per result key: its array's data, or none (a text).
+    std::vector<ResultColumn> outputs;
     // The first design (lowest index) whose values cannot be used, and why.
     std::mutex failureLock;
     std::size_t failedDesign = std::numeric_limits<std::size_t>::max();
@@ -259,55 +275,59 @@ struct Batch {
 
 constexpr std::size_t kBlock = 256;
 
-// The designs first to last into designs; false (the failure recorded) at
-// one whose values cannot be used.
-bool buildDesigns(Batch& b, std::size_t first, std::size_t last, CoilDesign* designs, DesignValues& values,
-                  std::vector<std::string>& notes) {
-    for (std::size_t i = first; i < last; ++i) {
-        for (const Column& column : *b.columns) {
-            OptionValue& v = values[static_cast<std::size_t>(column.option)];
-            if (column.numbers != nullptr) {
-                v.given = true;
-                v.isNumber = true;
-                v.number = column.numbers[i];
-            } else if (!column.texts.empty()) {
-                v.given = true;
-                v.isNumber = false;
-                v.text = column.texts[i];
-            } else {
-                v = column.same;
-            }
+// The values of design i.
+void valuesOf(const Batch& b, std::size_t i, DesignValues& values) {
+    for (const Column& column : *b.columns) {
+        OptionValue& v = values[static_cast<std::size_t>(column.option)];
+        if (column.numbers != nullptr) {
+            v.given = true;
+            v.isNumber = true;
+            v.number = column.numbers[i];
+        } else if (!column.texts.empty()) {
+            v.given = true;
+            v.isNumber = false;
+            v.text = column.texts[i];
+        } else {
+            v = column.same;
         }
-        CoilDesign& design = designs[i - first];
-        design = b.run->design;
-        ParameterBounds bounds = b.run->bounds;
-        notes.clear();
-        if (const auto e = applyDesignValues(values, b.run->tables, b.run->calibration, design, bounds, notes)) {
-            const std::lock_guard lock(b.failureLock);
-            if (i < b.failedDesign) {
-                b.failedDesign = i;
-                b.failure = "velm: --" + e->key + " " + inQuotes(e->value) + ": " + e->reason;
-            }
-            return false;
+    }
+}
+
+// Design i by applyDesignValues; false (the failure recorded) when its
+// values cannot be used.
+bool buildDesign(Batch& b, std::size_t i, CoilDesign& design, DesignValues& values, std::vector<std::string>& notes) {
+    valuesOf(b, i, values);
+    design = b.run->design;
+    ParameterBounds bounds = b.run->bounds;
+    notes.clear();
+    if (const auto e = applyDesignValues(values, b.run->tables, b.run->calibration, design, bounds, notes)) {
+        const std::lock_guard lock(b.failureLock);
+        if (i < b.failedDesign) {
+            b.failedDesign = i;
+            b.failure = "velm: --" + e->key + " " + inQuotes(e->value) + ": " + e->reason;
         }
+        return false;
     }
     return true;
 }
 
-void readResults(Batch& b, std::size_t first, std::size_t last, const CoilDesign* designs,
-                 const CoilResults* results, std::vector<FieldValue>& values) {
-    Report report;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
+// The designs first to last into designs; false at one whose values cannot
+// be used.
+bool buildDesigns(Batch& b, std::size_t first, std::size_t last, CoilDesign* designs, DesignValues& values,
+                  std::vector<std::string>& notes) {
     for (std::size_t i = first; i < last; ++i) {
-        report.design = designs[i - first];
-        report.results = results[i - first];
-        resultValues(report, b.run->tables, values);
-        for (std::size_t f = 0; f < b.outputs.numberFields.size(); ++f) {
-            const FieldValue& v = values[b.outputs.numberFields[f]];
-            b.outputs.numbers[f][i] = v.kind == FieldValue::kNumber ? v.number : nan;
+        CoilDesign& design = designs[i - first];
+        bool built = b.alone;
+        if (built) {
+            design = b.first;
+            for (const Column& column : *b.columns)
+                if (column.numbers != nullptr && !applyNumber(column.option, column.numbers[i], b.firstBounds, design))
+                    built = false;
         }
-        b.outputs.errorCodes[i] = static_cast<std::int32_t>(values[b.outputs.errorField].integer);
+        // A number applyNumber refuses: applyDesignValues gives the message.
+        if (!built && !buildDesign(b, i, design, values, notes)) return false;
     }
+    return true;
 }
 
 void evaluateChunk(void* context, std::size_t c) {
@@ -315,7 +335,7 @@ void evaluateChunk(void* context, std::size_t c) {
     const auto [first, last] = b.chunk(c);
     std::vector<CoilDesign> designs(kBlock);
     std::vector<CoilResults> results(kBlock);
-    std::vector<FieldValue> values(resultKeys().size());
+    std::vector<ResultColumn> outputs(b.outputs.size());
     DesignValues given{};
     std::vector<std::string> notes;
     const ModelContext model = b.run->context();  // no pool: this thread evaluates its own blocks
@@ -323,13 +343,34 @@ void evaluateChunk(void* context, std::size_t c) {
         const std::size_t end = std::min(last, begin + kBlock), n = end - begin;
         if (!buildDesigns(b, begin, end, designs.data(), given, notes)) return;
         evaluateCoils(std::span(designs.data(), n), model, std::span(results.data(), n));
-        readResults(b, begin, end, designs.data(), results.data(), values);
+        for (std::size_t f = 0; f < outputs.size(); ++f) {
+            outputs[f].numbers = b.outputs[f].numbers != nullptr ? b.outputs[f].numbers + begin : nullptr;
+            outputs[f].integers = b.outputs[f].integers != nullptr ? b.outputs[f].integers + begin : nullptr;
+        }
+        resultColumns(std::span(designs.data(), n), std::span(results.data(), n), b.run->tables, outputs);
     }
+}
+
+// Whether the designs can be made as copies of the first with their own
+// numbers (Batch::alone), and if so that first design.
+void prepareAlone(Batch& b) {
+    for (const Column& column : *b.columns)
+        if (!column.texts.empty() || (column.numbers != nullptr && !appliesAlone(column.option))) return;
+    if (b.count == 0) return;
+    DesignValues values{};
+    valuesOf(b, 0, values);
+    b.first = b.run->design;
+    b.firstBounds = b.run->bounds;
+    std::vector<std::string> notes;
+    b.alone = !applyDesignValues(values, b.run->tables, b.run->calibration, b.first, b.firstBounds, notes);
 }
 
 // designs: key -> a str or number, a 1-d float64 array of count values, or
 // a list of count str. threads: 0 for the context's pool, 1 for the calling
-// thread alone, more for a pool of that many made for the call.
+// thread alone, more for a pool of that many made for the call. The
+// results are the rows of one float32 array (Context::results), so that one
+// allocation holds them all (NumPy asks the kernel for huge pages for one
+// that large), each key's array a row.
 py::tuple evaluate(Context& context, const py::dict& design, std::size_t count, const py::dict& files, int threads) {
     CallInput in;
     takeFiles(in, files);
@@ -366,23 +407,25 @@ py::tuple evaluate(Context& context, const py::dict& design, std::size_t count, 
     b.chunks = std::clamp<std::size_t>((count + kBlock - 1) / kBlock, 1, EvaluationPool::kMaxItems);
     py::dict out;
     const auto keys = resultKeys();
-    std::vector<py::array_t<float>> numberArrays;
-    for (std::size_t f = 0; f < keys.size(); ++f) {
-        if (keys[f] == "error_code") {
-            b.outputs.errorField = f;
-        } else if (keys[f] != "error") {
-            numberArrays.emplace_back(static_cast<py::ssize_t>(count));
-            b.outputs.numberFields.push_back(f);
-            b.outputs.numbers.push_back(numberArrays.back().mutable_data());
-            out[py::str(std::string(keys[f]))] = numberArrays.back();
-        }
+    b.outputs.resize(keys.size());
+    std::vector<std::size_t> numberFields;
+    for (std::size_t f = 0; f < keys.size(); ++f)
+        if (keys[f] != "error_code" && keys[f] != "error") numberFields.push_back(f);
+    // The numbers' rows, then the error codes' row viewed as int32.
+    const auto rows = static_cast<py::ssize_t>(numberFields.size());
+    py::array_t<float> numbers = context.results(rows + 1, static_cast<py::ssize_t>(count));
+    for (py::ssize_t r = 0; r < rows; ++r) {
+        const std::size_t f = numberFields[static_cast<std::size_t>(r)];
+        b.outputs[f].numbers = numbers.mutable_data(r);
+        out[py::str(std::string(keys[f]))] = numbers.attr("__getitem__")(r);
     }
-    py::array_t<std::int32_t> errorCodes(static_cast<py::ssize_t>(count));
-    b.outputs.errorCodes = errorCodes.mutable_data();
-    out["error_code"] = errorCodes;
+    for (std::size_t f = 0; f < keys.size(); ++f)
+        if (keys[f] == "error_code") b.outputs[f].integers = reinterpret_cast<std::int32_t*>(numbers.mutable_data(rows));
+    out["error_code"] = numbers.attr("__getitem__")(rows).attr("view")("int32");
 
     {
         py::gil_scoped_release released;
+        prepareAlone(b);
         if (threads == 1) {
             for (std::size_t c = 0; c < b.chunks; ++c) evaluateChunk(&b, c);
         } else if (threads == 0) {
@@ -394,6 +437,7 @@ py::tuple evaluate(Context& context, const py::dict& design, std::size_t count, 
         }
     }
     if (!b.failure.empty()) throw py::value_error(b.failure);
+    context.keepResults(std::move(numbers));
     return py::make_tuple(out, notesOf(p->errors.text));
 }
 

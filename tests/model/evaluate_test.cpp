@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "model/coil_model.h"
@@ -363,6 +365,38 @@ TEST(LeadTest, WholeTurnCountPutsTheLeadsOnOneSide) {
     d.turns = 19.5f;
     const double spacing = evaluateTraced(d).trace.leadSpacing;
     EXPECT_REL(spacing, std::hypot(0.0508f, 0.1016f), 1e-7);
+}
+
+// The three shares found together are each share's function, bit for bit,
+// with and without leads and radiation, near and far from self-resonance.
+TEST(LossTest, SharesFoundTogetherAreEachShareAlone) {
+    struct Case {
+        float leadLength;
+        std::uint8_t radiationMode, formShape, formType;
+        float frequency, turns;
+    };
+    const Case cases[] = {{0.0254f, 0, 0, 0, 14.0f, 19.0f}, {0.0f, 0, 0, 0, 14.0f, 19.0f},
+                          {0.05f, 3, 2, 2, 28.0f, 12.5f},   {0.0f, 1, 0, 1, 1.8f, 40.0f},
+                          {0.3f, 2, 3, 4, 30.0f, 19.0f},    {0.0254f, 3, 1, 3, 0.2f, 7.25f}};
+    for (const Case& c : cases) {
+        CoilDesign d = defaultDesign();
+        d.leadLength = c.leadLength;
+        d.radiationMode = c.radiationMode;
+        d.formShape = c.formShape;
+        d.formType = c.formType;
+        d.frequency = c.frequency;
+        d.turns = c.turns;
+        const CoilResults r = evaluate(d);
+        ASSERT_EQ(r.errorCode, kValid) << c.frequency << " MHz, " << c.turns << " turns";
+        const LossPercents shares = lossPercents(d, r);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(shares.form), std::bit_cast<std::uint64_t>(formLossPercent(d, r)));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(shares.lead), std::bit_cast<std::uint64_t>(leadLossPercent(d, r)));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(shares.radiation),
+                  std::bit_cast<std::uint64_t>(radiationLossPercent(d, r)));
+        EXPECT_GT(shares.form, 0.0);
+        EXPECT_EQ(shares.lead > 0.0, c.leadLength > 0.0f);
+        EXPECT_EQ(shares.radiation > 0.0, c.radiationMode != 0);
+    }
 }
 
 // Designs read from a file are never corrected, so the model must give a

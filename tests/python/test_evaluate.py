@@ -36,6 +36,26 @@ def test_arrays_equal_calc_design_by_design(rng, threads):
     check_against_calc(results, [dict(d, metal="Silver") for d in designs])
 
 
+@pytest.mark.parametrize("shared", [dict(wire="330/46", inside_diameter="30mm", radiation="both"),
+                                    dict(wire="14", magnet_wire="2", turns_per_length="6/in", shape="hexagon")])
+def test_numbers_over_shared_values_equal_calc(rng, shared):
+    # Arrays of numbers alone over texts every design shares, within the
+    # bounds and beyond them (clamped as calc clamps them).
+    n = 120
+    columns = {
+        "frequency": [rng.choice([rng.uniform(1e5, 1e8), 2e9, 0.0]) for _ in range(n)],
+        "length": [rng.choice([rng.uniform(5e-3, 0.2), 20.0, 0.0]) for _ in range(n)],
+        "lead_length": [rng.uniform(0, 0.05) for _ in range(n)],
+        "form_wall": [rng.uniform(0, 5e-3) for _ in range(n)],
+    }
+    if "turns_per_length" not in shared:
+        columns["turns"] = [rng.choice([rng.uniform(1, 60), 20000.0, 0.0]) for _ in range(n)]
+    if "inside_diameter" not in shared:
+        columns["diameter"] = [rng.choice([rng.uniform(5e-3, 0.15), 30.0]) for _ in range(n)]
+    results = velm.evaluate({k: np.array(v) for k, v in columns.items()}, **shared)
+    check_against_calc(results, [dict({k: v[i] for k, v in columns.items()}, **shared) for i in range(n)])
+
+
 def test_broadcast_shapes_and_texts():
     turns = np.array([[5.0], [10.0], [20.0]])
     wire = np.array(["12", "330/46", "0.5mm", "24"])
@@ -52,6 +72,11 @@ def test_bad_value_raises_the_command_lines_message():
         velm.evaluate(turns=np.array([3.0, -2.0, 5.0]))
     with pytest.raises(ValueError) as c:
         velm.calc(turns=-2.0)
+    assert str(e.value) == str(c.value)
+    with pytest.raises(ValueError) as e:
+        velm.evaluate(frequency=np.array([7e6, 14e6, float("nan"), -1.0]), length=0.05)
+    with pytest.raises(ValueError) as c:
+        velm.calc(frequency=float("nan"), length=0.05)
     assert str(e.value) == str(c.value)
     with pytest.raises(TypeError):
         velm.evaluate(turns_typo=np.ones(3))
@@ -83,3 +108,19 @@ def test_gil_released_while_evaluating():
     finally:
         sys.setswitchinterval(interval)
     assert state["done"] and progress > 10
+
+
+def test_results_held_are_never_written_again():
+    # The memory of results nobody holds is the next call's; results that
+    # are held, whole or one array of them, keep theirs.
+    first = velm.evaluate(turns=np.array([5.0, 10.0]))
+    kept = {k: v.copy() for k, v in first.items()}
+    second = velm.evaluate(turns=np.array([20.0, 30.0]))
+    assert all(np.array_equal(first[k], kept[k], equal_nan=True) for k in kept)
+    q, codes = second["q"], second["error_code"]
+    q_then, codes_then = q.copy(), codes.copy()
+    del first, second
+    third = velm.evaluate(turns=np.array([7.0, 60.0]))  # 60 turns of 12 AWG overlap in 4 in: error 1
+    assert np.array_equal(q, q_then) and np.array_equal(codes, codes_then)
+    assert third["error_code"].tolist() == [0, 1] and np.isnan(third["q"][1])
+    assert third["q"][0] == np.float32(velm.calc(turns=7.0)["q"])

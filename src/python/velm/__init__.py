@@ -137,7 +137,11 @@ def evaluate(designs=None, *, threads=None, **fields):
     is a number, as float32 (the model's precision; equal to velm.calc's
     value of the same design rounded to float32), NaN for a design whose
     error makes it so, and "error_code" (int32: 0, or the model's error 1
-    to 5). Values beyond the bounds are clamped as calc clamps them.
+    to 5). Values beyond the bounds are clamped as calc clamps them. The
+    arrays are rows of one array (the error codes' viewed as int32): each
+    is a view, and any one of them kept keeps the memory of all. Once none
+    is held, the module keeps that memory for its next call of the same
+    size.
 
     threads: None for the module's pool (every usable processor; one call
     at a time holds it, a second waits), 1 for the calling thread alone
