@@ -55,8 +55,7 @@ for how in windowclose xkill "xkill while opening"; do
   screen | grep -qE 'X Error|XIO|SDL' && fail "$how: a library's message is on the console"
   openPlot "$how, opened again"
   curveShown "$wid" || fail "$how: no curve in the window opened again"
-  xdotool key --window "$wid" Escape 2>/dev/null
-  waitPlotGone "$wid" || fail "$how: the window opened again did not close"
+  escapeUntilGone "$wid" || fail "$how: the window opened again did not close"
   for _ in $(seq 100); do ignoresSigpipe || break; sleep 0.05; done  # the closing ends after the window goes
   ignoresSigpipe && fail "$how: SIGPIPE is still ignored with the window closed"
   sleep 0.3
@@ -73,16 +72,14 @@ notice "no server"
 startX
 openPlot "server back"
 curveShown "$wid" || fail "server back: no curve"
-xdotool key --window "$wid" Escape 2>/dev/null
-waitPlotGone "$wid" || fail "server back: the window did not close"
+escapeUntilGone "$wid" || fail "server back: the window did not close"
 sleep 0.3
 finish "server ended with the window open"
 
 # The X server ends while the window is closed, after one opening.
 start
 openPlot "before the server ends"
-xdotool key --window "$wid" Escape 2>/dev/null
-waitPlotGone "$wid" || fail "the window did not close"
+escapeUntilGone "$wid" || fail "the window did not close"
 sleep 0.3
 stopX
 notice "server ended with the window closed"

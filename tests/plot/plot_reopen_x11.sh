@@ -26,8 +26,7 @@ for i in 1 2 3 4 5; do
   if grep -qE 'lib(GL|GLX|EGL|OpenGL)[^/]*\.so|dri/|libLLVM' "/proc/$pid/maps"; then
     fail "opening $i: an OpenGL library is loaded: $(grep -oE '[^/]*(GL|EGL|dri|LLVM)[^/]*\.so[^ ]*' "/proc/$pid/maps" | sort -u | tr '\n' ' ')"
   fi
-  xdotool key --window "$wid" Escape 2>/dev/null
-  waitPlotGone "$wid" || fail "closing $i: the window stayed"
+  escapeUntilGone "$wid" || fail "closing $i: the window stayed"
   sleep 0.3  # keys typed while the window closes are dropped with the typed-ahead ones
 done
 setTurnsTo7 "after five openings"
@@ -44,8 +43,7 @@ for _ in $(seq 100); do [ "$(state)" = T ] && break; sleep 0.02; done
 kill -CONT "$pid"
 for _ in $(seq 100); do [ "$(tm display -p -t v '#{alternate_on}')" = 1 ] && break; sleep 0.02; done
 [ "$(tm display -p -t v '#{alternate_on}#{mouse_any_flag}')" = 11 ] || fail "continued, the console was not set up again"
-xdotool key --window "$wid" Escape 2>/dev/null
-waitPlotGone "$wid" || fail "after Ctrl+Z the window did not close on Escape"
+escapeUntilGone "$wid" || fail "after Ctrl+Z the window did not close on Escape"
 sleep 0.3
 waitFor "Turns         >   7.00" "after Ctrl+Z the console is not shown again"
 
@@ -55,8 +53,7 @@ pane=w startEnv="-u XDG_RUNTIME_DIR SDL_VIDEODRIVER=wayland,x11" start
 pane=w click 10 1
 wid=$(newPlotWindow "") || fail "the second program opened no plot window"
 curveShown "$wid" || fail "no curve in the second program's window"
-xdotool key --window "$wid" Escape 2>/dev/null
-waitPlotGone "$wid" || fail "the second program's window stayed"
+escapeUntilGone "$wid" || fail "the second program's window stayed"
 sleep 0.3
 pane=w screen | tr -d "\n" | grep -q XDG_RUNTIME_DIR && fail "a library's message is on the second program's console"
 pane=w endWithEscape "second program"

@@ -18,8 +18,7 @@ openPlot() {  # what
   wid=$(newPlotWindow "") || fail "$1: no plot window"
 }
 closePlot() {  # what
-  xdotool key --window "$wid" Escape 2>/dev/null
-  waitPlotGone "$wid" || fail "$1: the window did not close on Escape"
+  escapeUntilGone "$wid" || fail "$1: the window did not close on Escape"
   sleep 0.3  # keys typed while the window closes are dropped with the typed-ahead ones
 }
 killPlot() {  # what

@@ -98,6 +98,16 @@ waitPlotGone() {  # window id
   for _ in $(seq 600); do plotWindows | grep -qx "$1" || return 0; sleep 0.05; done
   return 1
 }
+# Escape sent to the window until it goes: a key sent through the server
+# while the window is still being mapped can be lost on a loaded machine
+# (the program then never saw it); 30 s in all, as waitPlotGone.
+escapeUntilGone() {  # window id
+  for _ in $(seq 15); do
+    xdotool key --window "$1" Escape 2>/dev/null
+    for _ in $(seq 40); do plotWindows | grep -qx "$1" || return 0; sleep 0.05; done
+  done
+  return 1
+}
 # The window shows the yellow Q curve.
 curveShown() {  # window id
   local n=0
