@@ -606,6 +606,34 @@ void designColumn(std::string& out, Entry& e, const Value& v) {
     std::memcpy(e.text, out.data() + start, e.length);
 }
 
+// A report's fields for a writer: the getters run unrolled (each a direct,
+// inlined call) into arrays, which the writers then walk in loops, so that
+// the writing code stands once and not once a field (written out a field at
+// a time it made serve and the CSV sweep slower through the code's size).
+// The fields that need a valid evaluation are numbers (their getters return
+// nothing else); those of the RF level are there only in a driven report.
+struct FieldArrays {
+    std::array<Value, kResultCount> values;
+    std::array<float, kResultCount> numbers{};
+    std::array<Value, kDesignCount> design;
+};
+FieldArrays gatherFields(const Report& report, const Tables& t) {
+    FieldArrays a;
+    const bool valid = report.results.errorCode == kValid;
+    forEachField<kResultCount>([&](auto i) {
+        constexpr const ResultField& f = kResultFields[i.value];
+        if constexpr (f.kind == ResultField::kAlways) {
+            a.values[i.value] = f.get(report, t);
+        } else if constexpr (f.kind == ResultField::kWhenValid) {
+            if (valid) a.numbers[i.value] = f.get(report, t).number;
+        } else if constexpr (f.kind == ResultField::kWhenDriven) {
+            if (report.driven) a.values[i.value] = valueOf<i.value>(report, t);
+        }
+    });
+    forEachField<kDesignCount>([&](auto j) { a.design[j.value] = kDesignFields[j.value].get(report, t); });
+    return a;
+}
+
 }  // namespace
 
 std::string_view errorText(int errorCode) {
@@ -631,26 +659,9 @@ void addValidityNotes(Report& report) {
 }
 
 void writeJsonFields(JsonWriter& json, const Report& report, const Tables& t) {
-    // The getters run unrolled (each a direct, inlined call) into arrays;
-    // the values are then written by loops, so that the writing code is
-    // there once and not once a field (which made serve slower through the
-    // code's size). The fields that need a valid evaluation are numbers
-    // (their getters return nothing else), written as numbers or nulls.
-    std::array<Value, kResultCount> values;
-    std::array<float, kResultCount> numbers{};
+    const FieldArrays fields = gatherFields(report, t);
+    const auto& [values, numbers, design] = fields;
     const bool valid = report.results.errorCode == kValid;
-    forEachField<kResultCount>([&](auto i) {
-        constexpr const ResultField& f = kResultFields[i.value];
-        if constexpr (f.kind == ResultField::kAlways) {
-            values[i.value] = f.get(report, t);
-        } else if constexpr (f.kind == ResultField::kWhenValid) {
-            if (valid) numbers[i.value] = f.get(report, t).number;
-        } else if constexpr (f.kind == ResultField::kWhenDriven) {
-            if (report.driven) values[i.value] = valueOf<i.value>(report, t);
-        }
-    });
-    std::array<Value, kDesignCount> design;
-    forEachField<kDesignCount>([&](auto j) { design[j.value] = kDesignFields[j.value].get(report, t); });
     for (std::size_t i = 0; i < kResultCount; ++i) {
         const ResultField& f = kResultFields[i];
         switch (f.kind) {
@@ -801,22 +812,9 @@ void CsvRows::row(std::string& out, const Report& report, std::span<const std::s
         appendCsvField(out, e);
         out += ',';
     }
-    // As in JSON: the getters unrolled into arrays, the writing in loops.
-    std::array<Value, kResultCount> values;
-    std::array<float, kResultCount> numbers{};
+    const FieldArrays fields = gatherFields(report, tables_);
+    const auto& [values, numbers, design] = fields;
     const bool valid = report.results.errorCode == kValid;
-    forEachField<kResultCount>([&](auto i) {
-        constexpr const ResultField& f = kResultFields[i.value];
-        if constexpr (f.kind == ResultField::kAlways) {
-            values[i.value] = f.get(report, tables_);
-        } else if constexpr (f.kind == ResultField::kWhenValid) {
-            if (valid) numbers[i.value] = f.get(report, tables_).number;
-        } else if constexpr (f.kind == ResultField::kWhenDriven) {
-            if (report.driven) values[i.value] = valueOf<i.value>(report, tables_);
-        }
-    });
-    std::array<Value, kDesignCount> design;
-    forEachField<kDesignCount>([&](auto j) { design[j.value] = kDesignFields[j.value].get(report, tables_); });
     for (std::size_t i = 0; i < kResultCount; ++i) {
         const ResultField& f = kResultFields[i];
         switch (f.kind) {

@@ -495,11 +495,11 @@ py::tuple runCommand(const std::string& command, const std::string& form,
 
 // The options of a command: (name, whether it is a flag, the form it belongs to alone).
 std::vector<std::tuple<std::string, bool, std::string>> commandOptions(const std::string& command) {
-    const CommandSpec* spec = findCommand(command);
-    if (spec == nullptr) throw py::value_error("no such command " + command);
+    const CommandSpec* entry = findCommand(command);
+    if (entry == nullptr) throw py::value_error("no such command " + command);
     std::vector<std::tuple<std::string, bool, std::string>> out;
-    for (const OptionSpec& o : spec->options)
-        out.emplace_back(std::string(o.name), o.isFlag(), std::string(formOf(*spec, o)));
+    for (const OptionSpec& o : entry->options)
+        out.emplace_back(std::string(o.name), o.isFlag(), std::string(formOf(*entry, o)));
     return out;
 }
 
